@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Velkora needs to build, run and test.
+# Idempotent: packages already present are not fetched again.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake ninja-build pkg-config zlib1g-dev libsqlite3-dev
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+  libgl-dev
+  libcups2-dev libsodium-dev
+  clang libclang-rt-14-dev pigz gzip
+  postgresql cups cups-client
+  xvfb xauth fonts-dejavu-core locales python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "Instalando: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
