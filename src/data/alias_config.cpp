@@ -1,0 +1,1 @@
+#include "data/alias_config.h"

@@ -1,0 +1,1 @@
+#include "data/code_allocator.h"

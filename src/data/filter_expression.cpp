@@ -1,0 +1,1 @@
+#include "data/filter_expression.h"

@@ -1,0 +1,1 @@
+#include "data/profile_file.h"

@@ -1,0 +1,1 @@
+#include "data/sql_query.h"
