@@ -18,16 +18,28 @@ QString AppPaths::programDir() {
     return QDir::cleanPath(QCoreApplication::applicationDirPath());
 }
 
-void AppPaths::setProgramDir(const QString& dir) { overrideDir() = QDir::cleanPath(dir); }
+void AppPaths::setProgramDir(const QString& dir) {
+    overrideDir() = QDir::cleanPath(dir);
+}
 
-void AppPaths::resetProgramDir() { overrideDir().clear(); }
+void AppPaths::resetProgramDir() {
+    overrideDir().clear();
+}
 
-QString AppPaths::dataDir() { return programDir() + QStringLiteral("/DADOS"); }
+QString AppPaths::dataDir() {
+    return programDir() + QStringLiteral("/DADOS");
+}
 
-QString AppPaths::configIniPath() { return dataDir() + QStringLiteral("/CONFIG.INI"); }
+QString AppPaths::configIniPath() {
+    return dataDir() + QStringLiteral("/CONFIG.INI");
+}
 
-QString AppPaths::privDir() { return programDir() + QStringLiteral("/PRIV"); }
+QString AppPaths::privDir() {
+    return programDir() + QStringLiteral("/PRIV");
+}
 
-QString AppPaths::programFile() { return QCoreApplication::applicationFilePath(); }
+QString AppPaths::programFile() {
+    return QCoreApplication::applicationFilePath();
+}
 
 } // namespace velkora

@@ -14,9 +14,9 @@ public:
     static void setProgramDir(const QString& dir);
     static void resetProgramDir();
 
-    static QString dataDir();        // programDir()/DADOS
-    static QString configIniPath();  // programDir()/DADOS/CONFIG.INI
-    static QString privDir();        // programDir()/PRIV
+    static QString dataDir();       // programDir()/DADOS
+    static QString configIniPath(); // programDir()/DADOS/CONFIG.INI
+    static QString privDir();       // programDir()/PRIV
     // Full path of the running program file (for its modification date).
     static QString programFile();
 };

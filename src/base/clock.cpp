@@ -7,10 +7,16 @@ std::optional<QDateTime>& Clock::fixed() {
     return moment;
 }
 
-QDateTime Clock::now() { return fixed() ? *fixed() : QDateTime::currentDateTime(); }
+QDateTime Clock::now() {
+    return fixed() ? *fixed() : QDateTime::currentDateTime();
+}
 
-void Clock::setFixed(const QDateTime& moment) { fixed() = moment; }
+void Clock::setFixed(const QDateTime& moment) {
+    fixed() = moment;
+}
 
-void Clock::reset() { fixed().reset(); }
+void Clock::reset() {
+    fixed().reset();
+}
 
 } // namespace velkora

@@ -21,9 +21,13 @@ InstanceLock::InstanceLock(const QString& name)
 
 InstanceLock::~InstanceLock() = default;
 
-bool InstanceLock::tryLock() { return m_file->tryLock(0); }
+bool InstanceLock::tryLock() {
+    return m_file->tryLock(0);
+}
 
-bool InstanceLock::isLocked() const { return m_file->isLocked(); }
+bool InstanceLock::isLocked() const {
+    return m_file->isLocked();
+}
 
 bool InstanceLock::heldElsewhere(const QString& name) {
     InstanceLock probe(name);

@@ -1,1 +1,39 @@
 #include "data/code_allocator.h"
+
+#include "data/data_error.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace velkora::data {
+
+double CodeAllocator::next(Database& db, const TableDef& table) {
+    if (table.primaryKey.size() != 1)
+        throw DataError(QStringLiteral("A tabela %1 não tem código").arg(table.name));
+    const QString key = table.primaryKey.constFirst().toLower();
+
+    QSqlQuery count(db.sql());
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.sqlName)) || !count.next())
+        throw DataError(count.lastError().text());
+    double k = count.value(0).toDouble() + 1;
+    count.finish();
+
+    // Walk the taken codes from k upward until the first gap.
+    QSqlQuery taken(db.sql());
+    taken.setForwardOnly(true);
+    taken.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(key, table.sqlName));
+    taken.addBindValue(k);
+    if (!taken.exec())
+        throw DataError(taken.lastError().text());
+    while (taken.next()) {
+        const double code = taken.value(0).toDouble();
+        if (code == k)
+            k += 1;
+        else if (code > k)
+            break;
+    }
+    return k;
+}
+
+} // namespace velkora::data

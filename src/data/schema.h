@@ -27,13 +27,13 @@ struct TableDef {
     QString name;    // canonical name, lower case, without extension: "pedidos"
     QString sqlName; // name of the table in SQL
     QList<FieldDef> fields;
-    QStringList primaryKey;         // empty: the table has only the row id
-    QList<IndexDef> indexes;        // the named secondary indexes
-    QList<IndexDef> extraIndexes;   // indexes the program's queries need, not selectable
-    bool perConnection = false;     // scratch table kept per connection (Temp.db)
+    QStringList primaryKey;       // empty: the table has only the row id
+    QList<IndexDef> indexes;      // the named secondary indexes
+    QList<IndexDef> extraIndexes; // indexes the program's queries need, not selectable
+    bool perConnection = false;   // scratch table kept per connection (Temp.db)
 
-    const FieldDef* field(const QString& name) const;       // any case
-    const IndexDef* index(const QString& name) const;       // any case; "" = primary
+    const FieldDef* field(const QString& name) const; // any case
+    const IndexDef* index(const QString& name) const; // any case; "" = primary
     IndexDef primaryIndex() const;
 };
 

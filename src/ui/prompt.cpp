@@ -18,7 +18,9 @@ Prompt& Prompt::current() {
     return qtPrompt;
 }
 
-void Prompt::install(Prompt* prompt) { installed() = prompt; }
+void Prompt::install(Prompt* prompt) {
+    installed() = prompt;
+}
 
 void Prompt::info(QWidget* parent, const QString& caption, const QString& text) {
     current().message(parent, {caption, text, Icon::Information, Buttons::Ok});

@@ -75,6 +75,8 @@ std::optional<QString> QtPrompt::input(QWidget* parent, const InputRequest& requ
     return text;
 }
 
-int QtPrompt::showModal(QDialog& dialog) { return dialog.exec(); }
+int QtPrompt::showModal(QDialog& dialog) {
+    return dialog.exec();
+}
 
 } // namespace velkora::ui

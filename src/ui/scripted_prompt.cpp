@@ -7,7 +7,7 @@ namespace velkora::ui {
 Answer ScriptedPrompt::message(QWidget*, const MessageRequest& request) {
     Record record{Record::Kind::Message, request.caption, request.text, request.icon,
                   request.buttons};
-    Answer result = request.buttons == Buttons::Ok       ? Answer::Ok
+    Answer result = request.buttons == Buttons::Ok         ? Answer::Ok
                     : request.buttons == Buttons::OkCancel ? Answer::Cancel
                                                            : Answer::No;
     if (request.buttons == Buttons::Ok) {

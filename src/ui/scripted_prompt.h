@@ -39,7 +39,7 @@ public:
     int showModal(QDialog& dialog) override;
 
     const QList<Record>& records() const { return m_records; }
-    QStringList texts() const;   // text of every message, in order
+    QStringList texts() const; // text of every message, in order
     bool hasUnexpected() const;
     int pending() const { return int(m_script.size()) + int(m_modals.size()); }
     void clear();
