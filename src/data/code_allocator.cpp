@@ -36,4 +36,22 @@ double CodeAllocator::next(Database& db, const TableDef& table) {
     return k;
 }
 
+double CodeAllocator::insertWithNewCode(Database& db, const TableDef& table,
+                                        const std::function<void(double code)>& insert) {
+    constexpr int attempts = 20;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            double code = 0;
+            db.writeTransaction([&] {
+                code = next(db, table);
+                insert(code);
+            });
+            return code;
+        } catch (const DuplicateKeyError&) {
+            if (attempt == attempts)
+                throw;
+        }
+    }
+}
+
 } // namespace velkora::data

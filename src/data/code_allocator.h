@@ -3,6 +3,8 @@
 #include "data/database.h"
 #include "data/schema.h"
 
+#include <functional>
+
 namespace velkora::data {
 
 // The numbering rule of orders and registers: the row count of the whole
@@ -13,6 +15,12 @@ namespace velkora::data {
 class CodeAllocator {
 public:
     static double next(Database& db, const TableDef& table);
+
+    // Numbers and inserts one row in a single write transaction: insert
+    // receives the new code and writes the row. When another terminal took
+    // the code first (a unique-key conflict), the whole step is retried.
+    static double insertWithNewCode(Database& db, const TableDef& table,
+                                    const std::function<void(double code)>& insert);
 };
 
 } // namespace velkora::data

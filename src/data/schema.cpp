@@ -147,7 +147,8 @@ QList<TableDef> build() {
 
     t.append({QStringLiteral("tbportaimpressora"),
               QStringLiteral("tbportaimpressora"),
-              {text("Porta", 255), text("Imprimir", 1), num("Auto"), text("Update", 20),
+              {text("Porta", 255), text("Imprimir", 1), num("Auto"),
+               FieldDef{QStringLiteral("Update"), K::Text, 20, QStringLiteral("update_")},
                text("Daruma", 1)},
               {},
               {},

@@ -11,10 +11,11 @@ enum class FieldKind { Text, Float, SmallInt, Integer, AutoInc, Date, Time, Bool
 struct FieldDef {
     QString name; // as the program names it ("Codigo", "APELIDO")
     FieldKind kind;
-    int width = 0; // characters, for Text
+    int width = 0;        // characters, for Text
+    QString sqlName = {}; // set only where the name is a reserved word in SQL
 
     // Column name in SQL: the name in lower case, the same on every engine.
-    QString column() const { return name.toLower(); }
+    QString column() const { return sqlName.isEmpty() ? name.toLower() : sqlName; }
 };
 
 struct IndexDef {
