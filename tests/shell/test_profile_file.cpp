@@ -1,0 +1,324 @@
+#include "base/app_paths.h"
+#include "data/data_error.h"
+#include "data/profile_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using velkora::AppPaths;
+using velkora::data::DataError;
+using velkora::data::ProfileFile;
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A null QByteArray in a table row means "no file at all".
+const QByteArray kNoFile;
+
+} // namespace
+
+class TestProfileFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("DADOS/CONFIG.INI"));
+        QFile::remove(m_path);
+    }
+    void cleanup() { AppPaths::resetProgramDir(); }
+
+    void read_data();
+    void read();
+    void write_data();
+    void write();
+    void writeRefusesBrokenLayout_data();
+    void writeRefusesBrokenLayout();
+    void writeFailureThrows();
+    void configLivesInDadosBesideTheProgram();
+    void successiveWritesBuildAFile();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+void TestProfileFile::read_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("expected");
+
+    const QString dflt = QStringLiteral("    Agradecemos pela preferencia.");
+    QTest::newRow("value without surrounding blanks")
+        << QByteArray("[EMPRESA]\nNOME=   Pizzaria Bella \t\n") << "EMPRESA"
+        << "NOME"
+        << "x"
+        << "Pizzaria Bella";
+    QTest::newRow("blanks around names")
+        << QByteArray(" [ EMPRESA ] \n  NOME  =  Bella\n") << "EMPRESA"
+        << "NOME"
+        << "x"
+        << "Bella";
+    QTest::newRow("no file gives the default, blanks kept") << kNoFile << "MENSAGEM"
+                                                            << "MSG1" << dflt << dflt;
+    QTest::newRow("missing section") << QByteArray("[EMPRESA]\nNOME=A\n") << "MENSAGEM"
+                                     << "MSG1" << dflt << dflt;
+    QTest::newRow("missing key") << QByteArray("[MENSAGEM]\nMSG2=Volte\n") << "MENSAGEM"
+                                 << "MSG1" << dflt << dflt;
+    QTest::newRow("stored blanks are dropped")
+        << QByteArray("[MENSAGEM]\nMSG1=    Agradecemos pela preferencia.\n") << "MENSAGEM"
+        << "MSG1"
+        << "x"
+        << "Agradecemos pela preferencia.";
+    QTest::newRow("empty value is a value") << QByteArray("[EMPRESA]\nNOME=\n") << "EMPRESA"
+                                            << "NOME"
+                                            << "x"
+                                            << "";
+    QTest::newRow("section and key in any case")
+        << QByteArray("[Empresa]\nnome=Bella\n") << "EMPRESA"
+        << "NOME"
+        << "x"
+        << "Bella";
+    QTest::newRow("key of another section is not seen")
+        << QByteArray("[EMPRESA]\nDATA=1\n[MOVIMENTO]\nOUTRA=2\n") << "MOVIMENTO"
+        << "DATA"
+        << "x"
+        << "x";
+    QTest::newRow("key before any section is not seen")
+        << QByteArray("NOME=solto\n[EMPRESA]\n") << "EMPRESA"
+        << "NOME"
+        << "x"
+        << "x";
+    QTest::newRow("comment is not a key")
+        << QByteArray("[EMPRESA]\n;NOME=velho\nNOME=novo\n") << "EMPRESA"
+        << "NOME"
+        << "x"
+        << "novo";
+    QTest::newRow("first of two sections of that name") << QByteArray("[A]\nK=1\n[a]\nK=2\n") << "A"
+                                                        << "K"
+                                                        << "x"
+                                                        << "1";
+    QTest::newRow("value keeps its equals signs") << QByteArray("[A]\nK= a=b \n") << "A"
+                                                  << "K"
+                                                  << "x"
+                                                  << "a=b";
+    QTest::newRow("CRLF file") << QByteArray("[IMPRESSORAS]\r\nBALCAO=LPT1\r\n") << "IMPRESSORAS"
+                               << "BALCAO"
+                               << "x"
+                               << "LPT1";
+    QTest::newRow("last line without line end")
+        << QByteArray("[MOVIMENTO]\nDATA=17/12/2026") << "MOVIMENTO"
+        << "DATA"
+        << "x"
+        << "17/12/2026";
+    QTest::newRow("UTF-8") << QByteArray("[EMPRESA]\nCIDADE=S\xc3\xa3o Jo\xc3\xa3o\n") << "EMPRESA"
+                           << "CIDADE"
+                           << "x" << QStringLiteral("São João");
+    QTest::newRow("UTF-8 with BOM")
+        << QByteArray("\xef\xbb\xbf[EMPRESA]\nNOME=A\xc3\xa7\n") << "EMPRESA"
+        << "NOME"
+        << "x" << QStringLiteral("Aç");
+    QTest::newRow("Windows-1252") << QByteArray("[EMPRESA]\nENDERECO=N\xe3o Informado \x96 \x93"
+                                                "A\xe7\x61\xed\x94 \x80\n")
+                                  << "EMPRESA"
+                                  << "ENDERECO"
+                                  << "x"
+                                  << QStringLiteral("Não Informado \u2013 \u201CAçaí\u201D \u20AC");
+    QTest::newRow("Windows-1252 section name")
+        << QByteArray("[CONFIGURA\xc7\xc3O]\nK=1\n") << QStringLiteral("configuração") << "K"
+        << "x"
+        << "1";
+}
+
+void TestProfileFile::read() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, fallback);
+    QFETCH(QString, expected);
+    if (!content.isNull())
+        writeBytes(m_path, content);
+
+    const ProfileFile ini(m_path);
+    QCOMPARE(ini.readString(section, key, fallback), expected);
+    QCOMPARE(ini.hasKey(section, key), expected != fallback);
+}
+
+void TestProfileFile::write_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray full("; Configuração da loja\n"
+                          "[EMPRESA]\n"
+                          "NOME=Velho\n"
+                          "\n"
+                          "ENDERECO=Rua A\n"
+                          "\n"
+                          "; impressoras\n"
+                          "[IMPRESSORAS]\n"
+                          "BALCAO=LPT1\n");
+    QByteArray changed = full;
+    changed.replace("NOME=Velho", "NOME=Novo");
+    QTest::newRow("changes one value, keeps the rest") << full << "EMPRESA"
+                                                       << "NOME"
+                                                       << "Novo" << changed;
+    QByteArray added = full;
+    added.replace("ENDERECO=Rua A\n", "ENDERECO=Rua A\nCIDADE=Recife\n");
+    QTest::newRow("new key after the last key of its section") << full << "EMPRESA"
+                                                               << "CIDADE"
+                                                               << "Recife" << added;
+    QTest::newRow("new section at the end")
+        << full << "MOVIMENTO"
+        << "DATA"
+        << "17/12/2026" << full + "[MOVIMENTO]\nDATA=17/12/2026\n";
+    QTest::newRow("no file") << kNoFile << "MOVIMENTO"
+                             << "DATA"
+                             << "17/12/2026" << QByteArray("[MOVIMENTO]\nDATA=17/12/2026\n");
+    QTest::newRow("empty section gets the key") << QByteArray("[A]\n[B]\nK=1\n") << "A"
+                                                << "K"
+                                                << "2" << QByteArray("[A]\nK=2\n[B]\nK=1\n");
+    QTest::newRow("key kept as spelled") << QByteArray("[empresa]\n  Nome = x \n") << "EMPRESA"
+                                         << "NOME"
+                                         << "y" << QByteArray("[empresa]\nNome=y\n");
+    QTest::newRow("commented key untouched") << QByteArray("[A]\n;K=old\nK=x\n") << "A"
+                                             << "K"
+                                             << "y" << QByteArray("[A]\n;K=old\nK=y\n");
+    QTest::newRow("value written as given") << QByteArray("[A]\n") << "A"
+                                            << "MSG1"
+                                            << "  Volte " << QByteArray("[A]\nMSG1=  Volte \n");
+    QTest::newRow("CRLF kept") << QByteArray("[A]\r\nK=1\r\n\r\n[B]\r\nX=1\r\n") << "A"
+                               << "J"
+                               << "2" << QByteArray("[A]\r\nK=1\r\nJ=2\r\n\r\n[B]\r\nX=1\r\n");
+    QTest::newRow("CRLF kept for a new section")
+        << QByteArray("[A]\r\nK=1") << "B"
+        << "J"
+        << "2" << QByteArray("[A]\r\nK=1\r\n[B]\r\nJ=2\r\n");
+    QTest::newRow("last line without line end") << QByteArray("[A]\nK=1") << "A"
+                                                << "J"
+                                                << "2" << QByteArray("[A]\nK=1\nJ=2\n");
+    QTest::newRow("accented value as UTF-8")
+        << QByteArray("[EMPRESA]\n") << "EMPRESA"
+        << "ENDERECO" << QStringLiteral("Não Informado — Açaí €")
+        << QByteArray("[EMPRESA]\nENDERECO=N\xc3\xa3o Informado \xe2\x80\x94 A\xc3\xa7\x61\xc3"
+                      "\xad \xe2\x82\xac\n");
+    QTest::newRow("Windows-1252 file becomes UTF-8")
+        << QByteArray("; Configura\xe7\xe3o\n[EMPRESA]\nCIDADE=S\xe3o Paulo\n") << "EMPRESA"
+        << "NOME" << QStringLiteral("Pão")
+        << QByteArray("; Configura\xc3\xa7\xc3\xa3o\n[EMPRESA]\nCIDADE=S\xc3\xa3o "
+                      "Paulo\nNOME=P\xc3\xa3o\n");
+    QTest::newRow("BOM kept") << QByteArray("\xef\xbb\xbf[A]\nK=1\n") << "A"
+                              << "K"
+                              << "2" << QByteArray("\xef\xbb\xbf[A]\nK=2\n");
+}
+
+void TestProfileFile::write() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, expected);
+    if (!content.isNull())
+        writeBytes(m_path, content);
+
+    ProfileFile ini(m_path);
+    ini.writeString(section, key, value);
+    QCOMPARE(fileBytes(m_path), expected);
+    QCOMPARE(ini.readString(section, key, QStringLiteral("<none>")), value.trimmed());
+}
+
+void TestProfileFile::writeRefusesBrokenLayout_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("line break in value") << "EMPRESA"
+                                         << "NOME"
+                                         << "A\n[MOVIMENTO]\nDATA=x";
+    QTest::newRow("carriage return in value") << "EMPRESA"
+                                              << "NOME"
+                                              << "A\rB";
+    QTest::newRow("equals sign in key") << "EMPRESA"
+                                        << "NOME=X"
+                                        << "A";
+    QTest::newRow("empty key") << "EMPRESA"
+                               << " "
+                               << "A";
+    QTest::newRow("bracket in section") << "EMP]RESA"
+                                        << "NOME"
+                                        << "A";
+    QTest::newRow("empty section") << ""
+                                   << "NOME"
+                                   << "A";
+}
+
+void TestProfileFile::writeRefusesBrokenLayout() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before("[EMPRESA]\nNOME=Bella\n");
+    writeBytes(m_path, before);
+
+    ProfileFile ini(m_path);
+    QVERIFY_THROWS_EXCEPTION(DataError, ini.writeString(section, key, value));
+    QCOMPARE(fileBytes(m_path), before);
+}
+
+void TestProfileFile::writeFailureThrows() {
+    // The settings folder cannot be created where a plain file stands.
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    writeBytes(blocker, "x");
+    ProfileFile ini(blocker + QStringLiteral("/DADOS/CONFIG.INI"));
+    try {
+        ini.writeString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA"),
+                        QStringLiteral("17/12/2026"));
+        QFAIL("the write should have failed");
+    } catch (const DataError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("configurações")), qPrintable(e.message()));
+    }
+    QCOMPARE(fileBytes(blocker), QByteArray("x"));
+}
+
+void TestProfileFile::configLivesInDadosBesideTheProgram() {
+    AppPaths::setProgramDir(m_dir.path());
+    ProfileFile ini = ProfileFile::config();
+    QCOMPARE(ini.path(), m_path);
+    ini.writeString(QStringLiteral("EMPRESA"), QStringLiteral("NOME"), QStringLiteral("Bella"));
+    QVERIFY(QFile::exists(m_path));
+    QCOMPARE(ProfileFile::config().readString(QStringLiteral("empresa"), QStringLiteral("nome")),
+             QStringLiteral("Bella"));
+}
+
+void TestProfileFile::successiveWritesBuildAFile() {
+    ProfileFile ini(m_path);
+    const QStringList keys = {QStringLiteral("NOME"), QStringLiteral("ENDERECO"),
+                              QStringLiteral("BAIRRO")};
+    for (const QString& key : keys)
+        ini.writeString(QStringLiteral("EMPRESA"), key, key.toLower());
+    ini.writeString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA"),
+                    QStringLiteral("01/02/2026"));
+    ini.writeString(QStringLiteral("Empresa"), QStringLiteral("Nome"), QStringLiteral("Bella"));
+    QCOMPARE(fileBytes(m_path), QByteArray("[EMPRESA]\nNOME=Bella\nENDERECO=endereco\n"
+                                           "BAIRRO=bairro\n[MOVIMENTO]\nDATA=01/02/2026\n"));
+}
+
+QTEST_GUILESS_MAIN(TestProfileFile)
+#include "test_profile_file.moc"
