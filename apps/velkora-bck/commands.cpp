@@ -1,0 +1,215 @@
+#include "commands.h"
+
+#include "backup/engine/archive_inspector.h"
+#include "backup/engine/backup_file.h"
+#include "backup/engine/dos_time.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTextStream>
+#include <cstdio>
+#include <optional>
+
+namespace velkora::backup::cli {
+
+namespace {
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream& err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// Options of the form --name VALUE or --flag, taken out of args.
+struct Options {
+    QStringList positional;
+    QHash<QString, QString> values;
+    QSet<QString> flags;
+    QString bad;
+};
+
+Options parse(const QStringList& args, const QStringList& withValue, const QStringList& flags) {
+    Options options;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (!arg.startsWith(QLatin1String("--"))) {
+            options.positional.append(arg);
+        } else if (withValue.contains(arg) && i + 1 < args.size()) {
+            options.values.insert(arg, args[++i]);
+        } else if (flags.contains(arg)) {
+            options.flags.insert(arg);
+        } else {
+            options.bad = arg;
+        }
+    }
+    return options;
+}
+
+std::optional<int> number(const QString& text, int min, int max) {
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < min || value > max)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+void wireReports(TBackupFile& engine) {
+    engine.OnError = [&engine](int code, const QString& text) {
+        err() << "error " << code << ": " << text << '\n';
+        for (const QString& detail : engine.details())
+            err() << "  " << detail << '\n';
+        err().flush();
+    };
+}
+
+QString dateText(qint32 dos) {
+    const auto moment = fromDosDateTime(dos);
+    return moment ? moment->toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+                  : QStringLiteral("(invalid date)");
+}
+
+} // namespace
+
+int usage(int exitCode) {
+    QTextStream& stream = exitCode == 0 ? out() : err();
+    stream << "usage: velkora-bck create ARCHIVE MASK... [--max-size BYTES] "
+              "[--level fastest|none|default|max] [--no-file-id] [--recursive] [--threads N]\n"
+              "       velkora-bck list ARCHIVE\n"
+              "       velkora-bck verify ARCHIVE\n"
+              "       velkora-bck extract ARCHIVE FOLDER [--full-path] [--threads N]\n"
+              "A MASK is a path whose file name may hold * and ?; a folder stands for all of "
+              "its files.\n--recursive takes the subfolders of every mask too. Volumes after "
+              "the first (ARCHIVE with .002, .003 ...) are kept beside it.\n";
+    stream.flush();
+    return exitCode;
+}
+
+int create(const QStringList& args) {
+    const Options options = parse(
+        args,
+        {QStringLiteral("--max-size"), QStringLiteral("--level"), QStringLiteral("--threads")},
+        {QStringLiteral("--no-file-id"), QStringLiteral("--recursive")});
+    if (!options.bad.isEmpty() || options.positional.size() < 2)
+        return usage(2);
+    TBackupFile engine;
+    engine.setMaxSize(0);
+    if (options.values.contains(QStringLiteral("--max-size"))) {
+        const auto size = number(options.values[QStringLiteral("--max-size")], 0, 0x7FFFFFFF);
+        if (!size)
+            return usage(2);
+        engine.setMaxSize(*size);
+    }
+    const QString level =
+        options.values.value(QStringLiteral("--level"), QStringLiteral("fastest"));
+    static const QHash<QString, TCompressionLevel> levels = {{QStringLiteral("fastest"), clFastest},
+                                                             {QStringLiteral("none"), clNone},
+                                                             {QStringLiteral("default"), clDefault},
+                                                             {QStringLiteral("max"), clMax}};
+    if (!levels.contains(level))
+        return usage(2);
+    engine.setCompressionLevel(levels[level]);
+    if (options.values.contains(QStringLiteral("--threads"))) {
+        const auto threads = number(options.values[QStringLiteral("--threads")], 1, 64);
+        if (!threads)
+            return usage(2);
+        engine.setThreadCount(*threads);
+    }
+    engine.setSaveFileID(!options.flags.contains(QStringLiteral("--no-file-id")));
+    wireReports(engine);
+
+    const QString archive = options.positional.first();
+    QStringList masks;
+    for (const QString& mask : options.positional.mid(1)) {
+        QString entry = QFileInfo(mask).isDir() ? mask + QStringLiteral("/*.*") : mask;
+        if (options.flags.contains(QStringLiteral("--recursive")))
+            entry += QStringLiteral(" /s");
+        masks.append(entry);
+    }
+    try {
+        if (!engine.Backup(masks, archive))
+            return 1;
+    } catch (const BackupError& error) {
+        err() << "error: " << error.text() << '\n';
+        return 1;
+    }
+    out() << engine.fileCount() << " files archived into " << archive << '\n';
+    return 0;
+}
+
+int list(const QStringList& args) {
+    if (args.size() != 1)
+        return usage(2);
+    const ArchiveInspection inspection = inspectArchive(args.first());
+    out() << "title: " << inspection.title << "  total: " << inspection.total
+          << "  files: " << inspection.count << "  volumes: " << inspection.volumes.size() << '\n';
+    for (const InspectedEntry& entry : inspection.entries) {
+        const QString volumes =
+            entry.firstVolume == entry.lastVolume
+                ? QString::number(entry.firstVolume)
+                : QStringLiteral("%1-%2").arg(entry.firstVolume).arg(entry.lastVolume);
+        out() << dateText(entry.dosDateTime) << "  " << qSetFieldWidth(12) << entry.size
+              << qSetFieldWidth(0) << "  vol " << volumes << "  " << entry.name << '\n';
+    }
+    out().flush();
+    if (!inspection.complete) {
+        for (const QString& problem : inspection.problems)
+            err() << problem << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int verify(const QStringList& args) {
+    if (args.size() != 1)
+        return usage(2);
+    const ArchiveInspection inspection = inspectArchive(args.first());
+    if (!inspection.ok()) {
+        for (const QString& problem : inspection.problems)
+            err() << "invalid: " << problem << '\n';
+        err() << args.first() << ": " << inspection.problems.size() << " problem(s)\n";
+        return 1;
+    }
+    qint64 bytes = 0;
+    for (const InspectedEntry& entry : inspection.entries)
+        bytes += entry.size;
+    out() << args.first() << ": OK, " << inspection.entries.size() << " entries, " << bytes
+          << " bytes, " << inspection.volumes.size() << " volume(s)\n";
+    return 0;
+}
+
+int extract(const QStringList& args) {
+    const Options options =
+        parse(args, {QStringLiteral("--threads")}, {QStringLiteral("--full-path")});
+    if (!options.bad.isEmpty() || options.positional.size() != 2)
+        return usage(2);
+    TBackupFile engine;
+    engine.setRestoreFullPath(options.flags.contains(QStringLiteral("--full-path")));
+    if (options.values.contains(QStringLiteral("--threads"))) {
+        const auto threads = number(options.values[QStringLiteral("--threads")], 1, 64);
+        if (!threads)
+            return usage(2);
+        engine.setThreadCount(*threads);
+    }
+    wireReports(engine);
+    const QString archive = options.positional[0];
+    if (!QFileInfo::exists(archive)) {
+        err() << "error: " << archive << " does not exist\n";
+        return 1;
+    }
+    try {
+        if (!engine.Restore(archive, options.positional[1]))
+            return 1;
+    } catch (const BackupError& error) {
+        err() << "error: " << error.text() << '\n';
+        return 1;
+    }
+    out() << engine.fileCount() << " files restored into " << options.positional[1] << '\n';
+    return 0;
+}
+
+} // namespace velkora::backup::cli

@@ -1,0 +1,274 @@
+#include "backup/engine/backup_run.h"
+
+#include "backup/engine/dos_time.h"
+#include "backup/engine/file_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cstdlib>
+#include <limits>
+
+namespace velkora::backup {
+
+BackupRun::BackupRun(TBackupFile& owner) : m_owner(owner), m_events(owner) {
+    for (auto it = owner.sourceOverrides.cbegin(); it != owner.sourceOverrides.cend(); ++it)
+        m_overrides.insert(storedNameFor(it.key()), it.value());
+
+    const int threads = owner.threadCount();
+    const int level = zlibLevel(owner.CompressionLevel());
+    for (int i = 0; i < threads; ++i)
+        m_deflaters.push_back(std::make_unique<BlockDeflater>(level));
+    // One thread keeps to one block at a time: read, compress, write.
+    const int depth = threads == 1 ? 1 : threads * 4;
+    m_workers =
+        std::make_unique<OrderedWorkers<Block>>(threads, depth, [this](Block& block, int worker) {
+            int length = 0;
+            switch (m_deflaters[static_cast<std::size_t>(worker)]->compress(
+                block.in.data(), block.inLength, block.out.data(), length)) {
+            case BlockDeflater::Result::Compressed:
+                block.n = length;
+                block.failed = false;
+                break;
+            case BlockDeflater::Result::Raw:
+                block.n = -block.inLength;
+                block.failed = false;
+                break;
+            case BlockDeflater::Result::Failed:
+                block.failed = true;
+                break;
+            }
+        });
+}
+
+BackupRun::~BackupRun() = default;
+
+QString BackupRun::sourceFor(const QString& path) const {
+    return m_overrides.value(storedNameFor(path), path);
+}
+
+qint32 BackupRun::dateOf(const Item& item) const {
+    if (item.isIdList || QFileInfo::exists(item.path))
+        return fileDosDateTime(item.path);
+    return fileDosDateTime(item.source);
+}
+
+bool BackupRun::run(const QStringList& fileList, const QString& archive) {
+    m_owner.m_details.clear();
+    m_owner.m_fileCount = 0;
+    m_owner.m_restored.clear();
+
+    FileListOptions options;
+    options.incremental = m_owner.BackupMode() == bmIncremental;
+    options.archivePath = archive;
+    options.exclude = m_owner.excludeFile;
+    const QList<ListedFile> listed = expandFileList(fileList, options);
+    m_events.progress(QString(), 0);
+
+    // Size pass: the total for the header and the file-ID lines.
+    QList<Item> items;
+    qint64 total = 0;
+    QByteArray ids;
+    for (const ListedFile& file : listed) {
+        Item item{file.path, sourceFor(file.path), file.storedName, false};
+        items.append(item);
+        if (!QFileInfo::exists(item.source))
+            continue;
+        QFile probe(item.source);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            throw BackupError(errNone,
+                              QStringLiteral("Cannot open file \"%1\". %2")
+                                  .arg(QDir::toNativeSeparators(item.source), probe.errorString()));
+        }
+        total += probe.size();
+        if (m_owner.SaveFileID()) {
+            ids += toAnsi(item.stored) + '\t' + QByteArray::number(dateOf(item)) + '=' +
+                   QByteArray::number(probe.size()) + "\r\n";
+        }
+    }
+    const int count = static_cast<int>(std::min<qsizetype>(items.size(), 0x7FFFFFFF));
+
+    QTemporaryFile idFile(QDir::tempPath() + QLatin1String("/FIDXXXXXX"));
+    if (m_owner.SaveFileID()) {
+        if (idFile.open() && idFile.write(ids) == ids.size() && idFile.flush()) {
+            idFile.close();
+            items.prepend(Item{idFile.fileName(), idFile.fileName(),
+                               QString::fromLatin1(kFileListName), true});
+            total += ids.size();
+        } else {
+            m_events.fail(errTempFile, idFile.errorString());
+        }
+    }
+    m_events.setTotal(total);
+
+    bool ended = false;
+    if (writeHeader(archive, total, count)) {
+        for (const Item& item : std::as_const(items)) {
+            if (!m_events.proceeding())
+                break;
+            if (!QFileInfo::exists(item.source))
+                continue; // gone since the list was made: no entry
+            if (!writeEntry(item))
+                break;
+        }
+        if (m_events.proceeding()) {
+            if (m_out.writeInt32(0) && m_out.close())
+                ended = true;
+            else
+                m_events.fail(errCannotWriteArchive, m_out.fileName());
+        }
+    }
+    m_out.close();
+    m_events.progress(QString(), 100);
+    m_events.reportError();
+    return ended;
+}
+
+bool BackupRun::writeHeader(const QString& archive, qint64 total, int count) {
+    if (!m_out.open(archive)) {
+        m_events.fail(errCannotWriteArchive,
+                      QStringLiteral("%1: %2").arg(archive, QStringLiteral("cannot create")));
+        return false;
+    }
+    const QByteArray title = toAnsi(m_owner.BackupTitle());
+    const auto headerTotal =
+        static_cast<qint32>(std::min<qint64>(total, std::numeric_limits<qint32>::max()));
+    if (!(m_out.writeInt32(static_cast<qint32>(title.size())) && m_out.write(title) &&
+          m_out.writeInt32(headerTotal) && m_out.writeInt32(count))) {
+        m_events.fail(errCannotWriteArchive, archive);
+        return false;
+    }
+    return true;
+}
+
+bool BackupRun::writeEntry(const Item& item) {
+    const QByteArray name = toAnsi(item.stored);
+    if (!(m_out.writeInt32(static_cast<qint32>(name.size())) && m_out.write(name))) {
+        m_events.fail(errCannotWriteArchive, m_out.fileName());
+        return false;
+    }
+    QFile in(item.source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        m_events.fail(errCannotReadFile,
+                      QStringLiteral("%1: %2").arg(item.source, in.errorString()));
+        return false;
+    }
+    if (!m_out.writeInt32(dateOf(item))) {
+        m_events.fail(errCannotWriteArchive, m_out.fileName());
+        return false;
+    }
+    writeData(item, in);
+    if (!m_events.proceeding())
+        return false;
+    if (!item.isIdList) {
+        ++m_owner.m_fileCount;
+        if (m_owner.SetArchiveFlag())
+            clearArchiveAttribute(item.path);
+    }
+    return true;
+}
+
+void BackupRun::writeData(const Item& item, QFile& in) {
+    auto& workers = *m_workers;
+    const qint32 maxSize = m_owner.MaxSize();
+    qint64 remaining = in.size(); // bytes to copy, as sized when opened
+    qint64 unread = remaining;
+    bool ended = false;
+    bool readFailed = false;
+
+    // Reads ahead while there is room, handing blocks to the workers.
+    const auto fill = [&] {
+        while (!ended && !readFailed && unread > 0 && !workers.full()) {
+            auto block = workers.acquire();
+            const qint64 got = in.read(block->in.data(), std::min<qint64>(unread, kBlockSize));
+            if (got <= 0) {
+                (got < 0 ? readFailed : ended) = true;
+                workers.release(std::move(block));
+                break;
+            }
+            unread -= got;
+            block->inLength = static_cast<int>(got);
+            workers.submit(std::move(block));
+        }
+    };
+
+    bool freshVolume = false;
+    for (;;) {
+        if (!m_out.write(kSegmentMarker, 4)) {
+            m_events.fail(errCannotWriteArchive, m_out.fileName());
+            break;
+        }
+        bool wroteBlock = false;
+        while (remaining > 0 && m_events.proceeding()) {
+            // A volume too small for even one block still takes one when it
+            // is new, so that a tiny limit cannot make volumes forever.
+            if (maxSize != 0 && m_out.position() >= qint64(maxSize) - kVolumeReserve &&
+                !(freshVolume && !wroteBlock))
+                break;
+            fill();
+            if (workers.empty()) {
+                if (readFailed)
+                    m_events.fail(errCannotReadFile,
+                                  QStringLiteral("%1: %2").arg(item.source, in.errorString()));
+                else
+                    remaining = 0; // the file got shorter: its copy ends here
+                break;
+            }
+            auto block = workers.takeFront();
+            if (block->failed) {
+                workers.release(std::move(block));
+                m_events.fail(errCompression, item.source);
+                break;
+            }
+            const char* payload = block->n > 0 ? block->out.data() : block->in.data();
+            if (!(m_out.writeInt32(block->n) && m_out.write(payload, std::abs(block->n)))) {
+                workers.release(std::move(block));
+                m_events.fail(errCannotWriteArchive, m_out.fileName());
+                break;
+            }
+            remaining -= block->inLength;
+            m_events.addProcessed(block->inLength);
+            workers.release(std::move(block));
+            wroteBlock = true;
+            m_events.blockDone(item.path);
+        }
+        if (m_out.failed() || !m_out.writeInt32(0)) {
+            m_events.fail(errCannotWriteArchive, m_out.fileName());
+            break;
+        }
+        if (remaining > 0 && m_events.proceeding()) {
+            if (!changeVolume())
+                break;
+            freshVolume = true;
+            continue;
+        }
+        break;
+    }
+    workers.discard();
+}
+
+bool BackupRun::changeVolume() {
+    if (m_volume >= kMaxVolume) {
+        m_events.fail(errCannotWriteArchive,
+                      QStringLiteral("more than %1 volumes").arg(kMaxVolume));
+        return false;
+    }
+    ++m_volume;
+    const QString closed = m_out.fileName();
+    const QByteArray record = nextDiskRecord(m_volume);
+    if (!(m_out.writeInt32(static_cast<qint32>(record.size())) && m_out.write(record) &&
+          m_out.close())) {
+        m_events.fail(errCannotWriteArchive, closed);
+        return false;
+    }
+    if (!m_events.askForVolume(m_volume))
+        return false;
+    const QString next = volumeFileName(closed, volumeDigits(m_volume));
+    if (!m_out.open(next)) {
+        m_events.fail(errCannotWriteArchive, QStringLiteral("%1: cannot create").arg(next));
+        return false;
+    }
+    return true;
+}
+
+} // namespace velkora::backup

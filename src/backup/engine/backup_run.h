@@ -1,0 +1,60 @@
+#pragma once
+
+#include "backup/engine/archive_io.h"
+#include "backup/engine/backup_file.h"
+#include "backup/engine/block_codec.h"
+#include "backup/engine/ordered_workers.h"
+#include "backup/engine/run_events.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+class QFile;
+
+namespace velkora::backup {
+
+// One run of TBackupFile::Backup: lists the files, writes the header, the
+// entries with their data segments and the volume changes. Blocks are read
+// in order, compressed on the worker threads and written in order, so the
+// volume rule sees exactly the positions and sizes of a one-thread run.
+class BackupRun {
+public:
+    explicit BackupRun(TBackupFile& owner);
+    ~BackupRun();
+
+    bool run(const QStringList& fileList, const QString& archive);
+
+private:
+    struct Item {
+        QString path;   // listed file (the temporary file for the ID list)
+        QString source; // file whose data is read
+        QString stored; // name written into the archive
+        bool isIdList = false;
+    };
+
+    struct Block {
+        std::vector<char> in = std::vector<char>(kBlockSize);
+        std::vector<char> out = std::vector<char>(kBlockSize);
+        int inLength = 0;
+        int n = 0; // as written: > 0 zlib stream in out, < 0 raw in in
+        bool failed = false;
+    };
+
+    QString sourceFor(const QString& path) const;
+    qint32 dateOf(const Item& item) const;
+    bool writeHeader(const QString& archive, qint64 total, int count);
+    bool writeEntry(const Item& item);
+    void writeData(const Item& item, QFile& in);
+    bool changeVolume();
+
+    TBackupFile& m_owner;
+    RunEvents m_events;
+    ArchiveOutput m_out;
+    int m_volume = 1;
+    QHash<QString, QString> m_overrides; // stored name -> file to read
+    std::vector<std::unique_ptr<BlockDeflater>> m_deflaters;
+    std::unique_ptr<OrderedWorkers<Block>> m_workers;
+};
+
+} // namespace velkora::backup

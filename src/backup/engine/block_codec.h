@@ -1,0 +1,47 @@
+#pragma once
+
+#include <zlib.h>
+
+// One block of a file as the archive stores it: a complete zlib stream of at
+// most kBlockSize bytes, or the bytes as they are when the stream does not
+// fit. Each block is an independent stream, so blocks can be compressed and
+// inflated in any order.
+namespace velkora::backup {
+
+class BlockDeflater {
+public:
+    // level: zlib level 0..9 or -1 (the library's default).
+    explicit BlockDeflater(int level);
+    ~BlockDeflater();
+    BlockDeflater(const BlockDeflater&) = delete;
+    BlockDeflater& operator=(const BlockDeflater&) = delete;
+
+    enum class Result { Compressed, Raw, Failed };
+    // Compresses count bytes (1..kBlockSize) in one call that finishes the
+    // stream into out (kBlockSize bytes). Compressed: outLength is the stream
+    // length. Raw: the stream did not fit; the block goes as it is.
+    Result compress(const char* in, int count, char* out, int& outLength);
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+class BlockInflater {
+public:
+    BlockInflater();
+    ~BlockInflater();
+    BlockInflater(const BlockInflater&) = delete;
+    BlockInflater& operator=(const BlockInflater&) = delete;
+
+    // Inflates one complete zlib stream of exactly length bytes into out
+    // (kBlockSize bytes). False when the stream is damaged, does not end
+    // within its bytes, leaves bytes over, or would inflate past kBlockSize.
+    bool inflate(const char* in, int length, char* out, int& outLength);
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+} // namespace velkora::backup

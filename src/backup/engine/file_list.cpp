@@ -1,0 +1,184 @@
+#include "backup/engine/file_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace velkora::backup {
+
+namespace {
+
+bool matchFrom(const QString& name, qsizetype n, const QString& mask, qsizetype m) {
+    // Iterative wildcard match with single-star backtracking.
+    qsizetype starMask = -1;
+    qsizetype starName = 0;
+    while (n < name.size()) {
+        if (m < mask.size() &&
+            (mask[m] == QLatin1Char('?') || mask[m].toCaseFolded() == name[n].toCaseFolded())) {
+            ++n;
+            ++m;
+        } else if (m < mask.size() && mask[m] == QLatin1Char('*')) {
+            starMask = m++;
+            starName = n;
+        } else if (starMask >= 0) {
+            m = starMask + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == QLatin1Char('*'))
+        ++m;
+    return m == mask.size();
+}
+
+struct Expansion {
+    const FileListOptions& options;
+    QString archiveKey;
+    QSet<QString> seen;
+    QList<ListedFile> files;
+    QSet<QString> visitedFolders;
+
+    void expand(const QString& folder, const QString& mask, bool recursive) {
+        if (recursive) {
+            const QString canonical = QFileInfo(folder).canonicalFilePath();
+            if (canonical.isEmpty() || visitedFolders.contains(canonical))
+                return;
+            visitedFolders.insert(canonical);
+            const QDir dir(folder);
+            const QFileInfoList subfolders = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot |
+                                                                   QDir::Hidden | QDir::NoSymLinks,
+                                                               QDir::Name | QDir::IgnoreCase);
+            for (const QFileInfo& sub : subfolders)
+                expand(sub.absoluteFilePath(), mask, true);
+        }
+        const QDir dir(folder);
+        const QFileInfoList found = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
+                                                      QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& info : found) {
+            if (!info.isFile() || !matchesMask(info.fileName(), mask))
+                continue;
+            const QString path = QDir::cleanPath(info.absoluteFilePath());
+            const QString stored = storedNameFor(path);
+            if (seen.contains(stored) || stored == archiveKey)
+                continue;
+            if (options.incremental && !hasArchiveAttribute(path))
+                continue;
+            if (options.exclude && options.exclude(path))
+                continue;
+            seen.insert(stored);
+            files.append({path, stored});
+        }
+    }
+};
+
+// Splits "folder/mask" into an existing folder and the mask; the folder is
+// looked up without regard to case when it does not exist as written.
+std::pair<QString, QString> splitEntry(const QString& entry) {
+    const qsizetype slash =
+        std::max(entry.lastIndexOf(QLatin1Char('/')), entry.lastIndexOf(QLatin1Char('\\')));
+    QString folder = slash >= 0 ? entry.left(slash + 1) : QString();
+    const QString mask = entry.mid(slash + 1);
+    folder = QDir::cleanPath(QDir::current().absoluteFilePath(
+        folder.isEmpty() ? QStringLiteral(".") : QDir::fromNativeSeparators(folder)));
+    if (!QFileInfo(folder).isDir()) {
+        QStringList parts = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QString base = folder.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+        if (base.isEmpty() && !parts.isEmpty())
+            base = parts.takeFirst() + QLatin1Char('/'); // drive of a Windows path
+        folder = resolveIgnoringCase(base, parts);
+    }
+    return {folder, mask};
+}
+
+} // namespace
+
+bool matchesMask(const QString& name, const QString& mask) {
+    if (mask == QLatin1String("*.*") || mask == QLatin1String("*"))
+        return true;
+    if (matchFrom(name, 0, mask, 0))
+        return true;
+    // "name.*" also takes "name" without an extension.
+    if (mask.endsWith(QLatin1String(".*")) && !name.contains(QLatin1Char('.')))
+        return matchFrom(name, 0, mask.chopped(2), 0);
+    return false;
+}
+
+QString storedNameFor(const QString& path) {
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).toLower();
+}
+
+QList<ListedFile> expandFileList(const QStringList& entries, const FileListOptions& options) {
+    Expansion expansion{options, {}, {}, {}, {}};
+    if (!options.archivePath.isEmpty())
+        expansion.archiveKey = storedNameFor(options.archivePath);
+    for (const QString& raw : entries) {
+        QString entry = raw.trimmed();
+        bool recursive = false;
+        if (entry.endsWith(QLatin1String(" /s"), Qt::CaseInsensitive)) {
+            recursive = true;
+            entry = entry.chopped(3).trimmed();
+        }
+        if (entry.isEmpty())
+            continue;
+        const auto [folder, mask] = splitEntry(entry);
+        if (mask.isEmpty() || !QFileInfo(folder).isDir())
+            continue;
+        expansion.expand(folder, mask, recursive);
+    }
+    return expansion.files;
+}
+
+bool hasArchiveAttribute(const QString& path) {
+#ifdef Q_OS_WIN
+    const DWORD attributes =
+        GetFileAttributesW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()));
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_ARCHIVE);
+#else
+    Q_UNUSED(path);
+    return true;
+#endif
+}
+
+void clearArchiveAttribute(const QString& path) {
+#ifdef Q_OS_WIN
+    const auto native = reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16());
+    const DWORD attributes = GetFileAttributesW(native);
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesW(native, attributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE));
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+QString resolveIgnoringCase(const QString& base, const QStringList& components) {
+    QString current = base;
+    bool searching = true;
+    for (const QString& part : components) {
+        const bool joined = current.isEmpty() || current.endsWith(QLatin1Char('/'));
+        QString next =
+            joined ? QString(current + part) : QString(current + QLatin1Char('/') + part);
+        if (searching && !QFileInfo::exists(next)) {
+            const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
+            const QStringList names = dir.entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            searching = false;
+            for (const QString& name : names) {
+                if (name.compare(part, Qt::CaseInsensitive) == 0) {
+                    next = joined ? QString(current + name)
+                                  : QString(current + QLatin1Char('/') + name);
+                    searching = true;
+                    break;
+                }
+            }
+        }
+        current = next;
+    }
+    return current;
+}
+
+} // namespace velkora::backup

@@ -1,0 +1,301 @@
+#include "backup/engine/restore_run.h"
+
+#include "backup/engine/dos_time.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+#include <cstring>
+
+namespace velkora::backup {
+
+namespace {
+
+// How often the disk question is repeated for a volume that stays missing
+// before the restore gives up on it.
+constexpr int kMaxVolumePrompts = 50;
+
+[[noreturn]] void archiveBreaksOff(const ArchiveInput& in) {
+    Q_UNUSED(in);
+    throw BackupError(errCannotReadArchive, errorText(errCannotReadArchive));
+}
+
+[[noreturn]] void invalidArchive() {
+    throw BackupError(errInvalidArchiveType, errorText(errInvalidArchiveType));
+}
+
+bool validLength(qint32 n) {
+    return n >= -kBlockSize && n <= kBlockSize;
+}
+
+} // namespace
+
+RestoreRun::RestoreRun(TBackupFile& owner) : m_owner(owner), m_events(owner) {
+    const int threads = owner.threadCount();
+    for (int i = 0; i < threads; ++i)
+        m_inflaters.push_back(std::make_unique<BlockInflater>());
+    const int depth = threads == 1 ? 1 : threads * 4;
+    m_workers =
+        std::make_unique<OrderedWorkers<Block>>(threads, depth, [this](Block& block, int worker) {
+            if (block.n < 0) {
+                block.outLength = -block.n;
+                block.failed = false;
+                return;
+            }
+            block.failed = !m_inflaters[static_cast<std::size_t>(worker)]->inflate(
+                block.in.data(), block.n, block.out.data(), block.outLength);
+        });
+}
+
+RestoreRun::~RestoreRun() = default;
+
+bool RestoreRun::run(const QString& archive, const QString& restoreFolder) {
+    m_owner.m_details.clear();
+    m_owner.m_restored.clear();
+    m_owner.m_fileCount = 0;
+    m_folder = restoreFolderWithSeparator(restoreFolder);
+
+    if (!QFileInfo::exists(archive))
+        return false;
+    if (!m_in.open(archive))
+        archiveBreaksOff(m_in);
+    readHeader();
+
+    while (m_events.proceeding()) {
+        qint32 length = 0;
+        if (!m_in.readInt32(length))
+            archiveBreaksOff(m_in);
+        if (length == 0) {
+            commitPending();
+            break;
+        }
+        if (length < 0 || length > kMaxNameLength)
+            invalidArchive();
+        QByteArray name(length, Qt::Uninitialized);
+        if (!m_in.read(name.data(), length))
+            archiveBreaksOff(m_in);
+        if (name.startsWith(kNextDiskPrefix)) {
+            followVolumeChange(name);
+            continue;
+        }
+        commitPending();
+        if (!m_events.proceeding())
+            break;
+        qint32 date = 0;
+        if (!m_in.readInt32(date))
+            archiveBreaksOff(m_in);
+        restoreEntry(fromAnsi(name), date);
+    }
+    m_pending.reset();
+    m_in.close();
+
+    const bool ok = m_events.error() == errNone && m_events.proceeding();
+    m_events.progress(QString(), 100);
+    m_events.reportError();
+    return ok;
+}
+
+void RestoreRun::readHeader() {
+    qint32 titleLength = 0;
+    qint32 total = 0;
+    qint32 count = 0;
+    if (!m_in.readInt32(titleLength) || titleLength < 0 || titleLength > kMaxNameLength ||
+        !m_in.skip(titleLength) || !m_in.readInt32(total) || !m_in.readInt32(count))
+        archiveBreaksOff(m_in);
+    m_events.setTotal(std::max<qint32>(total, 0));
+}
+
+void RestoreRun::restoreEntry(const QString& storedName, qint32 archivedDate) {
+    if (storedName == QLatin1String(kFileListName)) {
+        skipSegment();
+        return;
+    }
+    const auto resolved = restoreTarget(storedName, m_folder, m_owner.RestoreFullPath());
+    if (!resolved) {
+        // A name that would land outside the restore folder is left out;
+        // the rest of the archive is still restored and the run fails.
+        m_events.note(errCannotReadFile,
+                      QStringLiteral("%1: refused, outside the restore folder").arg(storedName));
+        skipSegment();
+        return;
+    }
+    QString target = *resolved;
+    const QFileInfo info(target);
+    const bool exists = info.exists();
+    bool doRestore = restoreWanted(m_owner.RestoreMode(), exists,
+                                   exists ? fileDosDateTime(target) : 0, archivedDate);
+    if (m_owner.OnRestoreFile)
+        m_owner.OnRestoreFile(target, archivedDate, doRestore);
+    if (!doRestore) {
+        skipSegment();
+        return;
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        m_events.fail(errCannotReadFile,
+                      QStringLiteral("%1: cannot create the folder").arg(folder));
+        return;
+    }
+    auto file = std::make_unique<RestoredFile>();
+    if (!file->create(target)) {
+        m_events.fail(errCannotReadFile,
+                      QStringLiteral("%1: %2").arg(target, file->stream().errorString()));
+        return;
+    }
+    if (readSegmentInto(*file, false)) {
+        m_pending = std::move(file);
+        m_pendingDate = archivedDate;
+    }
+}
+
+bool RestoreRun::readSegmentInto(RestoredFile& file, bool afterVolumeChange) {
+    const QString where = QStringLiteral("%1 (%2)").arg(file.target(), m_in.fileName());
+    char marker[4];
+    if (!m_in.read(marker, 4)) {
+        m_events.fail(errCannotReadFile, where + QStringLiteral(": archive breaks off"));
+        return false;
+    }
+    if (std::memcmp(marker, kSegmentMarker, 4) != 0) {
+        if (afterVolumeChange)
+            invalidArchive();
+        m_events.fail(errCannotReadFile, where + QStringLiteral(": invalid segment marker"));
+        return false;
+    }
+
+    auto& workers = *m_workers;
+    // Writes the oldest block; false once the run stops.
+    const auto writeOldest = [&]() -> bool {
+        auto block = workers.takeFront();
+        if (block->failed) {
+            workers.release(std::move(block));
+            m_events.fail(errCompression, where + QStringLiteral(": damaged block"));
+            return false;
+        }
+        const char* data = block->n > 0 ? block->out.data() : block->in.data();
+        const bool written = file.write(data, block->outLength);
+        const int produced = block->outLength;
+        workers.release(std::move(block));
+        if (!written) {
+            m_events.fail(errCannotReadFile,
+                          QStringLiteral("%1: %2").arg(file.target(), file.stream().errorString()));
+            return false;
+        }
+        m_events.addProcessed(produced);
+        m_events.blockDone(file.target());
+        return m_events.proceeding();
+    };
+
+    QString problem;
+    bool ended = false;
+    while (m_events.proceeding()) {
+        qint32 n = 0;
+        if (!m_in.readInt32(n)) {
+            problem = QStringLiteral(": archive breaks off");
+            break;
+        }
+        if (n == 0) {
+            ended = true;
+            break;
+        }
+        if (!validLength(n)) {
+            problem = QStringLiteral(": block length %1").arg(n);
+            break;
+        }
+        auto block = workers.acquire();
+        block->n = n;
+        if (!m_in.read(block->in.data(), std::abs(n))) {
+            workers.release(std::move(block));
+            problem = QStringLiteral(": archive breaks off");
+            break;
+        }
+        workers.submit(std::move(block));
+        while (workers.full() && m_events.proceeding())
+            writeOldest();
+    }
+    while (!workers.empty() && m_events.proceeding())
+        writeOldest();
+    workers.discard();
+    if (!m_events.proceeding())
+        return false;
+    if (!problem.isEmpty()) {
+        m_events.fail(errCannotReadFile, where + problem);
+        return false;
+    }
+    return ended;
+}
+
+void RestoreRun::skipSegment() {
+    char marker[4];
+    if (!m_in.read(marker, 4))
+        archiveBreaksOff(m_in);
+    if (std::memcmp(marker, kSegmentMarker, 4) != 0)
+        invalidArchive();
+    while (m_events.proceeding()) {
+        qint32 n = 0;
+        if (!m_in.readInt32(n))
+            archiveBreaksOff(m_in);
+        if (n == 0)
+            return;
+        if (!validLength(n))
+            invalidArchive();
+        if (!m_in.skip(std::abs(n)))
+            archiveBreaksOff(m_in);
+        m_events.pump();
+    }
+}
+
+void RestoreRun::followVolumeChange(const QByteArray& record) {
+    const QByteArray digits = record.mid(int(std::strlen(kNextDiskPrefix)));
+    if (record.size() != kNextDiskRecordLength ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        invalidArchive();
+    const int volume = digits.toInt();
+    const QString next = volumeFileName(m_in.fileName(), QString::fromLatin1(digits));
+    m_in.close();
+
+    bool found = false;
+    for (int asked = 1; m_events.askForVolume(volume); ++asked) {
+        if (QFileInfo::exists(next)) {
+            found = true;
+            break;
+        }
+        if (!m_events.hasVolumeHandler() || asked >= kMaxVolumePrompts) {
+            m_events.fail(errCannotReadFile, QStringLiteral("%1: volume missing").arg(next));
+            break;
+        }
+    }
+    if (!found) {
+        m_pending.reset();
+        return;
+    }
+    if (!m_in.open(next)) {
+        m_events.fail(errCannotReadFile, QStringLiteral("%1: cannot open").arg(next));
+        m_pending.reset();
+        return;
+    }
+    if (m_pending) {
+        if (!readSegmentInto(*m_pending, true))
+            m_pending.reset();
+    } else {
+        skipSegment();
+    }
+}
+
+void RestoreRun::commitPending() {
+    if (!m_pending)
+        return;
+    QString target = m_pending->target();
+    if (m_owner.OnFileRestored) {
+        QString name = target;
+        m_owner.OnFileRestored(name, m_pending->stream());
+    }
+    if (m_pending->commit(m_pendingDate)) {
+        m_owner.m_restored.append(target);
+        ++m_owner.m_fileCount;
+    } else {
+        m_events.fail(errCannotReadFile, QStringLiteral("%1: cannot replace the file").arg(target));
+    }
+    m_pending.reset();
+}
+
+} // namespace velkora::backup

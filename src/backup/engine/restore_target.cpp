@@ -1,0 +1,166 @@
+#include "backup/engine/restore_target.h"
+
+#include "backup/engine/dos_time.h"
+#include "backup/engine/file_list.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <filesystem>
+#include <system_error>
+
+namespace velkora::backup {
+
+namespace {
+
+bool isSeparator(QChar c) {
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+QStringList splitParts(const QString& path) {
+    QStringList parts;
+    QString part;
+    for (const QChar c : path) {
+        if (isSeparator(c)) {
+            if (!part.isEmpty())
+                parts.append(part);
+            part.clear();
+        } else {
+            part.append(c);
+        }
+    }
+    if (!part.isEmpty())
+        parts.append(part);
+    return parts;
+}
+
+// Drops "." parts; std::nullopt when a ".." part would climb out.
+std::optional<QStringList> safeParts(const QString& path) {
+    QStringList parts;
+    for (const QString& part : splitParts(path)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String(".."))
+            return std::nullopt;
+        parts.append(part);
+    }
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts;
+}
+
+std::filesystem::path fsPath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+} // namespace
+
+QString restoreFolderWithSeparator(const QString& folder) {
+    if (folder.isEmpty() || isSeparator(folder.back()))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+std::optional<QString> restoreTarget(const QString& storedName, const QString& folder,
+                                     bool fullPath) {
+    if (storedName.isEmpty() || storedName.contains(QChar(0)))
+        return std::nullopt;
+    if (folder.isEmpty()) {
+        const QString native = QDir::fromNativeSeparators(storedName);
+        if (!QDir::isAbsolutePath(native))
+            return std::nullopt;
+        const auto parts = safeParts(native.mid(native.startsWith(QLatin1Char('/')) ? 1 : 3));
+        if (!parts)
+            return std::nullopt;
+        const QString root =
+            native.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : native.left(3);
+        return resolveIgnoringCase(root, *parts);
+    }
+    QStringList parts;
+    if (fullPath) {
+        const QString relative =
+            storedName.startsWith(QLatin1Char('/')) ? storedName.mid(1) : storedName.mid(3);
+        const auto safe = safeParts(relative);
+        if (!safe)
+            return std::nullopt;
+        parts = *safe;
+    } else {
+        const QStringList all = splitParts(storedName);
+        if (all.isEmpty())
+            return std::nullopt;
+        const QString name = all.back();
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            return std::nullopt;
+        // A name that ends in a separator has no file-name part.
+        if (isSeparator(storedName.back()))
+            return std::nullopt;
+        parts.append(name);
+    }
+    const QString base = restoreFolderWithSeparator(folder);
+    return resolveIgnoringCase(base, parts);
+}
+
+bool RestoredFile::create(const QString& target) {
+    discard();
+    m_target = target;
+    m_size = 0;
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = info.absolutePath() + QLatin1String("/.") + info.fileName().left(64) +
+                             QLatin1String(".restoring-") +
+                             QString::number(QRandomGenerator::global()->generate64(), 36);
+        m_file.setFileName(name);
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (QFileInfo::exists(name))
+            continue;
+        return false;
+    }
+    return false;
+}
+
+bool RestoredFile::write(const char* data, qint64 length) {
+    if (!m_file.isOpen() || m_file.write(data, length) != length)
+        return false;
+    m_size += length;
+    return true;
+}
+
+bool RestoredFile::commit(qint32 dosDateTime) {
+    if (!m_file.isOpen())
+        return false;
+    bool ok = m_file.flush();
+    // Keep the permissions of a file that is being replaced.
+    if (ok && QFileInfo::exists(m_target))
+        m_file.setPermissions(QFileInfo(m_target).permissions());
+    setFileDosDateTime(m_file, dosDateTime);
+    m_file.close();
+    ok = ok && m_file.error() == QFileDevice::NoError;
+    if (!ok) {
+        discard();
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::rename(fsPath(m_file.fileName()), fsPath(m_target), error);
+    if (error) {
+        discard();
+        return false;
+    }
+    m_file.setFileName(QString());
+    return true;
+}
+
+void RestoredFile::discard() {
+    if (m_file.fileName().isEmpty())
+        return;
+    if (m_file.isOpen())
+        m_file.close();
+    QFile::remove(m_file.fileName());
+    m_file.setFileName(QString());
+}
+
+} // namespace velkora::backup

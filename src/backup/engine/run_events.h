@@ -1,0 +1,48 @@
+#pragma once
+
+#include "backup/engine/backup_file.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace velkora::backup {
+
+// The state every run keeps (error code, continue flag, processed bytes) and
+// the events it fires through its component.
+class RunEvents {
+public:
+    explicit RunEvents(TBackupFile& owner) : m_owner(owner) {}
+
+    bool proceeding() const { return m_continue; }
+    int error() const { return m_error; }
+    void stop() { m_continue = false; }
+    // Records an error with its detail and stops the run.
+    void fail(int code, const QString& detail);
+    // Records an error without stopping (an entry that is left out).
+    void note(int code, const QString& detail);
+
+    void setTotal(qint64 total) { m_total = total; }
+    void addProcessed(qint64 bytes) { m_processed += bytes; }
+    // Lets the window process its messages, then fires OnProgress with the
+    // processed share of the total.
+    void blockDone(const QString& filename);
+    void progress(const QString& filename, int percent);
+    void pump();
+
+    // Asks for a volume (OnNeedDisk or the disk question); false stops.
+    // The default answer without either is OK.
+    bool askForVolume(int volume);
+    bool hasVolumeHandler() const;
+
+    // The end of a run: reports the error code if any.
+    void reportError();
+
+private:
+    TBackupFile& m_owner;
+    bool m_continue = true;
+    int m_error = errNone;
+    qint64 m_total = 0;
+    qint64 m_processed = 0;
+};
+
+} // namespace velkora::backup
