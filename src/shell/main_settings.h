@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace velkora::data {
+class ProfileFile;
+}
+
+namespace velkora::shell {
+
+// Company name used when the settings file names none.
+inline const QString kDefaultCompanyName = QStringLiteral("WWW.VELKORA.COM.BR");
+
+// What the main window reads from the settings file once, when it is
+// created, and holds for the other windows: the company data printed on
+// receipts and listings and the device names of the two printers. Changes
+// take effect at the next start of the program.
+struct MainSettings {
+    QString EmpresaNome;
+    QString EmpresaEndereco;
+    QString EmpresaBairro;
+    QString EmpresaCidade;
+    QString EmpresaTelefone;
+    QString PortaBalcao;
+    QString PortaCozinha;
+    QString imagem;        // picture of the central area ([EMPRESA] IMAGEM)
+    QString dataMovimento; // business date as stored ([MOVIMENTO] DATA)
+
+    // Reads the settings, with the defaults for what is missing; the business
+    // date defaults to Clock::today().
+    static MainSettings load(const data::ProfileFile& ini);
+};
+
+} // namespace velkora::shell

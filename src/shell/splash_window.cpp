@@ -1,0 +1,74 @@
+#include "shell/splash_window.h"
+
+#include "base/app_paths.h"
+#include "shell/picture_view.h"
+#include "ui/prompt.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScreen>
+#include <QTimer>
+
+namespace velkora::shell {
+
+TFormInicial::TFormInicial(int startDelayMs, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
+      m_label(new QLabel(QStringLiteral("AGUARDE CARREGANDO..."), this)),
+      m_startTimer(new QTimer(this)), m_blinkTimer(new QTimer(this)) {
+    setObjectName(QStringLiteral("TFormInicial"));
+    setWindowTitle(QStringLiteral("Velkora"));
+    setFixedSize(388, 178);
+
+    auto* picture = new PictureView(this);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setImage(programEmblem(128));
+    picture->setFixedSize(140, 140);
+
+    m_label->setObjectName(QStringLiteral("Label1"));
+    QFont font(QStringLiteral("Verdana"), 10);
+    font.setBold(true);
+    m_label->setFont(font);
+    m_label->setAlignment(Qt::AlignCenter);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(picture);
+    layout->addWidget(m_label, 1);
+
+    m_startTimer->setObjectName(QStringLiteral("Timer1"));
+    m_startTimer->setSingleShot(true);
+    m_startTimer->setInterval(startDelayMs);
+    connect(m_startTimer, &QTimer::timeout, this, &TFormInicial::startRequested);
+
+    m_blinkTimer->setObjectName(QStringLiteral("Timer2"));
+    m_blinkTimer->setInterval(kBlinkMs);
+    connect(m_blinkTimer, &QTimer::timeout, this,
+            [this] { m_label->setVisible(m_label->isHidden()); });
+}
+
+bool TFormInicial::preparePrivateDir() {
+    if (QDir().mkpath(AppPaths::privDir()))
+        return true;
+    ui::Prompt::current().message(this, {QStringLiteral("Velkora"),
+                                         QStringLiteral("Não foi possível criar o sub-diretório "
+                                                        "MeuSubDir."),
+                                         ui::Icon::Warning, ui::Buttons::Ok});
+    return false;
+}
+
+void TFormInicial::start() {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    m_blinkTimer->start();
+    m_startTimer->start();
+}
+
+void TFormInicial::finish() {
+    m_startTimer->stop();
+    m_blinkTimer->stop();
+    hide();
+}
+
+} // namespace velkora::shell

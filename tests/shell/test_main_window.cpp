@@ -1,0 +1,639 @@
+#include "recording_launcher.h"
+
+#include "base/app_paths.h"
+#include "base/clock.h"
+#include "base/version.h"
+#include "shell/main_window.h"
+#include "shell/picture_view.h"
+#include "ui/scripted_prompt.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+using namespace velkora;
+using velkora::shell::SaleWindow;
+using velkora::shell::TfrmPrincipal;
+using velkora::ui::Answer;
+using velkora::ui::ScriptedPrompt;
+
+namespace {
+
+using Record = ScriptedPrompt::Record;
+
+const QStringList kToolBar = {QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton4"),
+                              QStringLiteral("SpeedButton2"), QStringLiteral("SBfuncionario"),
+                              QStringLiteral("SBprodutos"),   QStringLiteral("SBcaixa"),
+                              QStringLiteral("SbtConfig"),    QStringLiteral("SpeedButton6")};
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+void writePicture(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    QVERIFY(image.save(path, "PNG"));
+}
+
+// "Menu title" or "Menu title/Item text" for what a user can see.
+QStringList visibleMenu(QMenuBar* bar) {
+    QStringList out;
+    for (QAction* top : bar->actions()) {
+        if (!top->isVisible())
+            continue;
+        out.append(top->text());
+        if (QMenu* menu = top->menu())
+            for (QAction* item : menu->actions())
+                if (item->isVisible())
+                    out.append(top->text() + QLatin1Char('/') + item->text());
+    }
+    return out;
+}
+
+QStringList shownButtons(TfrmPrincipal& w) {
+    QStringList out;
+    for (const QString& name : kToolBar)
+        if (!w.findChild<QToolButton*>(name)->isHidden())
+            out.append(name);
+    return out;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_scope.emplace(m_prompt);
+        m_oldCwd = QDir::currentPath();
+    }
+    void cleanupTestCase() {
+        m_scope.reset();
+        QDir::setCurrent(m_oldCwd);
+    }
+    void init();
+    void cleanup();
+
+    void defaultsWithoutSettingsFile();
+    void settingsReadOnceAtCreation();
+    void pictureFailure_data();
+    void pictureFailure();
+    void layoutAndCaptions();
+    void menuStructure();
+    void administratorVisibility_data();
+    void administratorVisibility();
+    void functionKeys_data();
+    void functionKeys();
+    void salePanel();
+    void ending_data();
+    void ending();
+    void aboutBox();
+    void statusBar();
+    void keyStatePanes();
+
+private:
+    std::unique_ptr<TfrmPrincipal> createWindow();
+
+    QTemporaryDir m_dir;
+    QString m_program;
+    QString m_oldCwd;
+    ScriptedPrompt m_prompt;
+    std::optional<ui::ScopedPrompt> m_scope;
+    RecordingLauncher m_launcher;
+    int m_case = 0;
+};
+
+void TestMainWindow::init() {
+    // A fresh program folder per test, also the working folder (LOGO.PNG).
+    m_program = m_dir.filePath(QString::number(++m_case));
+    QVERIFY(QDir().mkpath(m_program));
+    AppPaths::setProgramDir(m_program);
+    QDir::setCurrent(m_program);
+    writePicture(m_program + QStringLiteral("/LOGO.PNG"));
+    Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 5)));
+    m_prompt.clear();
+    m_launcher.started.clear();
+}
+
+void TestMainWindow::cleanup() {
+    Clock::reset();
+    AppPaths::resetProgramDir();
+    QDir::setCurrent(m_oldCwd);
+}
+
+std::unique_ptr<TfrmPrincipal> TestMainWindow::createWindow() {
+    return std::make_unique<TfrmPrincipal>(m_launcher);
+}
+
+void TestMainWindow::defaultsWithoutSettingsFile() {
+    QVERIFY(!QFile::exists(AppPaths::configIniPath()));
+    auto w = createWindow();
+    const shell::MainSettings& s = w->settings();
+    QCOMPARE(s.EmpresaNome, QStringLiteral("WWW.VELKORA.COM.BR"));
+    QCOMPARE(s.EmpresaEndereco, QStringLiteral("Não Informado"));
+    QCOMPARE(s.EmpresaTelefone, QStringLiteral("(00)0000-0000"));
+    QCOMPARE(s.PortaBalcao, QStringLiteral("LPT1"));
+    QCOMPARE(s.PortaCozinha, QStringLiteral("LPT2"));
+    QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label52"))->text(),
+             QStringLiteral("17/12/2026"));
+    QVERIFY(!w->findChild<shell::PictureView*>(QStringLiteral("Image1"))->image().isNull());
+    QVERIFY(m_prompt.records().isEmpty());
+    QVERIFY(!QFile::exists(AppPaths::configIniPath())); // reading creates nothing
+}
+
+void TestMainWindow::settingsReadOnceAtCreation() {
+    writePicture(m_program + QStringLiteral("/fotos/loja.png"));
+    writeFile(AppPaths::configIniPath(),
+              "[EMPRESA]\nNOME=  Pizzaria Bella  \nIMAGEM=fotos/loja.png\n"
+              "[IMPRESSORAS]\nCOZINHA=/dev/usb/lp1\n[MOVIMENTO]\nDATA= 31/02/20x6 \n");
+    auto w = createWindow();
+    QCOMPARE(w->settings().EmpresaNome, QStringLiteral("Pizzaria Bella"));
+    QCOMPARE(w->settings().EmpresaCidade, QStringLiteral("Não Informado"));
+    QCOMPARE(w->settings().PortaCozinha, QStringLiteral("/dev/usb/lp1"));
+    // An unparsable business date is shown as it stands.
+    QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label52"))->text(),
+             QStringLiteral("31/02/20x6"));
+    QCOMPARE(w->findChild<shell::PictureView*>(QStringLiteral("Image1"))->image().size(),
+             QSize(40, 20));
+    QVERIFY(m_prompt.records().isEmpty());
+
+    writeFile(AppPaths::configIniPath(), "[EMPRESA]\nNOME=Outra\n");
+    QCOMPARE(w->settings().EmpresaNome, QStringLiteral("Pizzaria Bella"));
+}
+
+void TestMainWindow::pictureFailure_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<QByteArray>("pictureFile"); // written as FOTO.PNG when not null
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("default picture missing")
+        << QByteArray() << QByteArray()
+        << QStringLiteral("Não foi possível abrir a imagem \"LOGO.PNG\": arquivo não encontrado.");
+    QTest::newRow("named picture missing")
+        << QByteArray("[EMPRESA]\nIMAGEM=FALTA.PNG\n") << QByteArray()
+        << QStringLiteral("Não foi possível abrir a imagem \"FALTA.PNG\": arquivo não encontrado.");
+    QTest::newRow("not a picture")
+        << QByteArray("[EMPRESA]\nIMAGEM=FOTO.PNG\n") << QByteArray("isto não é uma imagem")
+        << QStringLiteral("Não foi possível abrir a imagem \"FOTO.PNG\": o arquivo não é uma "
+                          "imagem válida (GIF, PNG, JPEG, BMP ou ICO).");
+}
+
+void TestMainWindow::pictureFailure() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QByteArray, pictureFile);
+    QFETCH(QString, expected);
+    QFile::remove(m_program + QStringLiteral("/LOGO.PNG"));
+    if (!settings.isNull())
+        writeFile(AppPaths::configIniPath(), settings);
+    if (!pictureFile.isNull())
+        writeFile(m_program + QStringLiteral("/FOTO.PNG"), pictureFile);
+
+    auto w = createWindow();
+    QCOMPARE(m_prompt.records().size(), 1);
+    const Record& r = m_prompt.records().constFirst();
+    QCOMPARE(r.caption, QStringLiteral("Velkora"));
+    QCOMPARE(r.text, expected);
+    QCOMPARE(r.icon, ui::Icon::Error);
+    // The window goes on without the picture.
+    QVERIFY(w->findChild<shell::PictureView*>(QStringLiteral("Image1"))->image().isNull());
+    QCOMPARE(w->findChild<QLabel*>(QStringLiteral("Label52"))->text(),
+             QStringLiteral("17/12/2026"));
+    QVERIFY(w->findChild<QLabel*>(QStringLiteral("stHint"))
+                ->text()
+                .startsWith(QStringLiteral("Versão ")));
+}
+
+void TestMainWindow::layoutAndCaptions() {
+    auto w = createWindow();
+    QCOMPARE(w->objectName(), QStringLiteral("TfrmPrincipal"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Velkora 1.0"));
+    QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    auto* bar = w->findChild<QWidget*>(QStringLiteral("PANINICIO"));
+    QCOMPARE(bar->height(), 169);
+    QCOMPARE(bar->palette().color(QPalette::Window), QColor(0x00, 0x2E, 0x5B));
+    const QStringList captions = {QStringLiteral("&Clientes (F2)"), QStringLiteral("&Vendas (F3)"),
+                                  QStringLiteral("&Entregas (F4)"), QStringLiteral("F&uncionários"),
+                                  QStringLiteral("&Produtos"),      QStringLiteral("C&aixa Diário"),
+                                  QStringLiteral("C&onfiguções"),   QStringLiteral("&Sair")};
+    w->setLabAcesso(QStringLiteral("S"));
+    w->VerificaAdmin();
+    w->show();
+    int lastX = -1;
+    for (int i = 0; i < kToolBar.size(); ++i) {
+        auto* b = w->findChild<QToolButton*>(kToolBar.at(i));
+        QVERIFY2(b, qPrintable(kToolBar.at(i)));
+        QCOMPARE(b->parentWidget(), bar);
+        QCOMPARE(b->text(), captions.at(i));
+        QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(b->font().bold());
+        QVERIFY(b->x() > lastX); // left to right in this order
+        lastX = b->x();
+        const QColor expected = i == kToolBar.size() - 1 ? QColor(Qt::red) : QColor(Qt::blue);
+        QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), expected);
+    }
+    // Buttons whose windows come later are disabled; Vendas and Sair work.
+    QStringList enabled;
+    for (const QString& name : kToolBar)
+        if (w->findChild<QToolButton*>(name)->isEnabled())
+            enabled.append(name);
+    QCOMPARE(enabled,
+             (QStringList{QStringLiteral("SpeedButton4"), QStringLiteral("SpeedButton6")}));
+
+    auto* panel4 = w->findChild<QWidget*>(QStringLiteral("Panel4"));
+    QCOMPARE(panel4->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(w->findChild<QLabel*>(QStringLiteral("lblDataCaixa"))->font().underline());
+    QVERIFY(w->findChild<QWidget*>(QStringLiteral("Panel5"))->isHidden());
+    QVERIFY(w->findChild<QWidget*>(QStringLiteral("pnlMesas"))->isHidden());
+    QVERIFY(w->findChild<QLabel*>(QStringLiteral("LabAcesso"))->isHidden());
+
+    auto* sale = w->findChild<QWidget*>(QStringLiteral("pnlEntrega"));
+    QVERIFY(sale->isHidden());
+    QCOMPARE(sale->size(), QSize(281, 190));
+    auto* rb1 = w->findChild<QRadioButton*>(QStringLiteral("RadioButton1"));
+    auto* rb2 = w->findChild<QRadioButton*>(QStringLiteral("RadioButton2"));
+    QCOMPARE(rb1->text(), QStringLiteral("Pedidos Entregas"));
+    QCOMPARE(rb2->text(), QStringLiteral("Mesas/Balcão"));
+    QVERIFY(rb1->parentWidget() != rb2->parentWidget());
+    QVERIFY(!rb1->isChecked());
+    QVERIFY(rb2->isChecked());
+    QCOMPARE(w->findChild<QPushButton*>(QStringLiteral("Button1"))->text(), QStringLiteral("Ok"));
+    QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled());
+    QCOMPARE(w->findChild<QPushButton*>(QStringLiteral("Button2"))->text(),
+             QStringLiteral("Cancela"));
+}
+
+void TestMainWindow::menuStructure() {
+    auto w = createWindow();
+    w->setLabAcesso(QStringLiteral("S"));
+    w->VerificaAdmin();
+    // "name=Caption" per item, in order; "+" marks the items that work now.
+    const QStringList expected = {
+        QStringLiteral("Arquivos1=Arquivos"),
+        QStringLiteral("  Logoffde1=Logoff (F12):"),
+        QStringLiteral("  A2=Alterar Senha"),
+        QStringLiteral("  Sa9r1=Sair+"),
+        QStringLiteral("Cadastros1=Cadastros"),
+        QStringLiteral("  Clientes1=Clientes"),
+        QStringLiteral("  Fornecedores1=Fornecedores"),
+        QStringLiteral("  Entregadores1=Funcionários"),
+        QStringLiteral("  Grupos1=Grupos"),
+        QStringLiteral("  Produtos1=Produtos"),
+        QStringLiteral("Consultas1=Consultas"),
+        QStringLiteral("  Entregas1=Entregas"),
+        QStringLiteral("  Produtos3=Produtos"),
+        QStringLiteral("F1=Ferramentas"),
+        QStringLiteral("  B1=Backup+"),
+        QStringLiteral("  A1=Checar Atualização+"),
+        QStringLiteral("Configuraes1=Configurações"),
+        QStringLiteral("  ConfiguraesGerais1=Configurações Gerais"),
+        QStringLiteral("  DatadoSistema1=Data do Sistema"),
+        QStringLiteral("Financeiro1=Financeiro"),
+        QStringLiteral("  CaixaDirio1=Caixa Diário"),
+        QStringLiteral("Relatrios1=Relatórios"),
+        QStringLiteral("  Clientes2=Clientes"),
+        QStringLiteral("  Fornecedores2=Fornecedores"),
+        QStringLiteral("  Funcionrios1=Funcionários"),
+        QStringLiteral("  Grupos2=Grupos"),
+        QStringLiteral("  Produtos2=Produtos"),
+        QStringLiteral("    abela1=Cadastrados"),
+        QStringLiteral("Ajuda1=Sobre Velkora+"),
+    };
+    QStringList actual;
+    const std::function<void(const QList<QAction*>&, const QString&)> walk =
+        [&](const QList<QAction*>& actions, const QString& indent) {
+            for (QAction* a : actions) {
+                QMenu* menu = a->menu();
+                const QString name = menu ? menu->objectName() : a->objectName();
+                const bool works = !menu && a->isEnabled();
+                actual.append(indent + name + QLatin1Char('=') + a->text() +
+                              (works ? QStringLiteral("+") : QString()));
+                if (menu)
+                    walk(menu->actions(), indent + QStringLiteral("  "));
+            }
+        };
+    walk(w->menuBar()->actions(), QString());
+    QCOMPARE(actual, expected);
+}
+
+void TestMainWindow::administratorVisibility_data() {
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("menu");
+
+    const QStringList userButtons = {QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton4"),
+                                     QStringLiteral("SpeedButton2"),
+                                     QStringLiteral("SpeedButton6")};
+    const QStringList userMenu = {QStringLiteral("Arquivos"),
+                                  QStringLiteral("Arquivos/Logoff (F12):"),
+                                  QStringLiteral("Arquivos/Alterar Senha"),
+                                  QStringLiteral("Arquivos/Sair"),
+                                  QStringLiteral("Consultas"),
+                                  QStringLiteral("Consultas/Entregas"),
+                                  QStringLiteral("Sobre Velkora")};
+    const QStringList adminMenu = {QStringLiteral("Arquivos"),
+                                   QStringLiteral("Arquivos/Logoff (F12):"),
+                                   QStringLiteral("Arquivos/Alterar Senha"),
+                                   QStringLiteral("Arquivos/Sair"),
+                                   QStringLiteral("Cadastros"),
+                                   QStringLiteral("Cadastros/Clientes"),
+                                   QStringLiteral("Cadastros/Fornecedores"),
+                                   QStringLiteral("Cadastros/Funcionários"),
+                                   QStringLiteral("Cadastros/Grupos"),
+                                   QStringLiteral("Cadastros/Produtos"),
+                                   QStringLiteral("Consultas"),
+                                   QStringLiteral("Consultas/Entregas"),
+                                   QStringLiteral("Consultas/Produtos"),
+                                   QStringLiteral("Ferramentas"),
+                                   QStringLiteral("Ferramentas/Backup"),
+                                   QStringLiteral("Ferramentas/Checar Atualização"),
+                                   QStringLiteral("Configurações"),
+                                   QStringLiteral("Configurações/Configurações Gerais"),
+                                   QStringLiteral("Configurações/Data do Sistema"),
+                                   QStringLiteral("Financeiro"),
+                                   QStringLiteral("Financeiro/Caixa Diário"),
+                                   QStringLiteral("Relatórios"),
+                                   QStringLiteral("Relatórios/Clientes"),
+                                   QStringLiteral("Relatórios/Fornecedores"),
+                                   QStringLiteral("Relatórios/Funcionários"),
+                                   QStringLiteral("Relatórios/Grupos"),
+                                   QStringLiteral("Relatórios/Produtos"),
+                                   QStringLiteral("Sobre Velkora")};
+    QTest::newRow("administrator") << "S" << kToolBar << adminMenu;
+    QTest::newRow("ordinary user") << "N" << userButtons << userMenu;
+    QTest::newRow("lower-case s is not an administrator") << "s" << userButtons << userMenu;
+    QTest::newRow("empty") << "" << userButtons << userMenu;
+    QTest::newRow("S with a blank") << "S " << userButtons << userMenu;
+}
+
+void TestMainWindow::administratorVisibility() {
+    QFETCH(QString, access);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, menu);
+    auto w = createWindow();
+    // Nobody logged in yet: the administrator's functions are hidden.
+    QCOMPARE(shownButtons(*w).size(), 4);
+    // After an administrator, the next user's rights replace them.
+    w->setLabAcesso(QStringLiteral("S"));
+    w->VerificaAdmin();
+    w->setLabAcesso(access);
+    w->VerificaAdmin();
+    QCOMPARE(w->labAcesso(), access);
+    QCOMPARE(shownButtons(*w), buttons);
+    QCOMPARE(visibleMenu(w->menuBar()), menu);
+}
+
+void TestMainWindow::functionKeys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("F2 Clientes") << int(Qt::Key_F2) << "SpeedButton1";
+    QTest::newRow("F3 Vendas") << int(Qt::Key_F3) << "SpeedButton4";
+    QTest::newRow("F4 Entregas") << int(Qt::Key_F4) << "SpeedButton2";
+    QTest::newRow("F12 Logoff") << int(Qt::Key_F12) << "Logoffde1";
+}
+
+void TestMainWindow::functionKeys() {
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    auto w = createWindow();
+    w->setLabAcesso(QStringLiteral("N")); // the keys work for every user
+    w->VerificaAdmin();
+    auto* edit = new QLineEdit(w->findChild<QWidget*>(QStringLiteral("Panel4")));
+    w->show();
+    edit->show();
+    edit->setFocus();
+
+    QObject* object = w->findChild<QObject*>(target);
+    QVERIFY(object);
+    auto* button = qobject_cast<QAbstractButton*>(object);
+    auto* action = qobject_cast<QAction*>(object);
+    const auto setAvailable = [&](bool on) {
+        if (button)
+            button->setEnabled(on);
+        else
+            action->setEnabled(on);
+    };
+    QSignalSpy spy(object, button ? SIGNAL(clicked(bool)) : SIGNAL(triggered(bool)));
+
+    setAvailable(true);
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(edit->text(), QString()); // the control never saw the key
+
+    setAvailable(false); // a window not available: the key does nothing
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(spy.count(), 1);
+
+    // Keys typed in another window are not the main window's.
+    setAvailable(true);
+    QWidget other;
+    auto* otherEdit = new QLineEdit(&other);
+    other.show();
+    QTest::keyClick(otherEdit, Qt::Key(key));
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestMainWindow::salePanel() {
+    auto w = createWindow();
+    w->show();
+    auto* panel = w->findChild<QWidget*>(QStringLiteral("pnlEntrega"));
+    auto* rb1 = w->findChild<QRadioButton*>(QStringLiteral("RadioButton1"));
+    auto* rb2 = w->findChild<QRadioButton*>(QStringLiteral("RadioButton2"));
+
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(w->chosenSaleWindow(), SaleWindow::CounterComanda);
+
+    QTest::mouseClick(rb1, Qt::LeftButton);
+    QVERIFY(rb1->isChecked());
+    QVERIFY(!rb2->isChecked());
+    QCOMPARE(w->chosenSaleWindow(), SaleWindow::Delivery);
+    QTest::mouseClick(rb1, Qt::LeftButton); // clicking the checked option keeps it
+    QVERIFY(rb1->isChecked());
+    QTest::mouseClick(rb2, Qt::LeftButton);
+    QVERIFY(rb2->isChecked());
+    QVERIFY(!rb1->isChecked());
+    QCOMPARE(w->chosenSaleWindow(), SaleWindow::CounterComanda);
+
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button2")), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("SpeedButton4")), Qt::LeftButton);
+    QVERIFY(panel->isVisible());
+    QVERIFY(m_prompt.records().isEmpty());
+}
+
+void TestMainWindow::ending_data() {
+    QTest::addColumn<QString>("trigger"); // "close", a button or a menu item
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("questions"); // "caption|text"
+    QTest::addColumn<QStringList>("started");
+    QTest::addColumn<bool>("ended");
+
+    const QString backupQuestion = QStringLiteral("Back-Up|Deseja Fazer Backup da Base de Dados?");
+    const QString exitQuestion = QStringLiteral("Sair|Deseja Encerrar o programa realmente? ");
+    const QStringList backup = {QStringLiteral("Back-Up")};
+    QTest::newRow("close box, no backup") << "close" << QList<int>{int(Answer::No)}
+                                          << QStringList{backupQuestion} << QStringList{} << true;
+    QTest::newRow("close box, backup")
+        << "close" << QList<int>{int(Answer::Yes)} << QStringList{backupQuestion} << backup << true;
+    QTest::newRow("Sair button, backup") << "SpeedButton6" << QList<int>{int(Answer::Yes)}
+                                         << QStringList{backupQuestion} << backup << true;
+    QTest::newRow("Sair button, no backup") << "SpeedButton6" << QList<int>{int(Answer::No)}
+                                            << QStringList{backupQuestion} << QStringList{} << true;
+    QTest::newRow("menu Sair, yes") << "Sa9r1" << QList<int>{int(Answer::Yes)}
+                                    << QStringList{exitQuestion} << QStringList{} << true;
+    QTest::newRow("menu Sair, no") << "Sa9r1" << QList<int>{int(Answer::No)}
+                                   << QStringList{exitQuestion} << QStringList{} << false;
+    QTest::newRow("menu Backup") << "B1" << QList<int>{} << QStringList{} << backup << true;
+    QTest::newRow("menu Checar Atualização") << "A1" << QList<int>{} << QStringList{}
+                                             << QStringList{QStringLiteral("Atualizar")} << false;
+}
+
+void TestMainWindow::ending() {
+    QFETCH(QString, trigger);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, questions);
+    QFETCH(QStringList, started);
+    QFETCH(bool, ended);
+    auto w = createWindow();
+    w->setLabAcesso(QStringLiteral("S"));
+    w->VerificaAdmin();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QSignalSpy endSpy(w.get(), &TfrmPrincipal::programEnded);
+    for (int a : answers)
+        m_prompt.answer(Answer(a));
+
+    if (trigger == QLatin1String("close"))
+        w->close();
+    else if (auto* button = w->findChild<QToolButton*>(trigger))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        w->findChild<QAction*>(trigger)->trigger();
+
+    QStringList asked;
+    for (const Record& r : m_prompt.records()) {
+        QCOMPARE(r.buttons, ui::Buttons::YesNo);
+        asked.append(r.caption + QLatin1Char('|') + r.text);
+    }
+    QCOMPARE(asked, questions);
+    QVERIFY(!m_prompt.hasUnexpected());
+    QCOMPARE(m_launcher.started, started);
+    QCOMPARE(endSpy.count(), ended ? 1 : 0);
+    QCOMPARE(w->isVisible(), !ended);
+
+    if (ended) { // a closed window stays closed without asking again
+        w->close();
+        QCOMPARE(endSpy.count(), 1);
+        QCOMPARE(m_prompt.records().size(), questions.size());
+    }
+}
+
+void TestMainWindow::aboutBox() {
+    auto w = createWindow();
+    w->setLabAcesso(QStringLiteral("N"));
+    w->VerificaAdmin();
+    QString title;
+    Qt::WindowFlags flags;
+    QColor background;
+    m_prompt.onModal([&](QDialog& dialog) {
+        title = dialog.findChild<QLabel*>(QStringLiteral("lblTitulo"))->text();
+        flags = dialog.windowFlags();
+        background = dialog.palette().color(QPalette::Window);
+        return int(QDialog::Rejected);
+    });
+    w->findChild<QAction*>(QStringLiteral("Ajuda1"))->trigger();
+
+    QCOMPARE(m_prompt.records().size(), 1);
+    const Record& r = m_prompt.records().constFirst();
+    QCOMPARE(r.kind, Record::Kind::Modal);
+    QCOMPARE(r.caption, QStringLiteral("TfrmSobre"));
+    QCOMPARE(r.text, QStringLiteral("Sobre"));
+    QCOMPARE(title, QStringLiteral("Velkora- Versão ") + Version::current().text());
+    QVERIFY(QRegularExpression(QStringLiteral("^Velkora- Versão \\d+\\.\\d+\\.\\d+\\.\\d+$"))
+                .match(title)
+                .hasMatch());
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(background, QColor(Qt::white));
+}
+
+void TestMainWindow::statusBar() {
+    auto w = createWindow();
+    w->resize(1200, 700);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const auto pane = [&](const char* name) { return w->findChild<QLabel*>(QLatin1String(name)); };
+    QCOMPARE(pane("stClock")->text(), QStringLiteral("09:05"));
+    QCOMPARE(pane("stData")->text(), QStringLiteral("Data Atual: 17 de dezembro de 2026"));
+    QCOMPARE(pane("stCaps")->text(), QStringLiteral("CAPS"));
+    QCOMPARE(pane("stNum")->text(), QStringLiteral("NUM"));
+    QCOMPARE(pane("stUser")->text(), QString());
+    QCOMPARE(pane("stUser")->width(), 201);
+    const QDate built = QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date();
+    QCOMPARE(pane("stHint")->text(), QStringLiteral("Versão ") + built.toString(u"dd/MM/yyyy"));
+
+    // Right to left: clock, date, Caps Lock, Num Lock, user, hint.
+    const QStringList rightToLeft = {QStringLiteral("stClock"), QStringLiteral("stData"),
+                                     QStringLiteral("stCaps"),  QStringLiteral("stNum"),
+                                     QStringLiteral("stUser"),  QStringLiteral("stHint")};
+    for (int i = 1; i < rightToLeft.size(); ++i)
+        QVERIFY2(pane(qPrintable(rightToLeft.at(i)))->x() <
+                     pane(qPrintable(rightToLeft.at(i - 1)))->x(),
+                 qPrintable(rightToLeft.at(i)));
+    QVERIFY(pane("stHint")->width() > pane("stData")->width()); // fills the rest
+
+    Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(0, 1)));
+    QTRY_COMPARE(pane("stClock")->text(), QStringLiteral("00:01"));
+    QCOMPARE(pane("stData")->text(), QStringLiteral("Data Atual: 18 de dezembro de 2026"));
+}
+
+void TestMainWindow::keyStatePanes() {
+    auto w = createWindow();
+    auto* panel4 = w->findChild<QWidget*>(QStringLiteral("Panel4"));
+    auto* edit = new QLineEdit(panel4);
+    auto* caption = w->findChild<QLabel*>(QStringLiteral("lblPainelMesas"));
+    w->show();
+    edit->setFocus();
+    auto* caps = w->findChild<QLabel*>(QStringLiteral("stCaps"));
+    auto* num = w->findChild<QLabel*>(QStringLiteral("stNum"));
+    QVERIFY(!caps->isEnabled()); // unknown until a key tells
+    QVERIFY(!num->isEnabled());
+
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_A, QStringLiteral("A"), Qt::NoModifier);
+    QVERIFY(caps->isEnabled());
+    // A Caps Lock press that travels up from a label to its parents flips once.
+    QTest::sendKeyEvent(QTest::Click, caption, Qt::Key_CapsLock, QString(), Qt::NoModifier);
+    QVERIFY(!caps->isEnabled());
+    QTest::sendKeyEvent(QTest::Click, caption, Qt::Key_CapsLock, QString(), Qt::NoModifier);
+    QVERIFY(caps->isEnabled());
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_7, QStringLiteral("7"), Qt::KeypadModifier);
+    QVERIFY(num->isEnabled());
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Home, QString(), Qt::KeypadModifier);
+    QVERIFY(!num->isEnabled());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

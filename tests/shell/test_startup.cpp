@@ -1,0 +1,268 @@
+#include "recording_launcher.h"
+
+#include "base/app_paths.h"
+#include "data/database.h"
+#include "shell/main_window.h"
+#include "shell/splash_window.h"
+#include "shell/startup.h"
+#include "ui/scripted_prompt.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <optional>
+
+using namespace velkora;
+using velkora::shell::Startup;
+using velkora::shell::TFormInicial;
+using velkora::ui::ScriptedPrompt;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// One run of the start-up probe in its own process.
+class Probe {
+public:
+    Probe(const QString& programDir, const QProcessEnvironment& env) {
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationDirPath() +
+                            QStringLiteral("/shell_start_probe"),
+                        {programDir});
+    }
+    ~Probe() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+    QStringList lines() {
+        m_output += m_process.readAllStandardOutput();
+        return QString::fromUtf8(m_output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    QProcess& process() { return m_process; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { m_scope.reset(); }
+    void init();
+    void cleanup();
+
+    void splashWindow();
+    void privateFolder_data();
+    void privateFolder();
+    void startsWithMainWindow();
+    void databaseFailureEnds();
+    void secondCopyEndsWithoutWindows();
+    void standardButtonsInPortuguese();
+
+private:
+    QTemporaryDir m_dir;
+    QTemporaryDir m_runtime;
+    QString m_program;
+    QString m_aliases;
+    ScriptedPrompt m_prompt;
+    std::optional<ui::ScopedPrompt> m_scope;
+    RecordingLauncher m_launcher;
+    int m_case = 0;
+};
+
+void TestStartup::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    QVERIFY(m_runtime.isValid());
+    // A lock folder of our own, so a Velkora running on this machine does not
+    // interfere; and an empty alias file, so the database is the default one
+    // beside the program.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    m_aliases = m_dir.filePath(QStringLiteral("aliases.ini"));
+    writeFile(m_aliases, "");
+    qputenv("VELKORA_ALIASES", QFile::encodeName(m_aliases));
+    m_scope.emplace(m_prompt);
+}
+
+void TestStartup::init() {
+    m_program = m_dir.filePath(QString::number(++m_case));
+    QVERIFY(QDir().mkpath(m_program));
+    AppPaths::setProgramDir(m_program);
+    QDir::setCurrent(m_program);
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    QVERIFY(logo.save(m_program + QStringLiteral("/LOGO.PNG")));
+    m_prompt.clear();
+}
+
+void TestStartup::cleanup() {
+    data::Database::closeMain();
+    AppPaths::resetProgramDir();
+    qputenv("VELKORA_ALIASES", QFile::encodeName(m_aliases));
+}
+
+void TestStartup::splashWindow() {
+    TFormInicial splash;
+    QCOMPARE(splash.objectName(), QStringLiteral("TFormInicial"));
+    QCOMPARE(splash.size(), QSize(388, 178));
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    auto* label = splash.findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(label->text(), QStringLiteral("AGUARDE CARREGANDO..."));
+    auto* startTimer = splash.findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto* blinkTimer = splash.findChild<QTimer*>(QStringLiteral("Timer2"));
+    QCOMPARE(startTimer->interval(), 3500);
+    QVERIFY(startTimer->isSingleShot());
+    QCOMPARE(blinkTimer->interval(), 500);
+
+    splash.start();
+    QVERIFY(splash.isVisible());
+    QVERIFY(startTimer->isActive());
+    QTRY_VERIFY(label->isHidden()); // blinking
+    QTRY_VERIFY(!label->isHidden());
+    splash.finish();
+    QVERIFY(!splash.isVisible());
+    QVERIFY(!startTimer->isActive());
+    QVERIFY(!blinkTimer->isActive());
+    QVERIFY(m_prompt.records().isEmpty());
+}
+
+void TestStartup::privateFolder_data() {
+    QTest::addColumn<QString>("before"); // "", "folder" or "file"
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("created when missing") << "" << true;
+    QTest::newRow("already there") << "folder" << true;
+    QTest::newRow("a file in the way") << "file" << false;
+}
+
+void TestStartup::privateFolder() {
+    QFETCH(QString, before);
+    QFETCH(bool, ok);
+    if (before == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(AppPaths::privDir()));
+    else if (before == QLatin1String("file"))
+        writeFile(AppPaths::privDir(), "x");
+
+    TFormInicial splash;
+    QCOMPARE(splash.preparePrivateDir(), ok);
+    QCOMPARE(QFileInfo(m_program + QStringLiteral("/PRIV")).isDir(), ok);
+    if (ok) {
+        QVERIFY(m_prompt.records().isEmpty());
+    } else {
+        QCOMPARE(m_prompt.texts(),
+                 QStringList{QStringLiteral("Não foi possível criar o sub-diretório MeuSubDir.")});
+    }
+}
+
+void TestStartup::startsWithMainWindow() {
+    Startup startup(m_launcher, 20);
+    QSignalSpy finished(&startup, &Startup::finished);
+    QCOMPARE(startup.begin(), Startup::Outcome::Running);
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Velkora"));
+    QCOMPARE(QLocale().dateFormat(QLocale::ShortFormat), QStringLiteral("dd/MM/yyyy"));
+    QVERIFY(QFileInfo(m_program + QStringLiteral("/PRIV")).isDir());
+    QVERIFY(data::Database::hasMain());
+    QVERIFY(QFile::exists(m_program + QStringLiteral("/DADOS/velkora.db")));
+    QVERIFY(startup.splash()->isVisible());
+    QVERIFY(!startup.mainWindow());
+
+    QTRY_VERIFY(startup.mainWindow());
+    shell::TfrmPrincipal* main = startup.mainWindow();
+    QVERIFY(main->isVisible());
+    QVERIFY(main->windowState() & Qt::WindowMaximized);
+    QVERIFY(!startup.splash()->isVisible());
+    // Until users log in, the one who starts the program is an administrator.
+    QCOMPARE(main->labAcesso(), QStringLiteral("S"));
+    QVERIFY(!main->findChild<QToolButton*>(QStringLiteral("SBcaixa"))->isHidden());
+    QVERIFY(m_prompt.records().isEmpty());
+
+    m_prompt.answer(ui::Answer::No);
+    main->close();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.constFirst().constFirst().toInt(), 0);
+    QVERIFY(m_launcher.started.isEmpty());
+}
+
+void TestStartup::databaseFailureEnds() {
+    // The database would have to live below a plain file.
+    writeFile(m_program + QStringLiteral("/blocker"), "x");
+    const QString aliases = m_program + QStringLiteral("/aliases.ini");
+    writeFile(aliases, "[Velkora]\ndriver=sqlite\npath=blocker/DADOS/velkora.db\n");
+    qputenv("VELKORA_ALIASES", QFile::encodeName(aliases));
+
+    Startup startup(m_launcher, 20);
+    QCOMPARE(startup.begin(), Startup::Outcome::Failed);
+    QCOMPARE(m_prompt.records().size(), 1);
+    const auto& r = m_prompt.records().constFirst();
+    QCOMPARE(r.caption, QStringLiteral("Velkora"));
+    QCOMPARE(r.icon, ui::Icon::Error);
+    QVERIFY(!r.text.isEmpty());
+    QVERIFY(!startup.splash()->isVisible());
+    QVERIFY(!startup.splash()->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(!startup.mainWindow());
+}
+
+void TestStartup::secondCopyEndsWithoutWindows() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    env.insert(QStringLiteral("VELKORA_ALIASES"), m_aliases);
+    const QString firstDir = m_program + QStringLiteral("/first");
+    const QString secondDir = m_program + QStringLiteral("/second");
+    QVERIFY(QDir().mkpath(firstDir));
+    QVERIFY(QDir().mkpath(secondDir));
+
+    auto first = std::make_unique<Probe>(firstDir, env);
+    QTRY_VERIFY_WITH_TIMEOUT(first->lines().contains(QStringLiteral("MAIN")), 30000);
+
+    {
+        Probe second(secondDir, env);
+        QVERIFY(second.process().waitForFinished(30000));
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        QCOMPARE(
+            second.lines(),
+            (QStringList{QStringLiteral("MESSAGE\tAtenção\tAtenção o programa já está "
+                                        "aberto!.\t%1")
+                             .arg(int(ui::Icon::Information)),
+                         QStringLiteral("WINDOWS\t0"), QStringLiteral("OUTCOME\tAlreadyRunning")}));
+        // It did not even create its folders.
+        QVERIFY(!QFileInfo::exists(secondDir + QStringLiteral("/PRIV")));
+        QVERIFY(!QFileInfo::exists(secondDir + QStringLiteral("/DADOS")));
+    }
+
+    // Once the first copy is gone (even killed), the program starts again.
+    first.reset();
+    Probe third(secondDir, env);
+    QTRY_VERIFY_WITH_TIMEOUT(third.lines().contains(QStringLiteral("MAIN")), 30000);
+    QVERIFY(third.lines().contains(QStringLiteral("OUTCOME\tRunning")));
+}
+
+void TestStartup::standardButtonsInPortuguese() {
+    QVERIFY(shell::installTranslations(*QCoreApplication::instance()));
+    QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Sim"));
+    QCOMPARE(box.button(QDialogButtonBox::No)->text(), QStringLiteral("&Não"));
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
