@@ -3,12 +3,15 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "shell/main_window.h"
+#include "shell/picture_view.h"
 #include "shell/program_launcher.h"
 #include "shell/status_texts.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QTranslator>
 #include <memory>
 
@@ -32,6 +35,7 @@ Startup::Outcome Startup::begin() {
     }
 
     QCoreApplication::setApplicationName(QStringLiteral("Velkora"));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programEmblem(64))));
     // Brazilian Portuguese everywhere; its short date format is dd/MM/yyyy.
     QLocale::setDefault(brazilianLocale());
 

@@ -97,6 +97,7 @@ private slots:
     void settingsReadOnceAtCreation();
     void pictureFailure_data();
     void pictureFailure();
+    void emptyPictureNameMeansNoPicture();
     void layoutAndCaptions();
     void menuStructure();
     void administratorVisibility_data();
@@ -220,6 +221,13 @@ void TestMainWindow::pictureFailure() {
     QVERIFY(w->findChild<QLabel*>(QStringLiteral("stHint"))
                 ->text()
                 .startsWith(QStringLiteral("Versão ")));
+}
+
+void TestMainWindow::emptyPictureNameMeansNoPicture() {
+    writeFile(AppPaths::configIniPath(), "[EMPRESA]\nIMAGEM=\n");
+    auto w = createWindow();
+    QVERIFY(w->findChild<shell::PictureView*>(QStringLiteral("Image1"))->image().isNull());
+    QVERIFY(m_prompt.records().isEmpty());
 }
 
 void TestMainWindow::layoutAndCaptions() {
