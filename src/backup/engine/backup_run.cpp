@@ -88,9 +88,12 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
     }
     const int count = static_cast<int>(std::min<qsizetype>(items.size(), 0x7FFFFFFF));
 
-    QTemporaryFile idFile(QDir::tempPath() + QLatin1String("/FIDXXXXXX"));
+    // Qt gives an empty temporary folder when the configured one is missing.
+    const QString tempDir = QDir::tempPath();
+    QTemporaryFile idFile(tempDir + QLatin1String("/FIDXXXXXX"));
     if (m_owner.SaveFileID()) {
-        if (idFile.open() && idFile.write(ids) == ids.size() && idFile.flush()) {
+        if (!tempDir.isEmpty() && QFileInfo(tempDir).isDir() && idFile.open() &&
+            idFile.write(ids) == ids.size() && idFile.flush()) {
             idFile.close();
             items.prepend(Item{idFile.fileName(), idFile.fileName(),
                                QString::fromLatin1(kFileListName), true});
