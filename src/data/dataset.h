@@ -1,1 +1,296 @@
 #pragma once
+
+#include "data/database.h"
+#include "data/filter_expression.h"
+#include "data/schema.h"
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velkora::data {
+
+class Dataset;
+
+// One field of a dataset's current row (or of the row being edited), by
+// index: a cheap handle, valid while its dataset lives.
+class Field {
+public:
+    Field(Dataset& dataset, int index) : m_dataset(&dataset), m_index(index) {}
+
+    const FieldDef& def() const;
+    QString name() const { return def().name; }
+    FieldKind kind() const { return def().kind; }
+
+    QVariant value() const;
+    bool isNull() const;
+    QString asString() const;
+    double asDouble() const;
+    int asInt() const;
+    QDate asDate() const;
+    QTime asTime() const;
+    bool asBool() const;
+
+    void setValue(const QVariant& value);
+    void clear() { setValue(QVariant()); }
+
+private:
+    Dataset* m_dataset;
+    int m_index;
+};
+
+// A cursor on one table: the rows of a view (the table, narrowed by a filter
+// text, a condition list and a master-detail link, in the order of an index)
+// with one current row, and an edit buffer for the row being changed or
+// added.
+//
+// The cursor reads through the database. The view is the ordered list of
+// the rows' ids, read when first needed and again after refresh(), a new
+// filter or order, or the cursor's own post or delete; the current row's
+// values are read by id whenever the cursor moves. findKey() and locate()
+// always ask the database, so they see rows posted meanwhile by any other
+// cursor or terminal.
+//
+// Every value from outside reaches SQL as a bound value. Errors throw
+// DataError (DuplicateKeyError when a unique key is taken).
+//
+// A dataset must be closed or destroyed before its Database.
+class Dataset : public QObject {
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    Q_ENUM(State)
+
+    // tableName as the program writes it: "pedidos.db", "PEDIDOS",
+    // "Produtos.DB". Throws DataError for an unknown table.
+    explicit Dataset(const QString& tableName, QObject* parent = nullptr);
+    Dataset(const QString& tableName, Database& db, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    const TableDef& table() const { return *m_table; }
+    Database& database() const { return *m_db; }
+
+    // --- opening
+    void open();
+    void close();
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    // Reads the view again from the database, keeping the current row when
+    // it is still in the view. Posts a pending edit first.
+    void refresh();
+
+    // --- navigation (a pending edit is posted first, or cancelled when
+    // nothing was changed)
+    void first();
+    void next();
+    void prior();
+    void last();
+    // After next() on the last row, or on an empty view.
+    bool eof() const { return m_eof; }
+    // After first(), prior() on the first row, or on an empty view.
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return !m_current.has_value(); }
+    // Rows in the view (after filter, conditions and master-detail range).
+    int recordCount();
+    // The current row's hidden row id.
+    std::optional<qint64> rowId() const { return m_current; }
+
+    // --- order and look-up
+    // A named secondary index of the table, or "" for the primary key.
+    void setIndexName(const QString& name);
+    QString indexName() const { return m_indexName; }
+    // An order by fields separated by ";": "Codigo" or "Data;Hora".
+    void setIndexFieldNames(const QString& fields);
+    QStringList indexFieldNames() const;
+    // Moves to the first row of the view (in the current order) whose index
+    // fields equal the values (as many leading fields as values given).
+    // Returns false and stays on the current row when there is none.
+    bool findKey(const QVariantList& values);
+    bool findKey(const QVariant& value) { return findKey(QVariantList{value}); }
+    // Moves to the first row whose field begins with the text (Partial), or
+    // equals the value (Exact); false and no move when there is none.
+    enum class LocateMode { Partial, Exact };
+    bool locate(const QString& fieldName, const QVariant& value,
+                LocateMode mode = LocateMode::Partial);
+
+    // --- filter text and condition list
+    // Throws DataError for a text the parser does not accept; the previous
+    // filter then stays.
+    void setFilter(const QString& text);
+    QString filter() const { return m_filterText; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+    // The condition list, one condition a line; it takes effect on
+    // applyConditions() only, together with the filter.
+    void setConditions(const QStringList& lines) { m_conditionLines = lines; }
+    void addCondition(const QString& line) { m_conditionLines.append(line); }
+    void clearConditions() { m_conditionLines.clear(); }
+    QStringList conditions() const { return m_conditionLines; }
+    // Throws DataError for a line the parser does not accept; the list in
+    // effect then stays.
+    void applyConditions();
+
+    // --- master-detail
+    // Shows only the rows whose detailFields equal the master's current
+    // masterFields (several fields separated by ";"), following the master
+    // as it moves. A null master removes the link.
+    void setMaster(Dataset* master, const QString& masterFields, const QString& detailFields);
+    Dataset* master() const { return m_master; }
+
+    // --- editing
+    void append();
+    void insert() { append(); }
+    // Puts the current row in edit state, with its values read again. On an
+    // empty view this appends a new row instead.
+    void edit();
+    // Writes the row being edited or added. Throws DuplicateKeyError when a
+    // unique key is taken; the edit state stays so the row can be changed.
+    void post();
+    // Posts the row being added with the table's next free code in its
+    // primary key field (the numbering rule of orders and registers), in one
+    // write transaction retried when another terminal takes the code first.
+    // Returns the code.
+    double postWithNewCode();
+    void cancel();
+    // Deletes the current row (cancels a row being added); the next row
+    // becomes current, or the new last row.
+    void remove();
+    bool isModified() const { return m_modified; }
+
+    // --- fields, by name in any case
+    int fieldCount() const { return int(m_table->fields.size()); }
+    // Throws DataError for a field the table does not have.
+    int fieldIndex(const QString& name) const;
+    Field field(const QString& name) { return Field(*this, fieldIndex(name)); }
+    Field field(int index) { return Field(*this, index); }
+
+    QVariant value(const QString& name) const { return valueAt(fieldIndex(name)); }
+    QVariant valueAt(int index) const;
+    bool isNull(const QString& name) const;
+    QString asString(const QString& name) const;
+    double asDouble(const QString& name) const;
+    int asInt(const QString& name) const;
+    QDate asDate(const QString& name) const;
+    QTime asTime(const QString& name) const;
+    bool asBool(const QString& name) const;
+    // In edit or insert state only: converts the value to the field's kind
+    // and cuts text to the field's width. Throws DataError for a value the
+    // field cannot hold (a small integer outside -32768..32767, a text that
+    // is not a date...).
+    void setValue(const QString& name, const QVariant& value) {
+        setValueAt(fieldIndex(name), value);
+    }
+    void setValueAt(int index, const QVariant& value);
+    void clearField(const QString& name) { setValue(name, QVariant()); }
+
+signals:
+    void stateChanged(velkora::data::Dataset::State state);
+    void afterOpen();
+    void afterClose();
+    void afterInsert();
+    void afterEdit();
+    void afterPost();
+    void afterCancel();
+    void afterDelete();
+    // The current row changed: another row, or the same one read again.
+    void afterScroll();
+    // The rows of the view may have changed (new filter, order, refresh,
+    // post, delete, master moved): grids re-read.
+    void viewChanged();
+    // A field of the row being edited was set.
+    void fieldChanged(int index);
+
+private slots:
+    void masterChanged();
+
+private:
+    void setState(State s);
+    void requireActive(const char* operation) const;
+    void checkBrowseMode();
+
+    // The view's condition and order.
+    SqlFragment viewCondition() const;
+    QString orderBy(bool descending) const;
+    QString selectColumns() const;
+    const FieldDef& fieldByName(const QString& name) const;
+    QList<const FieldDef*> fieldList(const QString& names) const;
+    void viewDefinitionChanged();
+
+    // Statements, prepared once per text and kept.
+    QSqlQuery& statement(const QString& sql);
+    void bind(QSqlQuery& q, const QList<SqlValue>& values) const;
+    void run(QSqlQuery& q, const QString& what) const;
+
+    // Reading.
+    bool readRow(QSqlQuery& q); // q positioned on a row of selectColumns()
+    bool readRowById(qint64 rid);
+    bool fetchFirst(const SqlFragment& extra, bool descending); // first row of view AND extra
+    bool rowInView(qint64 rid);
+    void loadList();
+    void ensureList();
+    int positionOf(qint64 rid);
+    void ensurePosition();
+    void goTo(int position);
+    void clearCurrent();
+    void afterViewChanged(std::optional<qint64> keep, int fallback);
+
+    // Writing.
+    qint64 insertRow();
+    void updateRow();
+    void finishPost(qint64 rid, std::optional<qint64> previous, int previousPos);
+    [[noreturn]] void throwWriteError(const QSqlQuery& q) const;
+
+    Database* m_db;
+    const TableDef* m_table;
+    QSqlDatabase m_sql;
+    State m_state = State::Inactive;
+
+    // Order.
+    QString m_indexName;
+    QList<const FieldDef*> m_order;
+
+    // Filter, conditions, master-detail.
+    QString m_filterText;
+    FilterExpression m_filter;
+    bool m_filtered = false;
+    QStringList m_conditionLines;
+    FilterExpression m_conditions;
+    QPointer<Dataset> m_master;
+    QList<const FieldDef*> m_masterFields;
+    QList<const FieldDef*> m_detailFields;
+
+    // The view: row ids in order, when read; the current row.
+    std::vector<qint64> m_rids;
+    bool m_listLoaded = false;
+    QHash<qint64, int> m_ridIndex; // built for long lists
+    bool m_ridIndexBuilt = false;
+    std::optional<int> m_count;
+    std::optional<qint64> m_current;
+    int m_pos = -1; // position of m_current in m_rids (read), -1 when not known
+    bool m_bof = true;
+    bool m_eof = true;
+    QVariantList m_row; // values of the current row
+
+    // The row being edited or added.
+    QVariantList m_buffer;
+    std::vector<bool> m_changed;
+    bool m_modified = false;
+
+    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
+    QString m_columns;                                   // the select list: rid and every field
+    mutable std::optional<SqlFragment> m_fixedCondition; // filter and conditions
+};
+
+} // namespace velkora::data

@@ -42,7 +42,9 @@ std::optional<double> parseNumber(const QString& raw) {
     if (text.isEmpty())
         return std::nullopt;
     bool ok = false;
-    double d = QLocale::c().toDouble(text, &ok);
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    double d = c.toDouble(text, &ok);
     if (!ok)
         d = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(text, &ok);
     if (!ok || !std::isfinite(d))
