@@ -4,6 +4,7 @@
 #include "shell/picture_view.h"
 #include "ui/prompt.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -63,6 +64,15 @@ void TFormInicial::start() {
     show();
     m_blinkTimer->start();
     m_startTimer->start();
+}
+
+void TFormInicial::closeEvent(QCloseEvent* event) {
+    const bool starting = m_startTimer->isActive();
+    m_startTimer->stop();
+    m_blinkTimer->stop();
+    QWidget::closeEvent(event);
+    if (starting)
+        emit closedByUser();
 }
 
 void TFormInicial::finish() {

@@ -33,6 +33,11 @@ public:
 signals:
     // The start delay has passed: time to open the main window.
     void startRequested();
+    // The user closed the splash while it was up: the program ends.
+    void closedByUser();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QLabel* m_label;

@@ -56,6 +56,7 @@ Startup::Outcome Startup::begin() {
     }
 
     connect(m_splash.get(), &TFormInicial::startRequested, this, &Startup::openMainWindow);
+    connect(m_splash.get(), &TFormInicial::closedByUser, this, [this] { emit finished(0); });
     m_splash->start();
     return Outcome::Running;
 }

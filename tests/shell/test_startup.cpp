@@ -76,6 +76,7 @@ private slots:
     void privateFolder();
     void startsWithMainWindow();
     void databaseFailureEnds();
+    void closingTheSplashEnds();
     void secondCopyEndsWithoutWindows();
     void standardButtonsInPortuguese();
 
@@ -199,6 +200,16 @@ void TestStartup::startsWithMainWindow() {
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.constFirst().constFirst().toInt(), 0);
     QVERIFY(m_launcher.started.isEmpty());
+}
+
+void TestStartup::closingTheSplashEnds() {
+    Startup startup(m_launcher, 60000);
+    QSignalSpy finished(&startup, &Startup::finished);
+    QCOMPARE(startup.begin(), Startup::Outcome::Running);
+    QVERIFY(startup.splash()->close());
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!startup.splash()->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(!startup.mainWindow());
 }
 
 void TestStartup::databaseFailureEnds() {
