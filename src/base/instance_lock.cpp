@@ -29,9 +29,9 @@ bool InstanceLock::isLocked() const {
     return m_file->isLocked();
 }
 
-bool InstanceLock::heldElsewhere(const QString& name) {
+bool InstanceLock::heldElsewhere(const QString& name, int waitMs) {
     InstanceLock probe(name);
-    if (probe.tryLock()) {
+    if (probe.m_file->tryLock(waitMs)) {
         probe.m_file->unlock();
         return false;
     }

@@ -20,8 +20,9 @@ public:
     bool tryLock();
     bool isLocked() const;
 
-    // True when some other process holds the named lock right now.
-    static bool heldElsewhere(const QString& name);
+    // True when some other process holds the named lock, after waiting up
+    // to waitMs for it to be released (a program that is just ending).
+    static bool heldElsewhere(const QString& name, int waitMs = 0);
     static QString pathFor(const QString& name);
 
 private:

@@ -1,0 +1,22 @@
+// Back-Up: archives the data folder of Velkora and restores it.
+#include "backup/window/tfbackup.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Back-Up"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QStringLiteral("qtbase_pt_BR"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslations);
+
+    velkora::backup::TFBackup window;
+    window.FormCreate();
+    window.show();
+    return QApplication::exec();
+}
