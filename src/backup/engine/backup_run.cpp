@@ -20,7 +20,7 @@ BackupRun::BackupRun(TBackupFile& owner) : m_owner(owner), m_events(owner) {
     for (int i = 0; i < threads; ++i)
         m_deflaters.push_back(std::make_unique<BlockDeflater>(level));
     // One thread keeps to one block at a time: read, compress, write.
-    const int depth = threads == 1 ? 1 : threads * 4;
+    const int depth = threads == 1 ? 1 : threads * 8;
     m_workers =
         std::make_unique<OrderedWorkers<Block>>(threads, depth, [this](Block& block, int worker) {
             int length = 0;
