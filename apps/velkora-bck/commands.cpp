@@ -156,12 +156,9 @@ int list(const QStringList& args) {
               << qSetFieldWidth(0) << "  vol " << volumes << "  " << entry.name << '\n';
     }
     out().flush();
-    if (!inspection.complete) {
-        for (const QString& problem : inspection.problems)
-            err() << problem << '\n';
-        return 1;
-    }
-    return 0;
+    for (const QString& problem : inspection.problems)
+        err() << "warning: " << problem << '\n';
+    return inspection.complete ? 0 : 1;
 }
 
 int verify(const QStringList& args) {
