@@ -31,7 +31,16 @@ QString AppPaths::dataDir() {
 }
 
 QString AppPaths::configIniPath() {
-    return dataDir() + QStringLiteral("/CONFIG.INI");
+    // Archives keep names in lower case; a settings file restored as
+    // "config.ini" is still the settings file.
+    const QString expected = QStringLiteral("CONFIG.INI");
+    const QDir dir(dataDir());
+    if (!dir.exists(expected)) {
+        for (const QString& name : dir.entryList(QDir::Files))
+            if (name.compare(expected, Qt::CaseInsensitive) == 0)
+                return dir.filePath(name);
+    }
+    return dataDir() + QLatin1Char('/') + expected;
 }
 
 QString AppPaths::privDir() {

@@ -28,6 +28,10 @@ TFormInicial::TFormInicial(int startDelayMs, QWidget* parent)
     picture->setFixedSize(140, 140);
 
     m_label->setObjectName(QStringLiteral("Label1"));
+    // Blinking hides the label; its place stays so the picture keeps still.
+    QSizePolicy keepPlace = m_label->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_label->setSizePolicy(keepPlace);
     QFont font(QStringLiteral("Verdana"), 10);
     font.setBold(true);
     m_label->setFont(font);
