@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/dialect.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -12,10 +13,21 @@ namespace velkora::data {
 
 namespace {
 
+void closeMainAtExit();
+
 std::unique_ptr<Database>& mainDatabase() {
     static std::unique_ptr<Database> db;
+    static const bool registered = [] {
+        // Close before Qt's connection registry goes away with the application.
+        if (QCoreApplication::instance())
+            qAddPostRoutine(closeMainAtExit);
+        return true;
+    }();
+    Q_UNUSED(registered);
     return db;
 }
+
+void closeMainAtExit() { mainDatabase().reset(); }
 
 // Depth of writeTransaction() per connection: nested calls join the outer one.
 QHash<QString, int>& transactionDepth() {
