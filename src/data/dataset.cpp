@@ -78,13 +78,73 @@ Dataset::Dataset(const QString& tableName, QObject* parent)
 Dataset::Dataset(const QString& tableName, Database& db, QObject* parent)
     : QObject(parent), m_db(&db), m_table(&Schema::table(tableName)) {
     setObjectName(m_table->name);
-    QStringList columns{kRowId};
+    const qsizetype n = m_table->fields.size();
     for (const FieldDef& f : m_table->fields)
-        columns.append(quoted(f.column()));
-    m_columns = columns.join(QStringLiteral(", "));
+        m_quotedColumns.append(quoted(f.column()));
     for (const QString& name : m_table->primaryKey)
         m_order.append(&fieldByName(name));
-    m_row.resize(m_table->fields.size());
+    m_raw.resize(n);
+    m_row.resize(n);
+    m_decoded.assign(size_t(n), true);
+    m_readable.assign(size_t(n), true);
+    for (int i = 0; i < n; ++i)
+        m_readFields.push_back(i);
+    buildColumns();
+}
+
+void Dataset::buildColumns() {
+    QStringList columns{kRowId};
+    for (int i : m_readFields)
+        columns.append(m_quotedColumns.at(i));
+    m_columns = columns.join(QStringLiteral(", "));
+}
+
+void Dataset::setFieldNames(const QString& fields) {
+    if (isActive())
+        throw DataError(
+            QStringLiteral("A lista de campos da tabela %1 só muda com a tabela fechada.")
+                .arg(m_table->name));
+    const QList<const FieldDef*> list = fieldList(fields);
+    const int n = fieldCount();
+    m_readFields.clear();
+    m_readable.assign(size_t(n), list.isEmpty());
+    for (const FieldDef* f : list)
+        m_readable[size_t(f - m_table->fields.constData())] = true;
+    for (int i = 0; i < n; ++i)
+        if (m_readable[size_t(i)])
+            m_readFields.push_back(i);
+    m_statements.clear();
+    buildColumns();
+}
+
+QStringList Dataset::fieldNames() const {
+    QStringList out;
+    for (int i : m_readFields)
+        out.append(m_table->fields.at(i).name);
+    return out;
+}
+
+bool Dataset::hasField(const QString& name) const {
+    const FieldDef* f = m_table->field(name.trimmed());
+    return f && m_readable[size_t(f - m_table->fields.constData())];
+}
+
+void Dataset::requireField(int index) const {
+    if (index < 0 || index >= fieldCount())
+        throw DataError(QStringLiteral("Campo número %1 inexistente na tabela %2.")
+                            .arg(index)
+                            .arg(m_table->name));
+    if (!m_readable[size_t(index)])
+        throw DataError(QStringLiteral("O campo %1 não está entre os campos lidos da tabela %2.")
+                            .arg(m_table->fields.at(index).name, m_table->name));
+}
+
+const QVariant& Dataset::decoded(int index) const {
+    if (!m_decoded[size_t(index)]) {
+        m_row[index] = m_db->dialect().fromDb(m_table->fields.at(index), m_raw.at(index));
+        m_decoded[size_t(index)] = true;
+    }
+    return m_row.at(index);
 }
 
 Dataset::~Dataset() {
@@ -177,7 +237,7 @@ QString Dataset::orderBy(bool descending) const {
     const QLatin1String dir = descending ? QLatin1String(" DESC") : QLatin1String("");
     QString out = QStringLiteral(" ORDER BY ");
     for (const FieldDef* f : m_order)
-        out += quoted(f->column()) + dir + QLatin1String(", ");
+        out += m_quotedColumns.at(f - m_table->fields.constData()) + dir + QLatin1String(", ");
     return out + kRowId + dir;
 }
 
@@ -215,11 +275,12 @@ void Dataset::run(QSqlQuery& q, const QString& what) const {
 // ------------------------------------------------------------------ reading
 
 bool Dataset::readRow(QSqlQuery& q) {
-    const Dialect& dialect = m_db->dialect();
     m_current = q.value(0).toLongLong();
-    const qsizetype n = m_table->fields.size();
-    for (qsizetype i = 0; i < n; ++i)
-        m_row[i] = dialect.fromDb(m_table->fields.at(i), q.value(int(i + 1)));
+    int column = 1;
+    for (int i : m_readFields) {
+        m_raw[i] = q.value(column++);
+        m_decoded[size_t(i)] = false;
+    }
     return true;
 }
 
@@ -326,8 +387,11 @@ void Dataset::goTo(int position) {
 void Dataset::clearCurrent() {
     m_current.reset();
     m_pos = -1;
-    for (QVariant& v : m_row)
-        v = QVariant();
+    for (qsizetype i = 0; i < m_row.size(); ++i) {
+        m_raw[i] = QVariant();
+        m_row[i] = QVariant();
+        m_decoded[size_t(i)] = true;
+    }
     m_bof = m_eof = true;
 }
 
@@ -650,7 +714,7 @@ void Dataset::setMaster(Dataset* master, const QString& masterFields, const QStr
         detail = fieldList(detailFields);
         for (const QString& n : masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const FieldDef* f = master->table().field(n.trimmed());
-            if (!f)
+            if (!f || !master->hasField(n))
                 throw DataError(QStringLiteral("O campo %1 não existe na tabela %2.")
                                     .arg(n.trimmed(), master->table().name));
             masterList.append(f);
@@ -684,13 +748,10 @@ void Dataset::masterChanged() {
 // ------------------------------------------------------------------ fields
 
 QVariant Dataset::valueAt(int index) const {
-    if (index < 0 || index >= fieldCount())
-        throw DataError(QStringLiteral("Campo número %1 inexistente na tabela %2.")
-                            .arg(index)
-                            .arg(m_table->name));
+    requireField(index);
     if (isEditing())
         return m_buffer.at(index);
-    return m_row.at(index);
+    return decoded(index);
 }
 
 bool Dataset::isNull(const QString& name) const {
@@ -717,10 +778,7 @@ bool Dataset::asBool(const QString& name) const {
 }
 
 void Dataset::setValueAt(int index, const QVariant& value) {
-    if (index < 0 || index >= fieldCount())
-        throw DataError(QStringLiteral("Campo número %1 inexistente na tabela %2.")
-                            .arg(index)
-                            .arg(m_table->name));
+    requireField(index);
     if (!isEditing())
         throw DataError(QStringLiteral("A tabela %1 não está em edição nem em inclusão; o campo %2 "
                                        "não pode ser alterado.")
@@ -774,7 +832,9 @@ void Dataset::edit() {
         throw DataError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1).")
                             .arg(m_table->name));
     }
-    m_buffer = m_row;
+    m_buffer = QVariantList(m_table->fields.size());
+    for (int i : m_readFields)
+        m_buffer[i] = decoded(i);
     m_changed.assign(size_t(m_table->fields.size()), false);
     m_modified = false;
     setState(State::Edit);
@@ -801,14 +861,14 @@ qint64 Dataset::insertRow() {
         const QVariant& v = m_buffer.at(i);
         if (v.isNull() && f.kind == FieldKind::AutoInc) {
             // Numbered by the store: one more than the highest number.
-            columns.append(quoted(f.column()));
+            columns.append(m_quotedColumns.at(i));
             marks.append(QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)")
-                             .arg(quoted(f.column()), quoted(m_table->sqlName)));
+                             .arg(m_quotedColumns.at(i), quoted(m_table->sqlName)));
             continue;
         }
         if (v.isNull())
             continue;
-        columns.append(quoted(f.column()));
+        columns.append(m_quotedColumns.at(i));
         marks.append(QStringLiteral("?"));
         values.append(bindable(dialect.toDb(f, v)));
     }
@@ -842,7 +902,7 @@ void Dataset::updateRow() {
         if (!m_changed[size_t(i)])
             continue;
         const FieldDef& f = m_table->fields.at(i);
-        sets.append(quoted(f.column()) + QStringLiteral(" = ?"));
+        sets.append(m_quotedColumns.at(i) + QStringLiteral(" = ?"));
         values.append(bindable(dialect.toDb(f, m_buffer.at(i))));
     }
     if (sets.isEmpty())

@@ -170,6 +170,14 @@ public:
     bool isModified() const { return m_modified; }
 
     // --- fields, by name in any case
+    // The fields the cursor reads, separated by ";" ("Codigo;Produto;Venda"),
+    // or "" for every field of the table (the default); set while closed. A
+    // field left out cannot be read or set (DataError) and stays empty in a
+    // row added here. Fewer fields make every move cheaper.
+    void setFieldNames(const QString& fields);
+    QStringList fieldNames() const;
+    bool hasField(const QString& name) const;
+
     int fieldCount() const { return int(m_table->fields.size()); }
     // Throws DataError for a field the table does not have.
     int fieldIndex(const QString& name) const;
@@ -244,6 +252,9 @@ private:
     void ensurePosition();
     void goTo(int position);
     void clearCurrent();
+    const QVariant& decoded(int index) const;
+    void requireField(int index) const;
+    void buildColumns();
     void afterViewChanged(std::optional<qint64> keep, int fallback);
 
     // Writing.
@@ -281,7 +292,14 @@ private:
     int m_pos = -1; // position of m_current in m_rids (read), -1 when not known
     bool m_bof = true;
     bool m_eof = true;
-    QVariantList m_row; // values of the current row
+    // The current row: values as read, turned into the field's kind when
+    // first asked for.
+    QVariantList m_raw;
+    mutable QVariantList m_row;
+    mutable std::vector<bool> m_decoded;
+    std::vector<int> m_readFields; // indexes of the fields read
+    std::vector<bool> m_readable;  // per field: read by this cursor
+    QStringList m_quotedColumns;   // per field: its column, quoted for SQL
 
     // The row being edited or added.
     QVariantList m_buffer;

@@ -627,6 +627,40 @@ private slots:
         QCOMPARE(orders.asString("Mesa"), QString());
     }
 
+    void fieldList() {
+        Dataset all(QStringLiteral("produtos.db"), *m_db);
+        all.open();
+        addRow(all, {{"Codigo", 1}, {"Produto", "COCA"}, {"Venda", 5.0}, {"Custo", 3.0}});
+
+        Dataset ds(QStringLiteral("Produtos.DB"), *m_db);
+        ds.setFieldNames(QStringLiteral("Codigo; CodigoEAN;produto;Venda"));
+        QCOMPARE(ds.fieldNames(), (QStringList{"Codigo", "CodigoEAN", "Produto", "Venda"}));
+        QVERIFY(ds.hasField(QStringLiteral("VENDA")) && !ds.hasField(QStringLiteral("Custo")));
+        ds.open();
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.setFieldNames(QString()));
+        QCOMPARE(ds.asString("Produto"), QStringLiteral("COCA"));
+        QCOMPARE(ds.asDouble("Venda"), 5.0);
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.asDouble("Custo"));
+        ds.edit();
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.setValue(QStringLiteral("Custo"), 1));
+        ds.setValue(QStringLiteral("Venda"), 6.0);
+        ds.post();
+        all.refresh();
+        QCOMPARE(all.asDouble("Custo"), 3.0); // left alone
+        QCOMPARE(all.asDouble("Venda"), 6.0);
+        addRow(ds, {{"Codigo", 2}, {"Produto", "AGUA"}});
+        QVERIFY(all.findKey(2));
+        QVERIFY(all.isNull(QStringLiteral("Custo")));
+        QCOMPARE(all.asString("Produto"), QStringLiteral("AGUA"));
+
+        // The fields a master-detail link reads must be among the master's.
+        Dataset lines(QStringLiteral("prodcompostos.db"), *m_db);
+        Dataset narrow(QStringLiteral("produtos.db"), *m_db);
+        narrow.setFieldNames(QStringLiteral("Produto"));
+        QVERIFY_THROWS_EXCEPTION(DataError, lines.setMaster(&narrow, QStringLiteral("Codigo"),
+                                                            QStringLiteral("CodPrincipal")));
+    }
+
     void editWritesOnlyChangedFields() {
         seedOrders();
         Dataset a(QStringLiteral("pedidos.db"), *m_db);
