@@ -1,6 +1,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/dataset.h"
+#include "test_server.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -20,11 +21,17 @@ class TestDataset : public QObject {
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Database> m_other;
 
+#ifdef VELKORA_DATASET_ON_POSTGRES
+    AliasConfig config() const {
+        return *test::serverConfig();
+    }
+#else
     AliasConfig config() const {
         AliasConfig c;
         c.sqlitePath = m_dir->filePath(QStringLiteral("velkora.db"));
         return c;
     }
+#endif
 
     static void addRow(Dataset& ds, const QVariantMap& values) {
         ds.append();
@@ -79,6 +86,12 @@ class TestDataset : public QObject {
 
 private slots:
     void init() {
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        if (!test::serverConfig())
+            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
+        const QString error = test::emptyServer();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+#endif
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_db = std::make_unique<Database>(config(), QStringLiteral("terminal1"));

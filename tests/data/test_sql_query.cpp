@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/sql_query.h"
+#include "test_server.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,8 +33,16 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        if (!test::serverConfig())
+            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
+        const QString error = test::emptyServer();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const AliasConfig c = *test::serverConfig();
+#else
         AliasConfig c;
         c.sqlitePath = m_dir->filePath(QStringLiteral("velkora.db"));
+#endif
         m_db = std::make_unique<Database>(c, QStringLiteral("queries"));
     }
     void cleanup() {
