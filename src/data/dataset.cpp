@@ -166,7 +166,17 @@ void Dataset::requireActive(const char* operation) const {
                             .arg(m_table->name, QLatin1String(operation)));
 }
 
+// A detail's pending change is posted before its master changes rows, so
+// a refusal reaches the caller of the master's operation and the master
+// stays where it was.
+void Dataset::settleDetails() {
+    for (const QPointer<Dataset>& detail : std::as_const(m_details))
+        if (detail && detail->isActive())
+            detail->checkBrowseMode();
+}
+
 void Dataset::checkBrowseMode() {
+    settleDetails();
     if (!isEditing())
         return;
     if (m_modified)
@@ -403,6 +413,8 @@ bool Dataset::rowInView(qint64 rid) {
 // row `keep` when it is still in the view, otherwise goes to the row at
 // position `fallback`.
 void Dataset::afterViewChanged(std::optional<qint64> keep, int fallback) {
+    if (fallback < 0 && keep && m_listLoaded)
+        fallback = positionOf(*keep);
     m_listLoaded = false;
     m_count.reset();
     m_pos = -1;
@@ -448,6 +460,7 @@ void Dataset::open() {
 void Dataset::close() {
     if (!isActive())
         return;
+    settleDetails();
     if (isEditing())
         cancel();
     m_statements.clear();
@@ -708,9 +721,10 @@ void Dataset::setMaster(Dataset* master, const QString& masterFields, const QStr
     QList<const FieldDef*> detail;
     QList<const FieldDef*> masterList;
     if (master) {
-        if (master == this)
-            throw DataError(
-                QStringLiteral("A tabela %1 não pode ser mestre de si mesma.").arg(m_table->name));
+        for (const Dataset* up = master; up; up = up->m_master.data())
+            if (up == this)
+                throw DataError(QStringLiteral("A tabela %1 não pode ser mestre de si mesma.")
+                                    .arg(m_table->name));
         detail = fieldList(detailFields);
         for (const QString& n : masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const FieldDef* f = master->table().field(n.trimmed());
@@ -726,23 +740,39 @@ void Dataset::setMaster(Dataset* master, const QString& masterFields, const QStr
     }
     if (isActive())
         checkBrowseMode();
-    if (m_master)
+    if (m_master) {
         disconnect(m_master, nullptr, this, nullptr);
+        m_master->m_details.removeAll(QPointer<Dataset>(this));
+    }
     m_master = master;
     m_masterFields = masterList;
     m_detailFields = detail;
     if (master) {
+        master->m_details.removeAll(QPointer<Dataset>());
+        master->m_details.append(QPointer<Dataset>(this));
         connect(master, &Dataset::afterScroll, this, &Dataset::masterChanged);
         connect(master, &Dataset::afterInsert, this, &Dataset::masterChanged);
     }
     viewDefinitionChanged();
 }
 
+// Runs inside the master's notification: nothing may be thrown from here.
 void Dataset::masterChanged() {
     if (!isActive())
         return;
-    checkBrowseMode();
-    viewDefinitionChanged();
+    try {
+        if (isEditing()) // settled by the master beforehand; kept safe regardless
+            cancel();
+        viewDefinitionChanged();
+    } catch (const DataError& e) {
+        qWarning("%s", qPrintable(e.message()));
+        m_listLoaded = false;
+        m_rids.clear();
+        m_count.reset();
+        clearCurrent();
+        emit afterScroll();
+        emit viewChanged();
+    }
 }
 
 // ------------------------------------------------------------------ fields
@@ -929,6 +959,7 @@ void Dataset::updateRow() {
 
 void Dataset::post() {
     requireActive("post");
+    settleDetails();
     if (!isEditing())
         return;
     const std::optional<qint64> previous = m_current;
@@ -958,6 +989,7 @@ void Dataset::post() {
 
 double Dataset::postWithNewCode() {
     requireActive("postWithNewCode");
+    settleDetails();
     if (m_state != State::Insert)
         throw DataError(
             QStringLiteral("A tabela %1 não está em inclusão: não há registro a numerar.")
@@ -1001,6 +1033,7 @@ void Dataset::finishPost(qint64 rid, std::optional<qint64> previous, int previou
 }
 
 void Dataset::cancel() {
+    settleDetails();
     if (!isEditing())
         return;
     m_state = State::Browse;
@@ -1014,6 +1047,7 @@ void Dataset::cancel() {
 
 void Dataset::remove() {
     requireActive("remove");
+    settleDetails();
     if (m_state == State::Insert) {
         cancel();
         return;

@@ -227,6 +227,7 @@ private:
     void setState(State s);
     void requireActive(const char* operation) const;
     void checkBrowseMode();
+    void settleDetails();
 
     // The view's condition and order.
     SqlFragment viewCondition() const;
@@ -281,6 +282,7 @@ private:
     QPointer<Dataset> m_master;
     QList<const FieldDef*> m_masterFields;
     QList<const FieldDef*> m_detailFields;
+    QList<QPointer<Dataset>> m_details; // datasets whose master this is
 
     // The view: row ids in order, when read; the current row.
     std::vector<qint64> m_rids;

@@ -430,6 +430,44 @@ private slots:
         QVERIFY(lines.isEmpty());
     }
 
+    void detailChangesSettleBeforeTheMasterMoves() {
+        Dataset products(QStringLiteral("produtos.db"), *m_db);
+        Dataset parts(QStringLiteral("ProdCompostos.db"), *m_db);
+        products.open();
+        parts.open();
+        addRow(products, {{"Codigo", 1}, {"Produto", "PIZZA"}});
+        addRow(products, {{"Codigo", 2}, {"Produto", "COMBO"}});
+        addRow(parts, {{"CodPrincipal", 1}, {"Produto", "MASSA"}});
+        addRow(parts, {{"CodPrincipal", 1}, {"Produto", "QUEIJO"}});
+        addRow(parts, {{"CodPrincipal", 2}, {"Produto", "REFRI"}});
+        parts.setIndexName(QStringLiteral("CodPrincipalKey"));
+        parts.setMaster(&products, QStringLiteral("Codigo"), QStringLiteral("CodPrincipal"));
+        QVERIFY_THROWS_EXCEPTION(
+            DataError,
+            products.setMaster(&parts, QStringLiteral("CodPrincipal"), QStringLiteral("Codigo")));
+
+        products.first();
+        QCOMPARE(parts.recordCount(), 2);
+        parts.edit();
+        parts.setValue(QStringLiteral("Quantidade"), 3);
+        products.next(); // the pending change is written first
+        QCOMPARE(parts.state(), Dataset::State::Browse);
+        QCOMPARE(scalar("SELECT quantidade FROM prodcompostos WHERE produto = 'MASSA'").toDouble(),
+                 3.0);
+        QCOMPARE(parts.asString("Produto"), QStringLiteral("REFRI"));
+
+        // A change that cannot be written stops the master where it is.
+        products.first();
+        parts.edit();
+        parts.setValue(QStringLiteral("Codigo"), 3); // REFRI's number
+        QVERIFY_THROWS_EXCEPTION(DuplicateKeyError, products.next());
+        QCOMPARE(products.asInt("Codigo"), 1);
+        QCOMPARE(parts.state(), Dataset::State::Edit);
+        parts.cancel();
+        products.next();
+        QCOMPARE(parts.recordCount(), 1);
+    }
+
     void findKeySeesAnotherTerminalsPost() {
         seedOrders();
         Dataset map(QStringLiteral("pedidos.db"), *m_db);
