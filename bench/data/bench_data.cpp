@@ -9,10 +9,12 @@
 // The seeded database is kept in DIR (default: bench-data in the build
 // folder) and copied for each run, so it is built only once.
 
+#include "data/code_allocator.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/dialect.h"
 #include "data/schema.h"
+#include "data/sql_query.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -232,7 +234,7 @@ int main(int argc, char** argv) {
     args.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per operation."),
                     QStringLiteral("n"), QStringLiteral("51")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Run one part: map, number, lines or cash."),
+                    QStringLiteral("Run one part: map, number, lines, cash or phone."),
                     QStringLiteral("part")});
     args.addHelpOption();
     args.process(app);
@@ -327,6 +329,9 @@ int main(int argc, char** argv) {
                 code = comandas.postWithNewCode();
             });
             std::printf("  (last number given: %.0f)\n", code);
+            const TableDef& pedidos = Schema::table(QStringLiteral("pedidos"));
+            measure("  of which the number alone (count + probe)", 20.0, runs,
+                    [&](int) { g_sink = g_sink + CodeAllocator::next(db, pedidos); });
         }
 
         // 3. An order's 20 lines through master-detail, summed.
@@ -391,6 +396,43 @@ int main(int argc, char** argv) {
                 exec(db.sql(), QStringLiteral("CREATE INDEX bench_fechado_data ON pedidos "
                                               "(fechado, data)"));
                 dailyCash("daily cash, with an index on (Fechado, Data)");
+            }
+        }
+
+        // 5. The delivery window's phone query, then again with an index on
+        // Telefone when the schema lacks one.
+        if (part("phone")) {
+            QStringList phones; // numbers that have deliveries
+            {
+                QSqlQuery q(db.sql());
+                q.exec(QStringLiteral("SELECT telefone FROM pedidos WHERE tipo = 'PEDIDO' AND "
+                                      "rid % 4999 = 0 LIMIT 64"));
+                while (q.next())
+                    phones.append(q.value(0).toString());
+            }
+            if (phones.isEmpty())
+                throw std::runtime_error("no delivery with a telephone number");
+            const auto phone = [&](const char* name) {
+                SqlQuery q(db);
+                q.setSql(QStringLiteral("SELECT * FROM PEDIDOS WHERE TELEFONE = :VFONE"));
+                q.prepare();
+                int rows = 0;
+                measure(name, 20.0, runs, [&](int i) {
+                    q.setParam(QStringLiteral("VFONE"), phones.at((i + 1) % phones.size()));
+                    q.open();
+                    rows = q.rowCount();
+                });
+                std::printf("  (%d orders for the last number)\n", rows);
+            };
+            phone("phone query: SELECT * FROM PEDIDOS WHERE TELEFONE = :VFONE");
+            QSqlQuery has(db.sql());
+            has.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
+                                    "tbl_name = 'pedidos' AND sql LIKE '%(telefone)%'"));
+            has.next();
+            if (has.value(0).toInt() == 0) {
+                has.finish();
+                exec(db.sql(), QStringLiteral("CREATE INDEX bench_telefone ON pedidos (telefone)"));
+                phone("phone query, with an index on Telefone");
             }
         }
     } catch (const std::exception& e) {
