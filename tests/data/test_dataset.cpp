@@ -145,7 +145,21 @@ private slots:
         ds.prior();
         QCOMPARE(ds.asInt("Codigo"), 20);
 
-        ds.setIndexName(QStringLiteral("ProdutoKey"));
+        // An order by a field list, and a find-key on two fields of it.
+        addRow(ds, {{"Codigo", 5}, {"Produto", "P20"}});
+        ds.setIndexFieldNames(QStringLiteral("produto; Codigo"));
+        QCOMPARE(ds.indexName(), QString());
+        QCOMPARE(codes(ds), (QList<int>{10, 5, 20, 30}));
+        QVERIFY(ds.findKey(QVariantList{"P20", 20}));
+        QCOMPARE(ds.asInt("Codigo"), 20);
+        QVERIFY(ds.findKey(QVariantList{"P20"}));
+        QCOMPARE(ds.asInt("Codigo"), 5);
+        QVERIFY(!ds.findKey(QVariantList{"P20", 6}));
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.setIndexFieldNames(QStringLiteral("Produto;Preco")));
+        ds.remove();
+
+        ds.setIndexName(QStringLiteral("produtokey"));
+        QCOMPARE(ds.indexName(), QStringLiteral("ProdutoKey"));
         QCOMPARE(ds.indexFieldNames(), QStringList{QStringLiteral("Produto")});
         QVERIFY_THROWS_EXCEPTION(DataError, ds.setIndexName(QStringLiteral("NadaKey")));
         QVERIFY_THROWS_EXCEPTION(DataError, ds.value(QStringLiteral("Preco")));
