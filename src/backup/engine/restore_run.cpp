@@ -250,6 +250,11 @@ void RestoreRun::followVolumeChange(const QByteArray& record) {
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         invalidArchive();
     const int volume = digits.toInt();
+    // Volumes follow each other in number order; anything else (a record
+    // naming a volume already read) would send the restore round in circles.
+    if (m_volume >= kMaxVolume || QString::fromLatin1(digits) != volumeDigits(m_volume + 1))
+        invalidArchive();
+    ++m_volume;
     const QString next = volumeFileName(m_in.fileName(), QString::fromLatin1(digits));
     m_in.close();
 

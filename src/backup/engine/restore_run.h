@@ -47,6 +47,7 @@ private:
     RunEvents m_events;
     ArchiveInput m_in;
     QString m_folder;
+    int m_volume = 1;                        // number of the volume being read
     std::unique_ptr<RestoredFile> m_pending; // file whose data may go on
     qint32 m_pendingDate = 0;
     std::vector<std::unique_ptr<BlockInflater>> m_inflaters;

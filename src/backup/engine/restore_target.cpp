@@ -57,6 +57,20 @@ std::filesystem::path fsPath(const QString& path) {
 #endif
 }
 
+// Longer targets are refused as damaged names rather than tried.
+constexpr qsizetype kMaxTargetBytes = 4096;
+constexpr qsizetype kMaxPartBytes = 255;
+
+std::optional<QString> withinLimits(const QString& target) {
+    if (QFile::encodeName(target).size() > kMaxTargetBytes)
+        return std::nullopt;
+    for (const QString& part : splitParts(target)) {
+        if (QFile::encodeName(part).size() > kMaxPartBytes)
+            return std::nullopt;
+    }
+    return target;
+}
+
 } // namespace
 
 QString restoreFolderWithSeparator(const QString& folder) {
@@ -78,7 +92,9 @@ std::optional<QString> restoreTarget(const QString& storedName, const QString& f
             return std::nullopt;
         const QString root =
             native.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : native.left(3);
-        return resolveIgnoringCase(root, *parts);
+        if (!withinLimits(native))
+            return std::nullopt;
+        return withinLimits(resolveIgnoringCase(root, *parts));
     }
     QStringList parts;
     if (fullPath) {
@@ -101,7 +117,9 @@ std::optional<QString> restoreTarget(const QString& storedName, const QString& f
         parts.append(name);
     }
     const QString base = restoreFolderWithSeparator(folder);
-    return resolveIgnoringCase(base, parts);
+    if (!withinLimits(base + parts.join(QLatin1Char('/'))))
+        return std::nullopt;
+    return withinLimits(resolveIgnoringCase(base, parts));
 }
 
 bool RestoredFile::create(const QString& target) {

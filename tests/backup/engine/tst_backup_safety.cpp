@@ -121,6 +121,10 @@ private slots:
         QTest::newRow("no file name") << QByteArray("c:\\dados\\") << false << false;
         QTest::newRow("only a drive, full path") << QByteArray("c:\\") << true << false;
         QTest::newRow("nul in name") << QByteArray("c:\\a\0b", 6) << false << false;
+        QTest::newRow("thousands of folders, full path")
+            << QByteArray("c:\\" + QByteArray("a\\").repeated(3000) + "x.txt") << true << false;
+        QTest::newRow("part longer than a file name")
+            << QByteArray("c:\\" + QByteArray(300, 'n')) << false << false;
         QTest::newRow("no folder, dotdot")
             << QByteArray("/tmp/../tmp/x/../../evil.txt") << false << true;
         QTest::newRow("no folder, windows name on linux")
@@ -247,6 +251,12 @@ private slots:
         QTest::newRow("bad marker after a volume change")
             << entry("c:\\x").segment("a").nextDisk("002").bytes() << QByteArray("BAD!\0\0\0\0", 8)
             << 5 << 0;
+        QTest::newRow("volume naming itself again")
+            << entry("c:\\x").segment("a").nextDisk("002").bytes()
+            << ArchiveBytes().segment("b").nextDisk("002").bytes() << 5 << 0;
+        QTest::newRow("volume number skipped")
+            << entry("c:\\x").segment("a").nextDisk("003").bytes()
+            << ArchiveBytes().segment("b").end().bytes() << 5 << 0;
         QTest::newRow("continuation volume cut")
             << entry("c:\\x").segment("a").nextDisk("002").bytes() << QByteArray("EC2\0\x05", 5)
             << -1 << 1;
