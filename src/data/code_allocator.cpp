@@ -18,6 +18,16 @@ double CodeAllocator::next(Database& db, const TableDef& table) {
     double k = count.value(0).toDouble() + 1;
     count.finish();
 
+    // The customer code is a small integer: at most 32767 customers.
+    const FieldDef* keyField = table.field(table.primaryKey.constFirst());
+    const bool small = keyField && keyField->kind == FieldKind::SmallInt;
+    const auto refuseFull = [&] {
+        throw DataError(QStringLiteral("Não há mais códigos livres na tabela %1 (o maior é 32767).")
+                            .arg(table.name));
+    };
+    if (small && k > 32767)
+        refuseFull();
+
     // Walk the taken codes from k upward until the first gap.
     QSqlQuery taken(db.sql());
     taken.setForwardOnly(true);
@@ -33,6 +43,8 @@ double CodeAllocator::next(Database& db, const TableDef& table) {
         else if (code > k)
             break;
     }
+    if (small && k > 32767)
+        refuseFull();
     return k;
 }
 

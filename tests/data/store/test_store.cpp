@@ -156,6 +156,20 @@ private slots:
         QCOMPARE(nextProductCode(), double(expected));
     }
 
+    void customerCodesStopAtTheSmallIntegerLimit() {
+        const TableDef& clientes = Schema::table(QStringLiteral("Clientes.DB"));
+        QSqlQuery q(m_db->sql());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO clientes (codigo) VALUES (32766)")));
+        QCOMPARE(CodeAllocator::next(*m_db, clientes), 2.0);
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO clientes (codigo) VALUES (32767)")));
+        QVERIFY(q.exec(QStringLiteral("DELETE FROM clientes")));
+        // A full table of 32767 customers has no next code.
+        QVERIFY(q.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < 32767) INSERT INTO clientes (codigo) "
+                                      "SELECT i FROM n")));
+        QVERIFY_THROWS_EXCEPTION(DataError, CodeAllocator::next(*m_db, clientes));
+    }
+
     void duplicateCodeIsRefusedByTheStore() {
         insertCodes({1});
         QSqlQuery q(m_db->sql());
