@@ -24,8 +24,7 @@ Answer ScriptedPrompt::message(QWidget*, const MessageRequest& request) {
     return result;
 }
 
-std::optional<QString> ScriptedPrompt::fileName(QWidget*, const FileRequest& request) {
-    Record record{Record::Kind::File, request.title, request.filter};
+std::optional<QString> ScriptedPrompt::takeText(Record record) {
     std::optional<QString> result;
     if (!m_script.isEmpty() && m_script.constFirst().userType() != QMetaType::Int) {
         const QVariant v = m_script.takeFirst();
@@ -38,18 +37,12 @@ std::optional<QString> ScriptedPrompt::fileName(QWidget*, const FileRequest& req
     return result;
 }
 
+std::optional<QString> ScriptedPrompt::fileName(QWidget*, const FileRequest& request) {
+    return takeText({Record::Kind::File, request.title, request.filter});
+}
+
 std::optional<QString> ScriptedPrompt::input(QWidget*, const InputRequest& request) {
-    Record record{Record::Kind::Input, request.caption, request.label};
-    std::optional<QString> result;
-    if (!m_script.isEmpty() && m_script.constFirst().userType() != QMetaType::Int) {
-        const QVariant v = m_script.takeFirst();
-        if (v.isValid())
-            result = v.toString();
-    } else {
-        record.unexpected = true;
-    }
-    m_records.append(record);
-    return result;
+    return takeText({Record::Kind::Input, request.caption, request.label});
 }
 
 int ScriptedPrompt::showModal(QDialog& dialog) {

@@ -45,6 +45,9 @@ public:
     void clear();
 
 private:
+    // Answers a file or input request from the script and records it.
+    std::optional<QString> takeText(Record record);
+
     QList<QVariant> m_script; // Answer (as int) or optional file/input text
     QList<ModalHandler> m_modals;
     QList<Record> m_records;
