@@ -158,6 +158,58 @@ private slots:
         QVERIFY(!m_prompt.hasUnexpected());
     }
 
+    void stoppedBackupKeepsTheEarlierArchive() {
+        TFBackup w;
+        m_prompt.answer(Answer::Yes);
+        w.FormCreate();
+        const QString archive = programFolder() + QStringLiteral("17-12-2026.bck");
+        const QByteArray first = readAll(archive);
+        QVERIFY(!first.isEmpty());
+
+        addOrders(100, 3);
+        auto progress = w.BackupFile().OnProgress;
+        w.BackupFile().OnProgress = [&](const QString& f, int p, bool& c) {
+            progress(f, p, c);
+            if (!f.isEmpty())
+                c = false; // the user stops the run
+        };
+        m_prompt.clear();
+        m_prompt.answer(Answer::Yes);
+        w.BTBackupClick();
+        QCOMPARE(m_prompt.texts(), QStringList{texts::autoQuestion});
+        QCOMPARE(readAll(archive), first);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("17-12-2026.bck")});
+    }
+
+    void largeDataFolderSpansVolumesAndAShorterBackupDropsThem() {
+        QByteArray noise(3 * 1024 * 1024, '\0');
+        quint32 x = 2463534242u;
+        for (char& c : noise) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            c = char(x);
+        }
+        writeFile(dataDir() + QStringLiteral("/FOTOS.DAT"), noise);
+        TFBackup w;
+        m_prompt.answer(Answer::Yes);
+        m_prompt.answer(Answer::Ok); // disk 2
+        m_prompt.answer(Answer::Ok); // disk 3
+        w.FormCreate();
+        QCOMPARE(archives(),
+                 (QStringList{QStringLiteral("17-12-2026.002"), QStringLiteral("17-12-2026.003"),
+                              QStringLiteral("17-12-2026.bck")}));
+        QVERIFY(m_prompt.texts().contains(
+            QStringLiteral("Please insert disk 2 and click OK to continue.")));
+        const QString extracted = extract(programFolder() + QStringLiteral("17-12-2026.bck"));
+        QCOMPARE(readAll(extracted + QStringLiteral("/fotos.dat")), noise);
+
+        QVERIFY(QFile::remove(dataDir() + QStringLiteral("/FOTOS.DAT")));
+        m_prompt.answer(Answer::Yes);
+        w.BTBackupClick();
+        QCOMPARE(archives(), QStringList{QStringLiteral("17-12-2026.bck")});
+        QVERIFY(!m_prompt.hasUnexpected());
+    }
+
     void backupWhileTheDatabaseIsWrittenIsConsistent() {
         // A terminal with committed orders still in the write-ahead log and a
         // write transaction under way.
