@@ -3,13 +3,18 @@
 #include "backup/engine/archive_inspector.h"
 #include "backup/engine/backup_file.h"
 #include "backup/engine/dos_time.h"
+#include "backup/engine/file_list.h"
+#include "backup/snapshot/database_snapshot.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace velkora::backup::cli {
 
@@ -131,10 +136,31 @@ int create(const QStringList& args) {
         masks.append(entry);
     }
     try {
+        // A database in use goes in as a consistent copy taken now, under its
+        // own name; its journal files stay out.
+        std::vector<std::unique_ptr<DatabaseSnapshot>> snapshots;
+        QStringList databases;
+        FileListOptions listing;
+        listing.archivePath = QFileInfo(archive).absoluteFilePath();
+        for (const ListedFile& file : expandFileList(masks, listing)) {
+            if (!DatabaseSnapshot::isDatabase(file.path))
+                continue;
+            snapshots.push_back(std::make_unique<DatabaseSnapshot>(file.path));
+            engine.sourceOverrides.insert(file.path.toLower(), snapshots.back()->copy());
+            databases.append(file.path);
+        }
+        engine.excludeFile = [databases](const QString& path) {
+            return std::any_of(databases.begin(), databases.end(), [&](const QString& db) {
+                return DatabaseSnapshot::isSideFile(db, path);
+            });
+        };
         if (!engine.Backup(masks, archive))
             return 1;
     } catch (const BackupError& error) {
         err() << "error: " << error.text() << '\n';
+        return 1;
+    } catch (const std::exception& error) {
+        err() << "error: " << QString::fromUtf8(error.what()) << '\n';
         return 1;
     }
     out() << engine.fileCount() << " files archived into " << archive << '\n';

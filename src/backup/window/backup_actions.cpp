@@ -2,7 +2,7 @@
 
 #include "backup/engine/archive_format.h"
 #include "backup/window/archive_names.h"
-#include "backup/window/database_snapshot.h"
+#include "backup/snapshot/database_snapshot.h"
 #include "base/instance_lock.h"
 #include "data/alias_config.h"
 

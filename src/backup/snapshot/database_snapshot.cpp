@@ -1,4 +1,4 @@
-#include "backup/window/database_snapshot.h"
+#include "backup/snapshot/database_snapshot.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +47,13 @@ DatabaseSnapshot::DatabaseSnapshot(const QString& databaseFile) : m_source(datab
 }
 
 DatabaseSnapshot::~DatabaseSnapshot() = default;
+
+bool DatabaseSnapshot::isDatabase(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
 
 bool DatabaseSnapshot::isSideFile(const QString& databaseFile, const QString& path) {
     const QString base = QFileInfo(databaseFile).absoluteFilePath();

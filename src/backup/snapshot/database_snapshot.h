@@ -21,6 +21,8 @@ public:
     QString source() const { return m_source; }
     QString copy() const { return m_copy; }
 
+    // True when the file begins like an SQLite database.
+    static bool isDatabase(const QString& path);
     // The files beside a database that belong to its journal.
     static bool isSideFile(const QString& databaseFile, const QString& path);
     // Removes the journal files of a database that was just replaced.
