@@ -368,4 +368,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BackupRestoreTest)
-#include "tst_backup_restore.moc"
+#include "test_backup_restore.moc"

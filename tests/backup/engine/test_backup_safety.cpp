@@ -381,4 +381,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BackupSafetyTest)
-#include "tst_backup_safety.moc"
+#include "test_backup_safety.moc"

@@ -126,4 +126,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(FileListTest)
-#include "tst_file_list.moc"
+#include "test_file_list.moc"

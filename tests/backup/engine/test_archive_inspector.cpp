@@ -270,4 +270,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ArchiveInspectorTest)
-#include "tst_archive_inspector.moc"
+#include "test_archive_inspector.moc"

@@ -269,4 +269,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(ArchiveFormatTest)
-#include "tst_archive_format.moc"
+#include "test_archive_format.moc"

@@ -152,4 +152,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BackupCorruptionTest)
-#include "tst_backup_corruption.moc"
+#include "test_backup_corruption.moc"

@@ -206,4 +206,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(BackupVolumesTest)
-#include "tst_backup_volumes.moc"
+#include "test_backup_volumes.moc"
