@@ -1,6 +1,6 @@
 #include "commands.h"
 
-#include "backup/engine/archive_inspector.h"
+#include "backup/engine/archive_checker.h"
 #include "backup/engine/backup_file.h"
 #include "backup/engine/dos_time.h"
 #include "backup/engine/file_list.h"
@@ -170,10 +170,10 @@ int create(const QStringList& args) {
 int list(const QStringList& args) {
     if (args.size() != 1)
         return usage(2);
-    const ArchiveInspection inspection = inspectArchive(args.first());
-    out() << "title: " << inspection.title << "  total: " << inspection.total
-          << "  files: " << inspection.count << "  volumes: " << inspection.volumes.size() << '\n';
-    for (const InspectedEntry& entry : inspection.entries) {
+    const ArchiveReport report = examineArchive(args.first());
+    out() << "title: " << report.title << "  total: " << report.total << "  files: " << report.count
+          << "  volumes: " << report.volumes.size() << '\n';
+    for (const ExaminedEntry& entry : report.entries) {
         const QString volumes =
             entry.firstVolume == entry.lastVolume
                 ? QString::number(entry.firstVolume)
@@ -182,26 +182,26 @@ int list(const QStringList& args) {
               << qSetFieldWidth(0) << "  vol " << volumes << "  " << entry.name << '\n';
     }
     out().flush();
-    for (const QString& problem : inspection.problems)
+    for (const QString& problem : report.problems)
         err() << "warning: " << problem << '\n';
-    return inspection.complete ? 0 : 1;
+    return report.complete ? 0 : 1;
 }
 
 int verify(const QStringList& args) {
     if (args.size() != 1)
         return usage(2);
-    const ArchiveInspection inspection = inspectArchive(args.first());
-    if (!inspection.ok()) {
-        for (const QString& problem : inspection.problems)
+    const ArchiveReport report = examineArchive(args.first());
+    if (!report.ok()) {
+        for (const QString& problem : report.problems)
             err() << "invalid: " << problem << '\n';
-        err() << args.first() << ": " << inspection.problems.size() << " problem(s)\n";
+        err() << args.first() << ": " << report.problems.size() << " problem(s)\n";
         return 1;
     }
     qint64 bytes = 0;
-    for (const InspectedEntry& entry : inspection.entries)
+    for (const ExaminedEntry& entry : report.entries)
         bytes += entry.size;
-    out() << args.first() << ": OK, " << inspection.entries.size() << " entries, " << bytes
-          << " bytes, " << inspection.volumes.size() << " volume(s)\n";
+    out() << args.first() << ": OK, " << report.entries.size() << " entries, " << bytes
+          << " bytes, " << report.volumes.size() << " volume(s)\n";
     return 0;
 }
 

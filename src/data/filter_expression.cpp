@@ -466,7 +466,7 @@ void appendSql(const Node& n, bool negate, SqlFragment& out) {
             return;
         }
         // substr() instead of LIKE: case-sensitive, and no character of the
-        // text has a special meaning.
+        // text has a meaning of its own.
         if (op == Op::Equal)
             out.sql += QStringLiteral("substr(%1, 1, ?) = ?").arg(col);
         else

@@ -15,12 +15,12 @@
 namespace velkora::data::test {
 
 inline std::optional<AliasConfig> serverConfig() {
-    const QString spec = qEnvironmentVariable("VELKORA_TEST_PG");
-    if (spec.isEmpty())
+    const QString keywords = qEnvironmentVariable("VELKORA_TEST_PG");
+    if (keywords.isEmpty())
         return std::nullopt;
     AliasConfig c;
     c.driver = AliasConfig::Driver::Postgres;
-    for (const QString& item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& item : keywords.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString key = item.section(QLatin1Char('='), 0, 0);
         const QString value = item.section(QLatin1Char('='), 1);
         if (key == QLatin1String("host"))

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 // The byte layout of a backup archive, shared by the writer, the restore and
-// the inspector. All integers are 32-bit signed little-endian; texts are
+// the examiner. All integers are 32-bit signed little-endian; texts are
 // Windows-1252 bytes behind a length prefix.
 namespace velkora::backup {
 

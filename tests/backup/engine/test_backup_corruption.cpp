@@ -1,11 +1,11 @@
 // Seeded damage to a multi-volume archive: flipped bytes, cut volumes,
 // odd lengths, missing and swapped volumes. Every case must end with the
 // format's errors, leave no partial file behind and write nowhere else; an
-// archive that the inspector finds valid must restore.
+// archive that the examiner finds valid must restore.
 #include "archive_bytes.h"
 
 #include "backup/engine/archive_format.h"
-#include "backup/engine/archive_inspector.h"
+#include "backup/engine/archive_checker.h"
 #include "backup/engine/backup_file.h"
 
 #include <QDir>
@@ -103,7 +103,7 @@ private slots:
         QVERIFY(engine.Backup({data + QStringLiteral("/*.*")}, archive));
         m_volumes = readVolumes(archive);
         QVERIFY(m_volumes.size() >= 3);
-        QVERIFY(inspectArchive(archive).ok());
+        QVERIFY(examineArchive(archive).ok());
     }
 
     void damagedArchivesFailCleanly() {
@@ -144,8 +144,8 @@ private slots:
                          qPrintable(context + QStringLiteral(": ") + file));
             }
 
-            const ArchiveInspection inspection = inspectArchive(dir.filePath(volumeName(0)));
-            if (inspection.ok())
+            const ArchiveReport report = examineArchive(dir.filePath(volumeName(0)));
+            if (report.ok())
                 QVERIFY2(restored, qPrintable(context));
         }
     }

@@ -1,7 +1,7 @@
 // libFuzzer target: the input is an archive, its volumes joined by the
-// separator below. It is restored into a scratch folder and inspected.
+// separator below. It is restored into a scratch folder and examined.
 #include "backup/engine/archive_format.h"
-#include "backup/engine/archive_inspector.h"
+#include "backup/engine/archive_checker.h"
 #include "backup/engine/backup_file.h"
 
 #include <QByteArray>
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         engine.Restore(first, root + QStringLiteral("/out"));
     } catch (const BackupError&) {
     }
-    inspectArchive(first);
+    examineArchive(first);
 
     QDir(root + QStringLiteral("/out")).removeRecursively();
     for (int i = 0; i < volumes.size(); ++i)

@@ -9,7 +9,7 @@
 // tool to list and verify archives.
 namespace velkora::backup {
 
-struct InspectedEntry {
+struct ExaminedEntry {
     QString name; // stored name ("FILE:LIST" for the file-ID list)
     qint32 dosDateTime = 0;
     qint64 size = 0;     // bytes of the file's data
@@ -18,12 +18,12 @@ struct InspectedEntry {
     int blocks = 0;
 };
 
-struct ArchiveInspection {
+struct ArchiveReport {
     QString title;
     qint32 total = 0;
     qint32 count = 0;
     QStringList volumes; // file names in order
-    QList<InspectedEntry> entries;
+    QList<ExaminedEntry> entries;
     bool complete = false; // the end record was reached
     // Every broken rule, with the volume and offset where it was found.
     QStringList problems;
@@ -41,6 +41,6 @@ struct ArchiveInspection {
 // the entry's date and size); the header's total and file count; valid
 // MS-DOS dates. Files that changed while being archived show up as
 // inconsistencies of the ID list and header.
-ArchiveInspection inspectArchive(const QString& path);
+ArchiveReport examineArchive(const QString& path);
 
 } // namespace velkora::backup

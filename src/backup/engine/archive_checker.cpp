@@ -1,4 +1,4 @@
-#include "backup/engine/archive_inspector.h"
+#include "backup/engine/archive_checker.h"
 
 #include "backup/engine/archive_format.h"
 #include "backup/engine/archive_io.h"
@@ -25,9 +25,9 @@ struct IdLine {
     qint64 size = 0;
 };
 
-class Inspector {
+class Examiner {
 public:
-    explicit Inspector(ArchiveInspection& result) : m_result(result) {}
+    explicit Examiner(ArchiveReport& result) : m_result(result) {}
 
     void run(const QString& path);
 
@@ -41,7 +41,7 @@ private:
     void checkIdList();
     void checkHeader();
 
-    ArchiveInspection& m_result;
+    ArchiveReport& m_result;
     ArchiveInput m_in;
     BlockInflater m_inflater;
     std::vector<char> m_payload = std::vector<char>(kBlockSize);
@@ -59,18 +59,18 @@ private:
     bool m_afterSegment = false;
 };
 
-void Inspector::problem(const QString& text) {
+void Examiner::problem(const QString& text) {
     if (m_result.problems.size() < kMaxProblems)
         m_result.problems.append(text);
     else if (m_result.problems.size() == kMaxProblems)
         m_result.problems.append(QStringLiteral("... more problems not shown"));
 }
 
-QString Inspector::here(qint64 offset) const {
+QString Examiner::here(qint64 offset) const {
     return QStringLiteral("%1 at offset %2").arg(QFileInfo(m_in.fileName()).fileName()).arg(offset);
 }
 
-void Inspector::run(const QString& path) {
+void Examiner::run(const QString& path) {
     m_result.volumes.append(path);
     if (!m_in.open(path)) {
         problem(QStringLiteral("%1: cannot open the archive").arg(path));
@@ -122,7 +122,7 @@ void Inspector::run(const QString& path) {
                 return;
             continue;
         }
-        InspectedEntry entry;
+        ExaminedEntry entry;
         entry.name = fromAnsi(name);
         entry.firstVolume = entry.lastVolume = int(m_result.volumes.size());
         if (!m_in.readInt32(entry.dosDateTime)) {
@@ -151,7 +151,7 @@ void Inspector::run(const QString& path) {
     checkHeader();
 }
 
-bool Inspector::readSegment(int index) {
+bool Examiner::readSegment(int index) {
     const qint64 start = m_in.position();
     char marker[4];
     if (!m_in.read(marker, 4)) {
@@ -162,7 +162,7 @@ bool Inspector::readSegment(int index) {
         problem(here(start) + QStringLiteral(": invalid segment marker"));
         return false;
     }
-    InspectedEntry* entry = index >= 0 ? &m_result.entries[index] : nullptr;
+    ExaminedEntry* entry = index >= 0 ? &m_result.entries[index] : nullptr;
     const bool isList = entry && entry->name == QLatin1String(kFileListName);
     for (;;) {
         const qint64 offset = m_in.position();
@@ -219,7 +219,7 @@ bool Inspector::readSegment(int index) {
     return true;
 }
 
-bool Inspector::followVolumeChange(const QByteArray& record, qint64 offset, int index) {
+bool Examiner::followVolumeChange(const QByteArray& record, qint64 offset, int index) {
     const int volume = int(m_result.volumes.size());
     const QByteArray digits = record.mid(int(std::strlen(kNextDiskPrefix)));
     const bool digitsOk =
@@ -255,7 +255,7 @@ bool Inspector::followVolumeChange(const QByteArray& record, qint64 offset, int 
     return readSegment(index);
 }
 
-void Inspector::checkIdList() {
+void Examiner::checkIdList() {
     const bool hasList = !m_result.entries.isEmpty() &&
                          m_result.entries.front().name == QLatin1String(kFileListName);
     if (!hasList)
@@ -293,7 +293,7 @@ void Inspector::checkIdList() {
     m_idLines = lines;
     qsizetype next = 0;
     for (qsizetype i = 1; i < m_result.entries.size(); ++i) {
-        const InspectedEntry& entry = m_result.entries[i];
+        const ExaminedEntry& entry = m_result.entries[i];
         qsizetype found = -1;
         for (qsizetype j = next; j < lines.size(); ++j) {
             if (lines[j].path == entry.name) {
@@ -319,7 +319,7 @@ void Inspector::checkIdList() {
     }
 }
 
-void Inspector::checkHeader() {
+void Examiner::checkHeader() {
     const bool hasList = !m_result.entries.isEmpty() &&
                          m_result.entries.front().name == QLatin1String(kFileListName);
     qint64 expectedTotal = 0;
@@ -330,7 +330,7 @@ void Inspector::checkHeader() {
         expectedTotal += m_idText.size();
         files = m_idLines.size();
     } else {
-        for (const InspectedEntry& entry : std::as_const(m_result.entries))
+        for (const ExaminedEntry& entry : std::as_const(m_result.entries))
             expectedTotal += entry.size;
         files = m_result.entries.size() - (hasList ? 1 : 0);
     }
@@ -347,10 +347,10 @@ void Inspector::checkHeader() {
 
 } // namespace
 
-ArchiveInspection inspectArchive(const QString& path) {
-    ArchiveInspection result;
-    Inspector inspector(result);
-    inspector.run(path);
+ArchiveReport examineArchive(const QString& path) {
+    ArchiveReport result;
+    Examiner examiner(result);
+    examiner.run(path);
     return result;
 }
 

@@ -1,8 +1,8 @@
 // Listing and verifying archives: every rule of the format is checked, and
-// the command-line tool reports what the inspector finds.
+// the command-line tool reports what the examiner finds.
 #include "archive_bytes.h"
 
-#include "backup/engine/archive_inspector.h"
+#include "backup/engine/archive_checker.h"
 #include "backup/engine/dos_time.h"
 
 #include <QDir>
@@ -47,7 +47,7 @@ const QList<File> kFiles = {{"c:\\dados\\a.db", textBytes(40000)}, {"c:\\dados\\
 
 } // namespace
 
-class ArchiveInspectorTest : public QObject {
+class ArchiveCheckerTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -177,14 +177,14 @@ private slots:
         for (int i = 1; i < volumes.size(); ++i)
             writeFile(dir.filePath(QStringLiteral("v.%1").arg(i + 1, 3, 10, QLatin1Char('0'))),
                       volumes[i]);
-        const ArchiveInspection inspection = inspectArchive(first);
+        const ArchiveReport report = examineArchive(first);
         if (problem.isEmpty()) {
-            QVERIFY2(inspection.ok(), qPrintable(inspection.problems.join(QLatin1Char('\n'))));
-            QVERIFY(inspection.complete);
+            QVERIFY2(report.ok(), qPrintable(report.problems.join(QLatin1Char('\n'))));
+            QVERIFY(report.complete);
         } else {
-            QVERIFY(!inspection.ok());
-            QVERIFY2(inspection.problems.join(QLatin1Char('\n')).contains(problem),
-                     qPrintable(inspection.problems.join(QLatin1Char('\n'))));
+            QVERIFY(!report.ok());
+            QVERIFY2(report.problems.join(QLatin1Char('\n')).contains(problem),
+                     qPrintable(report.problems.join(QLatin1Char('\n'))));
         }
     }
 
@@ -203,12 +203,12 @@ private slots:
                       .bytes());
         writeFile(dir.filePath(QStringLiteral("l.002")),
                   ArchiveBytes().segment(a.mid(16384)).end().bytes());
-        const ArchiveInspection inspection = inspectArchive(dir.filePath(QStringLiteral("l.bck")));
-        QVERIFY2(inspection.ok(), qPrintable(inspection.problems.join(QLatin1Char('\n'))));
-        QCOMPARE(inspection.title, QStringLiteral("Titulo"));
-        QCOMPARE(inspection.volumes.size(), 2);
-        QCOMPARE(inspection.entries.size(), 2);
-        const InspectedEntry& entry = inspection.entries[1];
+        const ArchiveReport report = examineArchive(dir.filePath(QStringLiteral("l.bck")));
+        QVERIFY2(report.ok(), qPrintable(report.problems.join(QLatin1Char('\n'))));
+        QCOMPARE(report.title, QStringLiteral("Titulo"));
+        QCOMPARE(report.volumes.size(), 2);
+        QCOMPARE(report.entries.size(), 2);
+        const ExaminedEntry& entry = report.entries[1];
         QCOMPARE(entry.name, QStringLiteral("c:\\x.db"));
         QCOMPARE(entry.size, qint64(20000));
         QCOMPARE(entry.blocks, 2);
@@ -269,5 +269,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(ArchiveInspectorTest)
-#include "test_archive_inspector.moc"
+QTEST_GUILESS_MAIN(ArchiveCheckerTest)
+#include "test_archive_checker.moc"
