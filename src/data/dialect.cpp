@@ -158,12 +158,4 @@ bool Dialect::isUniqueViolation(const QSqlError& error) const {
     return code == QLatin1String("23505");
 }
 
-bool Dialect::isBusy(const QSqlError& error) const {
-    const QString code = error.nativeErrorCode();
-    if (isSqlite())
-        return code == QLatin1String("5") || code == QLatin1String("6") ||
-               code == QLatin1String("517");
-    return code == QLatin1String("40001") || code == QLatin1String("40P01");
-}
-
 } // namespace velkora::data

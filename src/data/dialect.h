@@ -43,7 +43,6 @@ public:
     qint64 lastRowId(QSqlQuery& query) const;
 
     bool isUniqueViolation(const QSqlError& error) const;
-    bool isBusy(const QSqlError& error) const;
 
 private:
     Engine m_engine;

@@ -41,7 +41,6 @@ public:
     const QList<Record>& records() const { return m_records; }
     QStringList texts() const; // text of every message, in order
     bool hasUnexpected() const;
-    int pending() const { return int(m_script.size()) + int(m_modals.size()); }
     void clear();
 
 private:

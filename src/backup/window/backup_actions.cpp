@@ -1,13 +1,14 @@
 #include "backup/window/backup_actions.h"
 
 #include "backup/engine/archive_format.h"
-#include "backup/window/archive_names.h"
 #include "backup/snapshot/database_snapshot.h"
+#include "backup/window/archive_names.h"
 #include "base/instance_lock.h"
 #include "data/alias_config.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -15,13 +16,6 @@
 namespace velkora::backup {
 
 namespace {
-// The database file behind an alias, when it lives in a file.
-std::optional<QString> databaseFile(const QString& alias) {
-    const data::AliasConfig config = data::AliasConfig::resolve(alias);
-    if (config.driver != data::AliasConfig::Driver::Sqlite)
-        return std::nullopt;
-    return QFileInfo(config.sqlitePath).absoluteFilePath();
-}
 // The archive is written under this name and takes the chosen one only
 // when it is complete, so a failed or stopped backup never costs the
 // archive made earlier under that name.
@@ -71,12 +65,12 @@ void replaceVolumes(const QString& partial, const QString& target) {
 
 } // namespace
 
-QString BackupActions::dataDirectory(const QString& alias) {
-    return ArchiveNames::withSeparator(data::AliasConfig::resolve(alias).dataDirectory());
-}
-
-QString BackupActions::fileListEntry(const QString& dataDirectory) {
-    return dataDirectory + QStringLiteral("*.*");
+DataLocation DataLocation::of(const QString& alias) {
+    const data::AliasConfig config = data::AliasConfig::resolve(alias);
+    DataLocation where{ArchiveNames::withSeparator(config.dataDirectory()), std::nullopt};
+    if (config.driver == data::AliasConfig::Driver::Sqlite)
+        where.databaseFile = QFileInfo(config.sqlitePath).absoluteFilePath();
+    return where;
 }
 
 bool BackupActions::programRunning() {
@@ -84,15 +78,13 @@ bool BackupActions::programRunning() {
     return InstanceLock::heldElsewhere(QStringLiteral("Velkora"), 2000);
 }
 
-bool BackupActions::backup(const QString& alias, const QString& archive) {
-    const QString entry = fileListEntry(dataDirectory(alias));
+bool BackupActions::backup(const DataLocation& data, const QString& archive) {
     const QString target = QFileInfo(archive).absoluteFilePath();
     const QString partial = partialName(target);
     removeVolumes(partial);
 
+    const auto& db = data.databaseFile;
     std::unique_ptr<DatabaseSnapshot> snapshot;
-    const auto db = databaseFile(alias);
-    m_engine.sourceOverrides.clear();
     if (db && QFileInfo::exists(*db)) {
         snapshot = std::make_unique<DatabaseSnapshot>(*db);
         m_engine.sourceOverrides.insert(db->toLower(), snapshot->copy());
@@ -103,17 +95,17 @@ bool BackupActions::backup(const QString& alias, const QString& archive) {
         return (db && DatabaseSnapshot::isSideFile(*db, path)) ||
                QFileInfo(path).absoluteFilePath().compare(target, Qt::CaseInsensitive) == 0;
     };
-    bool ok = false;
-    try {
-        ok = m_engine.Backup({entry}, partial);
-    } catch (...) {
+    const auto forget = qScopeGuard([this] {
         m_engine.sourceOverrides.clear();
         m_engine.excludeFile = nullptr;
+    });
+    bool ok = false;
+    try {
+        ok = m_engine.Backup({data.fileListEntry()}, partial);
+    } catch (...) {
         removeVolumes(partial);
         throw;
     }
-    m_engine.sourceOverrides.clear();
-    m_engine.excludeFile = nullptr;
     if (!ok) {
         // The archive of the same name made earlier stays as it was.
         removeVolumes(partial);
@@ -123,26 +115,18 @@ bool BackupActions::backup(const QString& alias, const QString& archive) {
     return true;
 }
 
-bool BackupActions::restore(const QString& alias, const QString& archive) {
-    const QString folder = dataDirectory(alias);
-    const auto db = databaseFile(alias);
+bool BackupActions::restore(const DataLocation& data, const QString& archive) {
+    const auto& db = data.databaseFile;
     // A database put in place by the restore must not meet the journal of
     // the one it replaced, also when the restore stops later on.
-    const auto dropStaleJournal = [&] {
+    const auto dropStaleJournal = qScopeGuard([&] {
         if (!db)
             return;
         for (const QString& restored : m_engine.restoredFiles())
             if (QFileInfo(restored).absoluteFilePath() == *db)
                 DatabaseSnapshot::removeSideFiles(*db);
-    };
-    try {
-        const bool ok = m_engine.Restore(archive, folder);
-        dropStaleJournal();
-        return ok;
-    } catch (...) {
-        dropStaleJournal();
-        throw;
-    }
+    });
+    return m_engine.Restore(archive, data.folder);
 }
 
 } // namespace velkora::backup

@@ -132,17 +132,16 @@ void TFBackup::runGuarded(const std::function<void()>& action) {
 }
 
 void TFBackup::BTBackupClick() {
-    Label1->setText(ArchiveNames::dateText(Clock::today()));
-    runGuarded([this] {
-        const QString alias = Edit1->text();
-        const QString entry = BackupActions::fileListEntry(BackupActions::dataDirectory(alias));
+    const QDate today = Clock::today();
+    Label1->setText(ArchiveNames::dateText(today));
+    runGuarded([this, today] {
+        const DataLocation data = DataLocation::of(Edit1->text());
         FileListBox1->clear();
-        FileListBox1->addItem(entry);
+        FileListBox1->addItem(data.fileListEntry());
         BackupActions actions(*m_backupFile);
         if (RBAuto->isChecked()) {
             if (Prompt::yesNo(this, texts::autoQuestionCaption, texts::autoQuestion)) {
-                const QString archive = programFolder() + Label1->text() + QStringLiteral(".bck");
-                if (actions.backup(alias, archive))
+                if (actions.backup(data, ArchiveNames::automatic(programFolder(), today)))
                     Prompt::info(this, texts::autoDoneCaption,
                                  texts::autoDoneText + QLatin1Char('\n') + QLatin1Char('"') +
                                      programFolder() + QLatin1Char('"'));
@@ -152,16 +151,16 @@ void TFBackup::BTBackupClick() {
             const auto file = Prompt::current().fileName(
                 this, {ui::FileRequest::Kind::Save, texts::saveTitle, texts::saveFilter,
                        QStringLiteral("bck"), QDir::homePath()});
-            if (file && actions.backup(alias, *file))
+            if (file && actions.backup(data, *file))
                 Prompt::info(this, texts::manualDoneCaption, texts::manualDoneText);
         }
     });
 }
 
 void TFBackup::BtRestauraClick() {
-    Label1->setText(ArchiveNames::dateText(Clock::today().addDays(-1)));
-    runGuarded([this] {
-        const QString alias = Edit1->text();
+    const QDate yesterday = Clock::today().addDays(-1);
+    Label1->setText(ArchiveNames::dateText(yesterday));
+    runGuarded([this, yesterday] {
         if (BackupActions::programRunning()) {
             Prompt::error(this, texts::engineErrorCaption, texts::programRunning);
             return;
@@ -169,8 +168,8 @@ void TFBackup::BtRestauraClick() {
         BackupActions actions(*m_backupFile);
         if (RBAuto->isChecked()) {
             if (Prompt::yesNo(this, texts::restoreQuestionCaption, texts::restoreQuestion)) {
-                const QString archive = programFolder() + Label1->text() + QStringLiteral(".bck");
-                if (actions.restore(alias, archive))
+                const QString archive = ArchiveNames::automatic(programFolder(), yesterday);
+                if (actions.restore(DataLocation::of(Edit1->text()), archive))
                     Prompt::info(this, texts::restoredCaption, texts::restoredText);
                 else
                     Prompt::error(this, texts::restoreFailedCaption, texts::autoRestoreFailed);
@@ -181,7 +180,7 @@ void TFBackup::BtRestauraClick() {
                 this, {ui::FileRequest::Kind::Open, texts::openTitle, texts::openFilter,
                        QStringLiteral("bck"), QDir::homePath()});
             if (file) {
-                if (actions.restore(alias, *file))
+                if (actions.restore(DataLocation::of(Edit1->text()), *file))
                     Prompt::info(this, texts::restoredCaption, texts::restoredText);
                 else
                     Prompt::error(this, texts::restoreFailedCaption, texts::manualRestoreFailed);
