@@ -1,5 +1,6 @@
 #include "base/app_paths.h"
 #include "base/clock.h"
+#include "base/data_folder_lock.h"
 #include "base/instance_lock.h"
 #include "base/version.h"
 
@@ -73,6 +74,42 @@ private slots:
             QVERIFY(!second.tryLock());
         }
         QVERIFY(!InstanceLock::heldElsewhere(name));
+    }
+
+    // Readers share the data folder; a restore needs it alone; the lock goes
+    // with its holder.
+    void dataFolderLockModes() {
+        QTemporaryDir dir;
+        using Mode = DataFolderLock::Mode;
+        QVERIFY(!DataFolderLock::inUse(dir.path()));
+        {
+            auto first = DataFolderLock::tryAcquire(dir.path(), Mode::Shared);
+            QVERIFY(first);
+            auto second = DataFolderLock::tryAcquire(dir.path(), Mode::Shared);
+            QVERIFY(second);
+            QString why;
+            QVERIFY(!DataFolderLock::tryAcquire(dir.path(), Mode::Exclusive, &why));
+            QVERIFY(why.contains(QStringLiteral("em uso")));
+            QVERIFY(DataFolderLock::inUse(dir.path()));
+            // Moved, it is still held; the moved-from object releases nothing.
+            DataFolderLock moved(std::move(*first));
+            first.reset();
+            second.reset();
+            QVERIFY(!DataFolderLock::tryAcquire(dir.path(), Mode::Exclusive));
+        }
+        QVERIFY(!DataFolderLock::inUse(dir.path()));
+        auto alone = DataFolderLock::tryAcquire(dir.path(), Mode::Exclusive);
+        QVERIFY(alone);
+        QVERIFY(!DataFolderLock::tryAcquire(dir.path(), Mode::Shared));
+    }
+
+    void dataFolderLockOnMissingFolder() {
+        QTemporaryDir dir;
+        QString why;
+        const QString missing = dir.path() + QStringLiteral("/nao-existe");
+        QVERIFY(!DataFolderLock::tryAcquire(missing, DataFolderLock::Mode::Shared, &why));
+        QVERIFY(why.contains(QStringLiteral("nao-existe")));
+        QVERIFY(!QFileInfo::exists(missing));
     }
 };
 
