@@ -1,0 +1,117 @@
+#include "printing/device_output.h"
+
+#include "printing/print_error.h"
+#include "printing/printer_settings.h"
+
+#include <cerrno>
+
+namespace velkora::printing {
+
+namespace {
+
+// The reason of a failed open or write, in the user's words.
+QString reasonOf(int systemError) {
+    switch (systemError) {
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("o dispositivo ou a pasta não existe");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return QStringLiteral("sem permissão de gravação");
+    case EISDIR:
+        return QStringLiteral("o nome é de uma pasta");
+    case ENOSPC:
+        return QStringLiteral("não há espaço livre");
+    case EBUSY:
+        return QStringLiteral("o dispositivo está ocupado");
+    case EIO:
+        return QStringLiteral("erro de entrada/saída; verifique se a impressora está ligada");
+    default:
+        return QStringLiteral("erro do sistema %1").arg(systemError);
+    }
+}
+
+} // namespace
+
+DeviceOutput::DeviceOutput(const QString& deviceName, TextEncoder encoder)
+    : m_deviceName(deviceName), m_encoder(std::move(encoder)), m_file(devicePath(deviceName)) {
+    errno = 0;
+    if (deviceName.trimmed().isEmpty()) {
+        throw PrintError(
+            QStringLiteral("Não foi possível abrir a impressora: nenhum dispositivo informado."));
+    }
+    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+    // A port that is not there must not become an ordinary file in /dev.
+    if (m_file.fileName() != deviceName)
+        mode |= QIODevice::ExistingOnly;
+    if (!m_file.open(mode))
+        fail(QStringLiteral("Não foi possível abrir"), errno);
+}
+
+DeviceOutput::~DeviceOutput() = default;
+
+QString DeviceOutput::devicePath(const QString& deviceName) {
+#ifdef Q_OS_WIN
+    return deviceName;
+#else
+    const QString name = deviceName.trimmed().toUpper();
+    if (name == u"LPT1")
+        return QStringLiteral("/dev/lp0");
+    if (name == u"LPT2")
+        return QStringLiteral("/dev/lp1");
+    return deviceName;
+#endif
+}
+
+void DeviceOutput::write(QStringView text) {
+    put(m_encoder.encode(text));
+}
+
+void DeviceOutput::writeLine(QStringView text) {
+    QByteArray bytes = m_encoder.encode(text);
+    bytes.append("\r\n", 2);
+    put(bytes);
+}
+
+void DeviceOutput::writeControl(char byte) {
+    put(QByteArray(1, byte));
+}
+
+void DeviceOutput::finish(const QString& spacing) {
+    int lines = 0;
+    try {
+        lines = spacingLines(spacing);
+    } catch (const PrintError&) {
+        m_file.close();
+        throw;
+    }
+    put(QByteArrayLiteral("\r\n").repeated(lines));
+    errno = 0;
+    if (!m_file.flush())
+        fail(QStringLiteral("Falha ao gravar em"), errno);
+    m_file.close();
+}
+
+void DeviceOutput::put(const QByteArray& bytes) {
+    if (!m_file.isOpen()) {
+        throw PrintError(QStringLiteral("A impressora \"%1\" não está aberta para impressão.")
+                             .arg(m_deviceName));
+    }
+    errno = 0;
+    if (m_file.write(bytes) != bytes.size())
+        fail(QStringLiteral("Falha ao gravar em"), errno);
+}
+
+void DeviceOutput::fail(const QString& what, int systemError) {
+    m_file.close();
+    const QString path = devicePath(m_deviceName);
+    const QString where = path == m_deviceName
+                              ? QStringLiteral("\"%1\"").arg(m_deviceName)
+                              : QStringLiteral("\"%1\" (%2)").arg(m_deviceName, path);
+    throw PrintError(
+        QStringLiteral("%1 a impressora %2: %3.").arg(what, where, reasonOf(systemError)));
+}
+
+} // namespace velkora::printing
