@@ -37,7 +37,7 @@ int giveUpOnSilence(http_t*, void*) {
 
 class CupsPrintJob final : public RawPrintJob {
 public:
-    CupsPrintJob(const QString& printer, const QString& title);
+    CupsPrintJob(const QString& server, const QString& printer, const QString& title);
     ~CupsPrintJob() override;
 
     void write(QByteArrayView bytes) override;
@@ -57,9 +57,16 @@ private:
     bool m_finished = false;
 };
 
-CupsPrintJob::CupsPrintJob(const QString& printer, const QString& title)
+CupsPrintJob::CupsPrintJob(const QString& server, const QString& printer, const QString& title)
     : m_printer(printer.toUtf8()) {
-    m_http.reset(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+    QByteArray host = cupsServer();
+    int port = ippPort();
+    if (!server.isEmpty()) {
+        const qsizetype colon = server.lastIndexOf(u':');
+        host = server.left(colon).toUtf8();
+        port = colon < 0 ? port : server.mid(colon + 1).toInt();
+    }
+    m_http.reset(httpConnect2(host.constData(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                               kSilenceMs, nullptr));
     if (!m_http) {
         throw PrintError(QStringLiteral("Não foi possível imprimir em \"%1\": o serviço de "
@@ -70,8 +77,13 @@ CupsPrintJob::CupsPrintJob(const QString& printer, const QString& title)
     const QByteArray docName = title.toUtf8();
     m_jobId = cupsCreateJob(m_http.get(), m_printer.constData(), docName.constData(), 0, nullptr);
     if (m_jobId == 0) {
-        // CUPS reports a queue that does not exist as an internal error;
-        // asking for the queue gives the real reason.
+        // CUPS reports both a scheduler that went silent and a queue that
+        // does not exist as an internal error; the connection's state and a
+        // question about the queue tell them apart.
+        if (httpError(m_http.get()) != 0) {
+            fail(QStringLiteral("não foi possível criar o trabalho"),
+                 QStringLiteral("o serviço de impressão não respondeu"));
+        }
         const QString reason = lastCupsError();
         if (cups_dest_t* dest = cupsGetNamedDest(m_http.get(), m_printer.constData(), nullptr))
             cupsFreeDests(1, dest);
@@ -181,7 +193,7 @@ JobStatus CupsPrintJob::status() {
 } // namespace
 
 std::unique_ptr<RawPrintJob> CupsBackend::startJob(const QString& printer, const QString& title) {
-    return std::make_unique<CupsPrintJob>(printer, title);
+    return std::make_unique<CupsPrintJob>(m_server, printer, title);
 }
 
 } // namespace velkora::printing

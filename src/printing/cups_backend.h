@@ -10,7 +10,14 @@ namespace velkora::printing {
 // hanging the program.
 class CupsBackend final : public PrinterBackend {
 public:
+    // server: "host:port" of a scheduler; empty for the one the environment
+    // names.
+    explicit CupsBackend(QString server = {}) : m_server(std::move(server)) {}
+
     std::unique_ptr<RawPrintJob> startJob(const QString& printer, const QString& title) override;
+
+private:
+    QString m_server;
 };
 
 } // namespace velkora::printing

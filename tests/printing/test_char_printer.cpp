@@ -1,12 +1,15 @@
 #include "printing/char_printer.h"
+#include "printing/cups_backend.h"
 #include "printing/printer_choice.h"
 #include "printing/receipt_sender.h"
 #include "scripted_backend.h"
 #include "ui/scripted_prompt.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace velkora::printing;
@@ -49,6 +52,7 @@ private slots:
     void announcesHowTheReceiptEnded_data();
     void announcesHowTheReceiptEnded();
     void cancelledPrintDialogSendsNothing();
+    void silentPrintServerFailsInBoundedTime();
 };
 
 void TestCharPrinter::sendsEveryByteUnchanged() {
@@ -193,6 +197,28 @@ void TestCharPrinter::cancelledPrintDialogSendsNothing() {
     QCOMPARE(choosePrinter(nullptr), std::nullopt);
     QCOMPARE(prompt.records().size(), 1);
     QCOMPARE(prompt.records().at(0).kind, ScriptedPrompt::Record::Kind::Modal);
+}
+
+// A print server that takes the connection and never answers must not hang
+// the program: the document fails within seconds, naming the printer.
+void TestCharPrinter::silentPrintServerFailsInBoundedTime() {
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    CupsBackend backend(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    QElapsedTimer clock;
+    clock.start();
+    const PrintOutcome got = [&] {
+        CharPrinter printer(kPrinter, backend);
+        QSignalSpy finished(&printer, &CharPrinter::finished);
+        printer.openDoc(kReceiptTitle);
+        printer.sendData("linha\r\n");
+        printer.closeDoc();
+        return finished.wait(20000) ? finished.at(0).at(0).value<PrintOutcome>() : PrintOutcome{};
+    }();
+    QCOMPARE(got.result, Result::Failed);
+    QVERIFY2(got.message.contains(u"\"Caixa-01\"") && got.message.contains(u"não respondeu"),
+             qPrintable(got.message));
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
 }
 
 QTEST_MAIN(TestCharPrinter)
