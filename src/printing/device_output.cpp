@@ -3,6 +3,7 @@
 #include "printing/print_error.h"
 #include "printing/printer_settings.h"
 
+#include <QRegularExpression>
 #include <cerrno>
 
 namespace velkora::printing {
@@ -43,9 +44,11 @@ DeviceOutput::DeviceOutput(const QString& deviceName, TextEncoder encoder)
             QStringLiteral("Não foi possível abrir a impressora: nenhum dispositivo informado."));
     }
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+#ifndef Q_OS_WIN
     // A port that is not there must not become an ordinary file in /dev.
     if (m_file.fileName() != deviceName)
         mode |= QIODevice::ExistingOnly;
+#endif
     if (!m_file.open(mode))
         fail(QStringLiteral("Não foi possível abrir"), errno);
 }
@@ -54,7 +57,12 @@ DeviceOutput::~DeviceOutput() = default;
 
 QString DeviceOutput::devicePath(const QString& deviceName) {
 #ifdef Q_OS_WIN
-    return deviceName;
+    // Port names are opened in the device namespace, never as files of the
+    // current folder.
+    static const QRegularExpression port(QStringLiteral("^(LPT[1-9]|COM[1-9]|PRN)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QString name = deviceName.trimmed();
+    return port.match(name).hasMatch() ? QStringLiteral("\\\\.\\") + name : deviceName;
 #else
     const QString name = deviceName.trimmed().toUpper();
     if (name == u"LPT1")

@@ -19,7 +19,8 @@ namespace velkora::printing {
 class DeviceOutput {
 public:
     // Opens deviceName: "LPT1"/"LPT2" (any case) are the parallel ports
-    // (/dev/lp0, /dev/lp1 on Linux); any other name is used as a path.
+    // (/dev/lp0, /dev/lp1 on Linux; on Windows port names such as LPT1, COM1
+    // or PRN are the devices themselves); any other name is used as a path.
     DeviceOutput(const QString& deviceName, TextEncoder encoder = TextEncoder());
     ~DeviceOutput();
     DeviceOutput(const DeviceOutput&) = delete;
