@@ -98,7 +98,15 @@ void TestDeviceOutput::golden_data() {
 void TestDeviceOutput::golden() {
     QFETCH(GoldenCase, c);
     const QString path = m_dir.filePath(c.name + QStringLiteral(".prn"));
-    c.writeTo(path);
+    bool wholeNumber = false;
+    c.spacing.toInt(&wholeNumber);
+    try {
+        c.writeTo(path);
+        QVERIFY2(wholeNumber, "a spacing that is no whole number was accepted");
+    } catch (const PrintError& e) {
+        QVERIFY2(!wholeNumber, qPrintable(e.message()));
+        QVERIFY(e.message().contains(QStringLiteral("ESPACAMENTO")));
+    }
     QCOMPARE(contents(path), c.expected);
 }
 

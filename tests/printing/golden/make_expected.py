@@ -51,6 +51,10 @@ def build(folder):
     line = lambda text: text.encode(codec) + CRLF
     if case["source"] == "device":
         out = b"\x0f" + CRLF + CRLF + b"".join(line(t) for t in lines_of(folder))
+        # A spacing that is no whole number stops the printout before the
+        # empty lines: what was written stays.
+        if not case["spacing"].lstrip("-").isdigit():
+            return out
         spacing = int(case["spacing"])
         return out + CRLF * (spacing + 1 if spacing >= 0 else 0)
     if case["source"] == "test-page":
