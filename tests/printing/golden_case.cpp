@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTest>
 
 using namespace velkora::printing;
 
@@ -49,6 +50,14 @@ QList<GoldenCase> GoldenCase::load(const QString& source) {
     if (cases.isEmpty())
         qFatal("no golden cases of source %s", qPrintable(source));
     return cases;
+}
+
+void GoldenCase::addTestRows(const QStringList& sources) {
+    QTest::addColumn<GoldenCase>("c");
+    for (const QString& source : sources) {
+        for (const GoldenCase& c : load(source))
+            QTest::newRow(qPrintable(c.name)) << c;
+    }
 }
 
 QByteArray GoldenCase::build() const {

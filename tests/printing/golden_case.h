@@ -28,6 +28,8 @@ struct GoldenCase {
 
     // Every case of a source, in name order.
     static QList<GoldenCase> load(const QString& source);
+    // In a _data() function: a column "c" and one row per case of the sources.
+    static void addTestRows(const QStringList& sources);
 
     // The bytes this program builds for a receipt or test-page case.
     QByteArray build() const;

@@ -71,11 +71,7 @@ QStringList TestCupsPrinting::capturedJobs() const {
 }
 
 void TestCupsPrinting::bytesReachThePrinter_data() {
-    QTest::addColumn<GoldenCase>("c");
-    for (const auto& source : {QStringLiteral("receipt"), QStringLiteral("test-page")}) {
-        for (const GoldenCase& c : GoldenCase::load(source))
-            QTest::newRow(qPrintable(c.name)) << c;
-    }
+    GoldenCase::addTestRows({QStringLiteral("receipt"), QStringLiteral("test-page")});
 }
 
 // The receipt's bytes, ending and cut command included, arrive at the

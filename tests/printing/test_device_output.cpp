@@ -90,9 +90,7 @@ void TestDeviceOutput::emptiesAnExistingFile() {
 }
 
 void TestDeviceOutput::golden_data() {
-    QTest::addColumn<GoldenCase>("c");
-    for (const GoldenCase& c : GoldenCase::load(QStringLiteral("device")))
-        QTest::newRow(qPrintable(c.name)) << c;
+    GoldenCase::addTestRows({QStringLiteral("device")});
 }
 
 void TestDeviceOutput::golden() {

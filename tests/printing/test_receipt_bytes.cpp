@@ -61,11 +61,7 @@ void TestReceiptBytes::epsonCutsAndPrintsNoBarcode() {
 }
 
 void TestReceiptBytes::golden_data() {
-    QTest::addColumn<GoldenCase>("c");
-    for (const auto& source : {QStringLiteral("receipt"), QStringLiteral("test-page")}) {
-        for (const GoldenCase& c : GoldenCase::load(source))
-            QTest::newRow(qPrintable(c.name)) << c;
-    }
+    GoldenCase::addTestRows({QStringLiteral("receipt"), QStringLiteral("test-page")});
 }
 
 void TestReceiptBytes::golden() {
