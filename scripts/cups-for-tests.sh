@@ -8,6 +8,7 @@
 #   stopped=QUEUE           accepts jobs, but the printer is stopped
 #   rejecting=QUEUE         refuses new jobs
 #   unreachable=QUEUE       its printer does not answer; jobs are aborted
+#   off=QUEUE               its printer does not answer; jobs wait and retry
 # Stop it with "$0 stop DIR". Everything lives under DIR; the system's own
 # CUPS, if any, is not touched.
 set -euo pipefail
@@ -112,6 +113,7 @@ add_queue velkora-rejecting "socket://127.0.0.1:$LISTENER_PORT"
 cupsreject -r "Fila fechada" velkora-rejecting
 add_queue velkora-unreachable "socket://127.0.0.1:$DEAD_PORT/?contimeout=1" \
   -o printer-error-policy=abort-job
+add_queue velkora-off "socket://127.0.0.1:$DEAD_PORT"
 
 echo "server=127.0.0.1:$PORT capture=$DIR/capture raw=velkora-raw stopped=velkora-stopped" \
-  "rejecting=velkora-rejecting unreachable=velkora-unreachable"
+  "rejecting=velkora-rejecting unreachable=velkora-unreachable off=velkora-off"

@@ -14,6 +14,9 @@ namespace velkora::reports {
 class ReportRenderer {
 public:
     ReportRenderer(ReportLayout layout, ReportData data);
+    // The pages point into the renderer's own layout.
+    ReportRenderer(const ReportRenderer&) = delete;
+    ReportRenderer& operator=(const ReportRenderer&) = delete;
 
     int pageCount() const { return int(m_pages.size()); }
 

@@ -99,6 +99,8 @@ void TestCupsPrinting::failingQueue_data() {
     QTest::newRow("queue rejecting jobs")
         << "rejecting" << Result::Failed << "não está aceitando" << 2000;
     QTest::newRow("printer stopped") << "stopped" << Result::Waiting << "Sem papel" << 1000;
+    // A printer switched off: CUPS keeps trying; the user hears it waits and why.
+    QTest::newRow("printer off") << "off" << Result::Waiting << "A impressora informa" << 3000;
     // Accepted at first; CUPS aborts it once the printer does not answer.
     QTest::newRow("printer unreachable")
         << "unreachable" << Result::Failed << "cancelado ou abortado" << 30000;
