@@ -89,7 +89,7 @@ python3 "$ROOT/scripts/raw-printer-listener.py" "$LISTENER_PORT" "$DIR/capture" 
   >"$DIR/log/listener.log" 2>&1 &
 echo $! >"$DIR/listener.pid"
 
-mkdir -p /run/cups
+mkdir -p /run/cups 2>/dev/null || true
 /usr/sbin/cupsd -f -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf" >"$DIR/log/cupsd.out" 2>&1 &
 echo $! >"$DIR/cupsd.pid"
 

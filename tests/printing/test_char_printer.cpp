@@ -52,7 +52,8 @@ private slots:
     void announcesHowTheReceiptEnded_data();
     void announcesHowTheReceiptEnded();
     void cancelledPrintDialogSendsNothing();
-    void silentPrintServerFailsInBoundedTime();
+    void printServerDoesNotAnswer_data();
+    void printServerDoesNotAnswer();
 };
 
 void TestCharPrinter::sendsEveryByteUnchanged() {
@@ -199,12 +200,25 @@ void TestCharPrinter::cancelledPrintDialogSendsNothing() {
     QCOMPARE(prompt.records().at(0).kind, ScriptedPrompt::Record::Kind::Modal);
 }
 
-// A print server that takes the connection and never answers must not hang
-// the program: the document fails within seconds, naming the printer.
-void TestCharPrinter::silentPrintServerFailsInBoundedTime() {
+void TestCharPrinter::printServerDoesNotAnswer_data() {
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no print server") << false << QStringLiteral("não está disponível");
+    QTest::newRow("silent print server") << true << QStringLiteral("não respondeu");
+}
+
+// A print server that is not there, or takes the connection and never
+// answers, must not hang the program: the document fails within seconds,
+// naming the printer.
+void TestCharPrinter::printServerDoesNotAnswer() {
+    QFETCH(bool, listening);
+    QFETCH(QString, says);
     QTcpServer silent;
     QVERIFY(silent.listen(QHostAddress::LocalHost));
-    CupsBackend backend(QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()));
+    const quint16 port = silent.serverPort();
+    if (!listening)
+        silent.close();
+    CupsBackend backend(QStringLiteral("127.0.0.1:%1").arg(port));
     QElapsedTimer clock;
     clock.start();
     const PrintOutcome got = [&] {
@@ -216,7 +230,7 @@ void TestCharPrinter::silentPrintServerFailsInBoundedTime() {
         return finished.wait(20000) ? finished.at(0).at(0).value<PrintOutcome>() : PrintOutcome{};
     }();
     QCOMPARE(got.result, Result::Failed);
-    QVERIFY2(got.message.contains(u"\"Caixa-01\"") && got.message.contains(u"não respondeu"),
+    QVERIFY2(got.message.contains(u"\"Caixa-01\"") && got.message.contains(says),
              qPrintable(got.message));
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
 }
