@@ -29,6 +29,9 @@ QString reasonOf(int systemError) {
         return QStringLiteral("o dispositivo está ocupado");
     case EIO:
         return QStringLiteral("erro de entrada/saída; verifique se a impressora está ligada");
+    case ETIMEDOUT:
+        return QStringLiteral("a impressora parou de receber os dados; verifique se ela está "
+                              "ligada, com papel e conectada");
     default:
         return QStringLiteral("erro do sistema %1").arg(systemError);
     }
@@ -37,20 +40,16 @@ QString reasonOf(int systemError) {
 } // namespace
 
 DeviceOutput::DeviceOutput(const QString& deviceName, TextEncoder encoder)
-    : m_deviceName(deviceName), m_encoder(std::move(encoder)), m_file(devicePath(deviceName)) {
-    errno = 0;
+    : m_deviceName(deviceName), m_encoder(std::move(encoder)) {
     if (deviceName.trimmed().isEmpty()) {
         throw PrintError(
             QStringLiteral("Não foi possível abrir a impressora: nenhum dispositivo informado."));
     }
-    QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
-#ifndef Q_OS_WIN
+    const QString path = devicePath(deviceName);
     // A port that is not there must not become an ordinary file in /dev.
-    if (m_file.fileName() != deviceName)
-        mode |= QIODevice::ExistingOnly;
-#endif
-    if (!m_file.open(mode))
-        fail(QStringLiteral("Não foi possível abrir"), errno);
+    const bool isPort = path != deviceName;
+    if (const int error = m_file.open(path, isPort))
+        fail(QStringLiteral("Não foi possível abrir"), error);
 }
 
 DeviceOutput::~DeviceOutput() = default;
@@ -96,10 +95,8 @@ void DeviceOutput::finish(const QString& spacing) {
         throw;
     }
     put(QByteArrayLiteral("\r\n").repeated(lines));
-    errno = 0;
-    if (!m_file.flush())
-        fail(QStringLiteral("Falha ao gravar em"), errno);
-    m_file.close();
+    if (const int error = m_file.close())
+        fail(QStringLiteral("Falha ao gravar em"), error);
 }
 
 void DeviceOutput::put(const QByteArray& bytes) {
@@ -107,9 +104,8 @@ void DeviceOutput::put(const QByteArray& bytes) {
         throw PrintError(QStringLiteral("A impressora \"%1\" não está aberta para impressão.")
                              .arg(m_deviceName));
     }
-    errno = 0;
-    if (m_file.write(bytes) != bytes.size())
-        fail(QStringLiteral("Falha ao gravar em"), errno);
+    if (const int error = m_file.write(bytes, m_stall))
+        fail(QStringLiteral("Falha ao gravar em"), error);
 }
 
 void DeviceOutput::fail(const QString& what, int systemError) {

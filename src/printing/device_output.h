@@ -1,8 +1,8 @@
 #pragma once
 
+#include "printing/device_file.h"
 #include "printing/text_encoder.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringView>
 
@@ -12,7 +12,9 @@ namespace velkora::printing {
 // printer named in CONFIG.INI. The device is opened for rewriting (an
 // ordinary file is emptied), text goes out encoded in the installation's
 // code page, and every write reaches the device at once, so a failure is
-// known when it happens.
+// known when it happens. A device that takes no bytes for the stall time
+// (default 10 s: printer off, out of paper) fails the printout instead of
+// holding the program.
 //
 // Every failure throws PrintError naming the device, and releases it; the
 // destructor releases a device still open without ending the printout.
@@ -31,6 +33,7 @@ public:
 
     const QString& deviceName() const { return m_deviceName; }
     bool isOpen() const { return m_file.isOpen(); }
+    void setStallTime(std::chrono::milliseconds stall) { m_stall = stall; }
 
     // The text, with no line end.
     void write(QStringView text);
@@ -49,7 +52,8 @@ private:
 
     QString m_deviceName;
     TextEncoder m_encoder;
-    QFile m_file;
+    DeviceFile m_file;
+    std::chrono::milliseconds m_stall{10000};
 };
 
 } // namespace velkora::printing

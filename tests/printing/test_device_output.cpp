@@ -3,9 +3,16 @@
 #include "printing/print_error.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace velkora::printing;
 
@@ -22,6 +29,7 @@ private slots:
     void cannotOpen_data();
     void cannotOpen();
     void fullDeviceIsReported();
+    void stalledDeviceGivesUp();
     void portNames_data();
     void portNames();
 
@@ -146,6 +154,41 @@ void TestDeviceOutput::fullDeviceIsReported() {
         QVERIFY2(e.message().contains(QStringLiteral("espaço")), qPrintable(e.message()));
     }
     QVERIFY(!out.isOpen());
+}
+
+// A printer that is off takes a few bytes and then none: the printout must
+// fail after the stall time, not hold the program. A pipe whose reader never
+// reads behaves the same; one with no reader at all is a printer not there.
+void TestDeviceOutput::stalledDeviceGivesUp() {
+#ifdef Q_OS_WIN
+    QSKIP("no named pipes of this kind on Windows");
+#else
+    const QString fifo = m_dir.filePath(QStringLiteral("impressora"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    try {
+        DeviceOutput nobody(fifo);
+        QFAIL("opened a device nobody reads");
+    } catch (const PrintError& e) {
+        QVERIFY2(e.message().contains(u"não existe"), qPrintable(e.message()));
+    }
+
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    DeviceOutput out(fifo);
+    out.setStallTime(std::chrono::milliseconds(200));
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        for (int i = 0; i < 10000; ++i)
+            out.writeLine(QString(50, u'-'));
+        QFAIL("a device that takes nothing took every line");
+    } catch (const PrintError& e) {
+        QVERIFY2(e.message().contains(u"parou de receber"), qPrintable(e.message()));
+    }
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(!out.isOpen());
+    ::close(reader);
+#endif
 }
 
 void TestDeviceOutput::portNames_data() {
