@@ -41,6 +41,15 @@ QString quantity(double value) {
     return v ? locale().toString(*v, 'f', QLocale::FloatingPointShortest) : QString();
 }
 
+QString general(double value) {
+    const auto v = shown(value);
+    if (!v)
+        return {};
+    QLocale plain = locale();
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain.toString(*v, 'f', QLocale::FloatingPointShortest);
+}
+
 std::optional<double> parse(const QString& text) {
     QString t = text.trimmed();
     if (t.startsWith(QLatin1String("R$")))

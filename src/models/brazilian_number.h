@@ -18,6 +18,9 @@ QString money(double value);
 // 0.5 -> "0,5", 1234.25 -> "1.234,25".
 QString quantity(double value);
 
+// Any other number, without thousands points: 1234.5 -> "1234,5", 7 -> "7".
+QString general(double value);
+
 // Reads a number typed in the Brazilian form: "12,5" -> 12.5, "1.234" ->
 // 1234, "1.234,50" -> 1234.5, "-3" -> -3; blanks around it and a leading
 // "R$" are allowed. A blank text is no value (std::nullopt). Anything else

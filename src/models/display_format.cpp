@@ -17,14 +17,14 @@ QString number(const QVariant& value, NumberForm form) {
         return brazilian_number::money(d);
     case NumberForm::Quantity:
         return brazilian_number::quantity(d);
-    case NumberForm::Plain:
-        return fv::numberText(d);
+    case NumberForm::General:
+        return brazilian_number::general(d);
     }
     return {};
 }
 
-NumberForm defaultNumberForm(const data::FieldDef& field) {
-    return field.kind == data::FieldKind::Float ? NumberForm::Money : NumberForm::Plain;
+bool isNumber(const data::FieldDef& field) {
+    return field.kind == data::FieldKind::Float || fv::isIntegerKind(field.kind);
 }
 
 QString text(const data::FieldDef& field, const QVariant& value) {
@@ -35,7 +35,7 @@ QString text(const data::FieldDef& field, const QVariant& value) {
     case data::FieldKind::SmallInt:
     case data::FieldKind::Integer:
     case data::FieldKind::AutoInc:
-        return number(value, defaultNumberForm(field));
+        return number(value, NumberForm::General);
     case data::FieldKind::Date:
         return fv::dateText(fv::toDate(value));
     case data::FieldKind::Time:
@@ -52,7 +52,7 @@ QString text(const data::FieldDef& field, const QVariant& value) {
 QVariant fromText(const data::FieldDef& field, const QString& text) {
     if (fv::isTextKind(field.kind))
         return fv::cutToWidth(text, field.width);
-    if (field.kind == data::FieldKind::Float || fv::isIntegerKind(field.kind)) {
+    if (isNumber(field)) {
         const std::optional<double> value = brazilian_number::parse(text);
         return value ? QVariant(*value) : QVariant();
     }

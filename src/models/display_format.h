@@ -13,7 +13,7 @@ namespace velkora::models {
 enum class NumberForm {
     Money,    // "1.234,50"
     Quantity, // "0,5", "2", "1.234,25"
-    Plain,    // codes and counts: "1234"
+    General,  // codes and plain numbers, the default: "1234", "0,5"
 };
 
 namespace display_format {
@@ -21,11 +21,11 @@ namespace display_format {
 // A number value in the given form; "" for an empty field.
 QString number(const QVariant& value, NumberForm form);
 // Any value of the field as shown: text as stored, dates dd/mm/yyyy, times
-// hh:mm:ss, truth values "Sim"/"Não", numbers in their default form (money
-// for a float field, plain for an integer one).
+// hh:mm:ss, truth values "Sim"/"Não", numbers in the general form (a grid
+// column or an editor asks for money or quantities where it shows them).
 QString text(const data::FieldDef& field, const QVariant& value);
-// The default form of a number field.
-NumberForm defaultNumberForm(const data::FieldDef& field);
+// Whether the field holds a number.
+bool isNumber(const data::FieldDef& field);
 // Text typed for the field as its value: numbers in the Brazilian form
 // ("1.234,50"), dates dd/mm/yyyy, text as typed; "" is an empty number or
 // date. Throws data::DataError with a message for the user.

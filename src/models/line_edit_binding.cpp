@@ -56,15 +56,9 @@ QVariant LineEditBinding::editorValue() const {
 }
 
 void LineEditBinding::showValue(const QVariant& value) {
-    QString text;
-    const data::FieldDef& f = field();
-    if (f.kind == FieldKind::Float || fv::isIntegerKind(f.kind)) {
-        const NumberForm form = m_numberForm.value_or(
-            f.kind == FieldKind::Float ? NumberForm::Money : NumberForm::Plain);
-        text = display_format::number(value, form);
-    } else {
-        text = display_format::text(f, value);
-    }
+    const QString text = display_format::isNumber(field())
+                             ? display_format::number(value, m_numberForm)
+                             : display_format::text(field(), value);
     lineEdit()->setText(text);
     lineEdit()->setCursorPosition(0);
 }

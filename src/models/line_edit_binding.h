@@ -4,7 +4,6 @@
 #include "models/edit_mask.h"
 #include "models/field_binding.h"
 
-#include <optional>
 
 class QLineEdit;
 
@@ -20,8 +19,7 @@ public:
 
     // Typed letters turn into capitals.
     LineEditBinding* setUpperCase(bool on);
-    // The form of a number field (Money for a float field, Plain for an
-    // integer one unless set).
+    // The form of a number field (General unless set).
     LineEditBinding* setNumberForm(NumberForm form);
 
     QLineEdit* lineEdit() const;
@@ -39,7 +37,7 @@ private:
     void onTextEdited(const QString& text);
 
     bool m_upperCase = false;
-    std::optional<NumberForm> m_numberForm;
+    NumberForm m_numberForm = NumberForm::General;
 };
 
 // A QLineEdit under a classic edit mask ("!99/99/0000;1;_").

@@ -26,29 +26,28 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("money");
         QTest::addColumn<QString>("quantity");
-        QTest::newRow("thousands") << 1234.5 << "1.234,50"
-                                   << "1.234,5";
-        QTest::newRow("millions") << 1234567.891 << "1.234.567,89"
-                                  << "1.234.567,891";
-        QTest::newRow("whole") << 2.0 << "2,00"
-                               << "2";
-        QTest::newRow("half pizza") << 0.5 << "0,50"
-                                    << "0,5";
-        QTest::newRow("third") << 0.33 << "0,33"
-                               << "0,33";
-        QTest::newRow("negative") << -3.0 << "-3,00"
-                                  << "-3";
-        QTest::newRow("negative zero") << -0.0 << "0,00"
-                                       << "0";
-        QTest::newRow("rounds half cents") << 0.125 << "0,13"
-                                           << "0,125";
+        QTest::addColumn<QString>("general");
+        QTest::newRow("thousands") << 1234.5 << "1.234,50" << "1.234,5" << "1234,5";
+        QTest::newRow("millions") << 1234567.891 << "1.234.567,89" << "1.234.567,891"
+                                  << "1234567,891";
+        QTest::newRow("whole") << 2.0 << "2,00" << "2" << "2";
+        QTest::newRow("half pizza") << 0.5 << "0,50" << "0,5" << "0,5";
+        QTest::newRow("third") << 0.33 << "0,33" << "0,33" << "0,33";
+        QTest::newRow("negative") << -3.0 << "-3,00" << "-3" << "-3";
+        QTest::newRow("negative zero") << -0.0 << "0,00" << "0" << "0";
+        QTest::newRow("rounds half cents") << 0.125 << "0,13" << "0,125" << "0,125";
     }
     void showsNumbers() {
         QFETCH(double, value);
         QFETCH(QString, money);
         QFETCH(QString, quantity);
+        QFETCH(QString, general);
         QCOMPARE(brazilian_number::money(value), money);
         QCOMPARE(brazilian_number::quantity(value), quantity);
+        QCOMPARE(brazilian_number::general(value), general);
+        QCOMPARE(display_format::number(value, NumberForm::Money), money);
+        QCOMPARE(display_format::number(value, NumberForm::Quantity), quantity);
+        QCOMPARE(display_format::number(value, NumberForm::General), general);
     }
 
     void notANumberShowsNothing() {
@@ -112,7 +111,7 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("shown");
         using K = data::FieldKind;
-        QTest::newRow("money") << int(K::Float) << QVariant(1234.5) << "1.234,50";
+        QTest::newRow("number") << int(K::Float) << QVariant(1234.5) << "1234,5";
         QTest::newRow("code") << int(K::Integer) << QVariant(1234) << "1234";
         QTest::newRow("date") << int(K::Date) << QVariant(QDate(2024, 3, 5)) << "05/03/2024";
         QTest::newRow("time") << int(K::Time) << QVariant(QTime(9, 5, 7)) << "09:05:07";

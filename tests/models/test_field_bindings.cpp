@@ -29,7 +29,7 @@ public:
             layout->addWidget(w);
         bindings.bindLineEdit(nome, QStringLiteral("Nome"))->setUpperCase(true);
         bindings.bindLineEdit(mesa, QStringLiteral("Mesa"));
-        bindings.bindLineEdit(total, QStringLiteral("Total"));
+        bindings.bindLineEdit(total, QStringLiteral("Total"))->setNumberForm(NumberForm::Money);
         bindings.bindMaskedEdit(data, QStringLiteral("Data"), QStringLiteral("!99/99/0000;1;_"));
         bindings.bindDateEdit(dataPicker, QStringLiteral("Data"));
         bindings.bindCheckBox(fechado, QStringLiteral("Fechado"));
