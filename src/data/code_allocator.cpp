@@ -51,6 +51,7 @@ double CodeAllocator::next(Database& db, const TableDef& table) {
 double CodeAllocator::insertWithNewCode(Database& db, const TableDef& table,
                                         const std::function<void(double code)>& insert) {
     constexpr int attempts = 20;
+    const bool joined = db.isInWriteTransaction();
     for (int attempt = 1;; ++attempt) {
         try {
             double code = 0;
@@ -60,7 +61,9 @@ double CodeAllocator::insertWithNewCode(Database& db, const TableDef& table,
             });
             return code;
         } catch (const DuplicateKeyError&) {
-            if (attempt == attempts)
+            // Inside a caller's transaction the failure undoes the caller's
+            // work as well: only a transaction of our own is tried again.
+            if (attempt == attempts || joined)
                 throw;
         }
     }

@@ -27,7 +27,9 @@ std::unique_ptr<Database>& mainDatabase() {
     return db;
 }
 
-void closeMainAtExit() { mainDatabase().reset(); }
+void closeMainAtExit() {
+    mainDatabase().reset();
+}
 
 // Depth of writeTransaction() per connection: nested calls join the outer one.
 QHash<QString, int>& transactionDepth() {
@@ -132,21 +134,50 @@ void Database::configure() {
 void Database::writeTransaction(const std::function<void()>& work) {
     int& depth = transactionDepth()[m_name];
     if (depth > 0) {
-        work();
+        try {
+            work();
+        } catch (...) {
+            m_innerWorkFailed = true;
+            throw;
+        }
         return;
     }
     exec(sql(), m_dialect->beginWrite());
     ++depth;
+    m_innerWorkFailed = false;
     try {
         work();
+        if (m_innerWorkFailed)
+            throw DataError(QStringLiteral("A gravação foi desfeita: uma parte dela falhou."));
         --depth;
         exec(sql(), QStringLiteral("COMMIT"));
     } catch (...) {
         depth = 0;
         QSqlQuery rollback(sql());
         rollback.exec(QStringLiteral("ROLLBACK"));
+        const auto listeners = m_rollbackListeners;
+        for (const auto& [id, listener] : listeners) {
+            try {
+                listener();
+            } catch (...) {
+                // the transaction's own failure is the one reported
+            }
+        }
         throw;
     }
+}
+
+bool Database::isInWriteTransaction() const {
+    return transactionDepth().value(m_name) > 0;
+}
+
+int Database::addRollbackListener(std::function<void()> listener) {
+    m_rollbackListeners.emplace(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void Database::removeRollbackListener(int id) {
+    m_rollbackListeners.erase(id);
 }
 
 int Database::schemaVersion() const {

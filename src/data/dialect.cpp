@@ -133,6 +133,14 @@ QVariant Dialect::fromDb(const FieldDef& field, const QVariant& value) const {
     return value;
 }
 
+QString Dialect::orderTerm(const QString& column, bool descending) const {
+    // SQLite puts NULL first already; PostgreSQL puts it last unless told.
+    if (isSqlite())
+        return descending ? column + QStringLiteral(" DESC") : column;
+    return column +
+           (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
+}
+
 QString Dialect::beginWrite() const {
     return isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }

@@ -35,6 +35,10 @@ public:
     QVariant toDb(const FieldDef& field, const QVariant& value) const;
     QVariant fromDb(const FieldDef& field, const QVariant& value) const;
 
+    // One term of an ORDER BY on a column: empty values (NULL) come before
+    // every value, and last when descending, on both engines.
+    QString orderTerm(const QString& column, bool descending) const;
+
     // The statement that opens a write transaction.
     QString beginWrite() const;
     // INSERT ... with the row id of the new row returned by the statement or
