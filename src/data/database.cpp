@@ -27,9 +27,7 @@ std::unique_ptr<Database>& mainDatabase() {
     return db;
 }
 
-void closeMainAtExit() {
-    mainDatabase().reset();
-}
+void closeMainAtExit() { mainDatabase().reset(); }
 
 // Depth of writeTransaction() per connection: nested calls join the outer one.
 QHash<QString, int>& transactionDepth() {
