@@ -230,8 +230,10 @@ bool Dataset::rowInView(qint64 rid) {
 // Reading the list is filling a cache of the database's view, not a change
 // of the cursor: a grid may ask for positions at any time.
 void Dataset::ensureList() const {
-    if (!m_rows->isListed())
-        m_rows->list(viewCondition(), orderBy(false));
+    if (m_rows->isListed())
+        return;
+    m_rows->list(viewCondition(), orderBy(false));
+    m_reportedRecNo = recNo(); // what a grid reading the list now sees
 }
 
 // Reads the list again (inside a reset of the view).

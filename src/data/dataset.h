@@ -90,7 +90,8 @@ private:
 //     filter, conditions, order, master moved, a post() that moves rows or
 //     a row that left the view found again, a rolled-back transaction.
 //     After viewReset read rowCount() and recNo() again.
-//   currentRowChanged(row): recNo() changed (not sent for a reset).
+//   currentRowChanged(row): recNo() changed since grids last saw it. After
+//     a reset it may or may not be sent: read recNo() on viewReset.
 // Position signals are sent once the view's list has been read (a grid
 // reads it with rowCount()); a cursor nobody reads by position never reads
 // the list for them.
@@ -356,7 +357,7 @@ private:
     int m_pos = -1; // position of the current row in the list (read), -1 when not known
     bool m_bof = true;
     bool m_eof = true;
-    int m_reportedRecNo = -2; // last position sent by currentRowChanged
+    mutable int m_reportedRecNo = -2; // the position grids last saw
     bool m_resetting = false;
     std::vector<bool> m_readable; // per field: read by this cursor
     QStringList m_quotedColumns;  // per field: its column, quoted for SQL
