@@ -10,6 +10,7 @@
 //   bench_service [--runs N] [--orders N]
 
 #include "data/database.h"
+#include "data/dataset.h"
 #include "service/comanda_window.h"
 #include "ui/scripted_prompt.h"
 
@@ -20,7 +21,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <functional>

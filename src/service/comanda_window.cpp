@@ -105,7 +105,7 @@ void ComandaWindow::connectOperations() {
     connect(m_addItemButton, &QPushButton::clicked, this, &ComandaWindow::addItem);
     connect(m_cancelItemButton, &QPushButton::clicked, this, &ComandaWindow::cancelItem);
     connect(m_removeItemButton, &QPushButton::clicked, this, &ComandaWindow::removeItem);
-    connect(m_grid, &QTableView::doubleClicked, this, &ComandaWindow::toggleKitchenFlag);
+    m_grid->viewport()->installEventFilter(this);
     connect(m_closeNamePanel, &QPushButton::clicked, m_namePanel, &QWidget::hide);
     connect(m_nameSearch, &QLineEdit::textChanged, this, &ComandaWindow::searchName);
 
@@ -437,6 +437,14 @@ bool ComandaWindow::eventFilter(QObject* watched, QEvent* event) {
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
             (watched == m_quantity || watched == m_value))
             QTimer::singleShot(0, this, [this] { focusCode(); });
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_grid->viewport()) {
+        const QModelIndex index =
+            m_grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index.isValid()) {
+            runGuarded([&] { m_items->moveTo(index.row()); });
+            toggleKitchenFlag();
+        }
+        return true;
     } else if (event->type() == QEvent::MouseButtonRelease && watched == m_numberCaption) {
         findByNumber();
         return true;

@@ -8,6 +8,7 @@
 #include "models/line_edit_binding.h"
 #include "service/dataset_grid_model.h"
 #include "service/pizza_assembly_panel.h"
+#include "service/upper_case_validator.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -51,18 +52,6 @@ QPushButton* pushButton(const QString& name, const QString& text, QWidget* paren
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
-}
-
-// Typed letters become capitals as they are typed.
-void keepUpperCase(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper == text)
-            return;
-        const int cursor = edit->cursorPosition();
-        edit->setText(upper);
-        edit->setCursorPosition(cursor);
-    });
 }
 
 void colour(QWidget* w, const QString& foreground, const QString& background = QString()) {
@@ -154,7 +143,7 @@ QFrame* ComandaWindow::buildHeaderPanel() {
     const QString tableHint = QStringLiteral("Digite o numero da Ex: 001 ou 027");
     row->addWidget(caption(QStringLiteral("Pesquisa Mesa"), panel, tableHint), 0, 0);
     m_tableSearch = lineEdit(QStringLiteral("edMesa"), panel, tableHint);
-    keepUpperCase(m_tableSearch);
+    UpperCaseValidator::install(m_tableSearch);
     row->addWidget(m_tableSearch, 1, 0);
 
     row->addWidget(caption(QStringLiteral("Data do Sistema:"), panel), 0, 1);
@@ -291,7 +280,7 @@ QWidget* ComandaWindow::buildSecondEntryLine() {
     row->addWidget(m_fraction);
     row->addWidget(caption(QStringLiteral("Produto:"), line));
     m_productText = lineEdit(QStringLiteral("eProduto"), line);
-    keepUpperCase(m_productText);
+    UpperCaseValidator::install(m_productText);
     row->addWidget(m_productText, 1);
     row->addWidget(caption(QStringLiteral("Valor:"), line));
     m_value = lineEdit(QStringLiteral("eValor"), line);
@@ -356,7 +345,7 @@ QFrame* ComandaWindow::buildNameSearchPanel() {
     auto* layout = new QVBoxLayout(panel);
     layout->addWidget(caption(QStringLiteral("Digite o nome Cliente para pesquisar"), panel));
     m_nameSearch = lineEdit(QStringLiteral("EditPesquisa"), panel);
-    keepUpperCase(m_nameSearch);
+    UpperCaseValidator::install(m_nameSearch);
     layout->addWidget(m_nameSearch);
     m_nameGrid = new QTableView(panel);
     m_nameGrid->setObjectName(QStringLiteral("wwDBGrid2"));

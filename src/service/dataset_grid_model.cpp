@@ -123,6 +123,12 @@ void linkGridToCursor(QTableView* view, DatasetGridModel* model) {
                          if (ds->recNo() != current.row())
                              ds->moveTo(current.row());
                      });
+    // A click on the row already current in the view moves the cursor too.
+    QObject::connect(view, &QAbstractItemView::pressed, view, [model](const QModelIndex& index) {
+        Dataset* ds = model->dataset();
+        if (ds && index.isValid() && !ds->isEditing() && ds->recNo() != index.row())
+            ds->moveTo(index.row());
+    });
     showCursor();
 }
 

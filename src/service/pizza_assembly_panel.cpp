@@ -171,6 +171,10 @@ void PizzaAssemblyPanel::leaveFlavourBox() {
 void PizzaAssemblyPanel::saveFlavour() {
     if (m_scratch->state() != Dataset::State::Insert)
         return;
+    if (m_scratch->isNull(QStringLiteral("CodProduto"))) { // no flavour picked yet
+        m_flavour->setFocus();
+        return;
+    }
     if (!m_bindings->flush())
         return;
     try {

@@ -5,6 +5,7 @@
 #include "models/binding_set.h"
 #include "models/line_edit_binding.h"
 #include "service/dataset_grid_model.h"
+#include "service/upper_case_validator.h"
 #include "ui/prompt.h"
 
 #include <QGroupBox>
@@ -116,14 +117,7 @@ ProductSearchDialog::ProductSearchDialog(QLineEdit* callerCode, const QString& c
         new QLabel(QStringLiteral("Selecionar Codigo e Sair: Crtrl+S ou F1"), status));
     layout->addWidget(status);
 
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const int cursor = m_name->cursorPosition();
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            m_name->setText(upper);
-            m_name->setCursorPosition(cursor);
-        }
-    });
+    UpperCaseValidator::install(m_name);
     connect(m_name, &QLineEdit::textChanged, this, &ProductSearchDialog::onNameChanged);
     for (const QKeySequence& key :
          {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::Key_F1), QKeySequence(Qt::Key_F3)}) {
