@@ -368,6 +368,7 @@ private:
     bool m_modified = false;
 
     mutable std::optional<SqlFragment> m_fixedCondition; // filter and conditions
+    mutable QHash<QString, int> m_fieldIndexes;          // by the names asked for
 };
 
 } // namespace velkora::data
