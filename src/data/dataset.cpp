@@ -73,10 +73,7 @@ Dataset::Dataset(const QString& tableName, Database& db, QObject* parent)
     m_readable.assign(size_t(m_table->fields.size()), true);
 }
 
-Dataset::~Dataset() {
-    if (m_rollbackListener >= 0)
-        m_db->removeRollbackListener(m_rollbackListener);
-}
+Dataset::~Dataset() = default;
 
 void Dataset::setFieldNames(const QString& fields) {
     if (isActive())
@@ -431,7 +428,8 @@ void Dataset::open() {
             throw;
         }
     });
-    m_rollbackListener = m_db->addRollbackListener([this] { onRolledBack(); });
+    connect(&m_db->transactionEvents(), &TransactionEvents::rolledBack, this,
+            &Dataset::onRolledBack, Qt::UniqueConnection);
     emit stateChanged(m_state);
     emit afterOpen();
     emit afterScroll();
@@ -444,8 +442,7 @@ void Dataset::close() {
     settleDetails();
     if (isEditing())
         cancel();
-    m_db->removeRollbackListener(m_rollbackListener);
-    m_rollbackListener = -1;
+    disconnect(&m_db->transactionEvents(), nullptr, this, nullptr);
     resetView([this] {
         m_statements->setConnection(QSqlDatabase());
         forgetView();
