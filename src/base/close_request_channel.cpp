@@ -1,5 +1,7 @@
 #include "base/close_request_channel.h"
 
+#include "base/program_identity.h"
+
 #include <QStandardPaths>
 
 namespace velkora {
@@ -7,11 +9,11 @@ namespace velkora {
 QString CloseRequestChannel::serverName() {
 #ifdef Q_OS_WIN
     // Pipe names are per machine; the server allows only its own user in.
-    return QStringLiteral("Velkora-") + qEnvironmentVariable("USERNAME");
+    return kProgramName + QLatin1Char('-') + qEnvironmentVariable("USERNAME");
 #else
     // $XDG_RUNTIME_DIR (0700, the user's own); Qt makes a private one when unset.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/Velkora");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QLatin1Char('/') +
+           kProgramName;
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "updater/update_run.h"
 
+#include "base/program_identity.h"
 #include "updater/reply_timeout.h"
 #include "updater/signing.h"
 #include "updater/staged_program.h"
@@ -26,7 +27,7 @@ constexpr int kReplaceRetryMs = 500;
 constexpr qint64 kMaxSignatureBytes = 4096;
 
 QString bytesText(qint64 n) {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
+    return brazilianLocale().toString(n);
 }
 
 int httpStatus(const QNetworkReply* reply) {

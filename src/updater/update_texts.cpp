@@ -1,11 +1,13 @@
 #include "updater/update_texts.h"
 
+#include "base/program_identity.h"
+
 #include <QLocale>
 
 namespace velkora::updater {
 
 QString progressText(qint64 received, qint64 total) {
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QLocale brazil = brazilianLocale();
     if (total < 0)
         return QStringLiteral("Baixando: ") + brazil.toString(received) + QStringLiteral(" bytes");
     return QStringLiteral("Baixando: ") + brazil.toString(received) + QStringLiteral(" de ") +

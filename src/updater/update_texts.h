@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/program_identity.h"
+
 #include <QString>
 
 namespace velkora::updater {
@@ -7,7 +9,6 @@ namespace velkora::updater {
 // The updater window's captions and messages.
 namespace texts {
 inline const QString kCaption = QStringLiteral(" Dravenholts Atualização 3.0");
-inline const QString kProgramName = QStringLiteral("Velkora");
 inline const QString kNoConnectionBox = QStringLiteral("Não há conexão com a Internet Verifique!");
 inline const QString kNoConnectionLabel =
     QStringLiteral("Sem Conexão com a internet corrija e tente novamente!");

@@ -63,7 +63,7 @@ UpdateWindow::UpdateWindow(UpdateSettings settings, QString targetFile, QWidget*
     m_openButton->hide();
     column->addWidget(buttons, 0, Qt::AlignHCenter);
 
-    m_programName = new QLineEdit(texts::kProgramName, this);
+    m_programName = new QLineEdit(kProgramName, this);
     m_programName->setObjectName(QStringLiteral("NomeSoftware"));
     m_programName->hide();
     m_address = new QLineEdit(m_settings.programUrl.toDisplayString(), this);
@@ -96,7 +96,7 @@ QString UpdateWindow::defaultTargetFile() {
 #else
     const QString suffix;
 #endif
-    return AppPaths::programDir() + QLatin1Char('/') + texts::kProgramName + suffix;
+    return AppPaths::programDir() + QLatin1Char('/') + kProgramName + suffix;
 }
 
 void UpdateWindow::onConnectionChecked(bool reachable) {

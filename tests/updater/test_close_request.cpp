@@ -17,7 +17,7 @@
 
 using namespace velkora;
 using velkora::shell::CloseRequestListener;
-using velkora::shell::TfrmPrincipal;
+using velkora::shell::MainWindow;
 using velkora::ui::Answer;
 using velkora::ui::ScriptedPrompt;
 
@@ -67,11 +67,11 @@ void TestCloseRequest::closesLikeTheCloseBox_data() {
 void TestCloseRequest::closesLikeTheCloseBox() {
     QFETCH(Answer, answer);
     QFETCH(QStringList, started);
-    TfrmPrincipal window(m_launcher);
+    MainWindow window(m_launcher);
     auto* listener = new CloseRequestListener(&window);
     QVERIFY(listener->isListening());
     window.show();
-    QSignalSpy ended(&window, &TfrmPrincipal::programEnded);
+    QSignalSpy ended(&window, &MainWindow::programEnded);
 
     m_prompt.answer(answer);
     updater::sendCloseRequest(this);
@@ -85,7 +85,7 @@ void TestCloseRequest::closesLikeTheCloseBox() {
 }
 
 void TestCloseRequest::otherTalkIsIgnored() {
-    TfrmPrincipal window(m_launcher);
+    MainWindow window(m_launcher);
     auto* listener = new CloseRequestListener(&window);
     window.show();
     QSignalSpy requested(listener, &CloseRequestListener::closeRequested);
@@ -114,7 +114,7 @@ void TestCloseRequest::staleSocketIsReplaced() {
     QFile leftover(CloseRequestChannel::serverName());
     if (!leftover.exists())
         QVERIFY(leftover.open(QIODevice::WriteOnly));
-    TfrmPrincipal window(m_launcher);
+    MainWindow window(m_launcher);
     auto* listener = new CloseRequestListener(&window);
     QVERIFY(listener->isListening());
 }
