@@ -3,8 +3,10 @@
 
 #include "base/app_paths.h"
 #include "base/close_request_channel.h"
+#include "data/database.h"
 #include "shell/close_request_listener.h"
 #include "shell/main_window.h"
+#include "shell/startup.h"
 #include "ui/scripted_prompt.h"
 #include "updater/close_request.h"
 
@@ -18,6 +20,7 @@
 using namespace velkora;
 using velkora::shell::CloseRequestListener;
 using velkora::shell::MainWindow;
+using velkora::shell::Startup;
 using velkora::ui::Answer;
 using velkora::ui::ScriptedPrompt;
 
@@ -27,6 +30,11 @@ class TestCloseRequest : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
+        // The database beside the program, whatever this machine's alias file says.
+        m_aliases = m_dir.filePath(QStringLiteral("aliases.ini"));
+        QFile aliases(m_aliases);
+        QVERIFY(aliases.open(QIODevice::WriteOnly));
+        qputenv("VELKORA_ALIASES", QFile::encodeName(m_aliases));
         AppPaths::setProgramDir(m_dir.path());
         QDir::setCurrent(m_dir.path());
         // No company picture: the window opens without asking anything.
@@ -37,10 +45,12 @@ private slots:
         m_scope.emplace(m_prompt);
     }
     void cleanupTestCase() {
+        data::Database::closeMain();
         m_scope.reset();
         AppPaths::resetProgramDir();
     }
     void init() {
+        data::Database::closeMain();
         m_prompt.clear();
         m_launcher.started.clear();
     }
@@ -52,6 +62,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
+    QString m_aliases;
     ScriptedPrompt m_prompt;
     std::optional<ui::ScopedPrompt> m_scope;
     RecordingLauncher m_launcher;
@@ -67,16 +78,18 @@ void TestCloseRequest::closesLikeTheCloseBox_data() {
 void TestCloseRequest::closesLikeTheCloseBox() {
     QFETCH(Answer, answer);
     QFETCH(QStringList, started);
-    MainWindow window(m_launcher);
-    auto* listener = new CloseRequestListener(&window);
-    QVERIFY(listener->isListening());
-    window.show();
-    QSignalSpy ended(&window, &MainWindow::programEnded);
+    // Velkora as it starts: the splash, the database, then the main window.
+    Startup startup(m_launcher, 20);
+    QSignalSpy finished(&startup, &Startup::finished);
+    QCOMPARE(startup.begin(), Startup::Outcome::Running);
+    QTRY_VERIFY(startup.mainWindow());
+    QVERIFY(startup.mainWindow()->isVisible());
 
     m_prompt.answer(answer);
     updater::sendCloseRequest(this);
-    QVERIFY(ended.wait(5000));
-    QVERIFY(!window.isVisible());
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.constFirst().constFirst().toInt(), 0);
+    QVERIFY(!startup.mainWindow()->isVisible());
     QCOMPARE(m_prompt.records().size(), 1);
     QCOMPARE(m_prompt.records().first().text,
              QStringLiteral("Deseja Fazer Backup da Base de Dados?"));
