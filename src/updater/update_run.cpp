@@ -1,10 +1,12 @@
 #include "updater/update_run.h"
 
 #include "base/program_identity.h"
+#include "updater/pre_update_backup.h"
 #include "updater/reply_timeout.h"
 #include "updater/signing.h"
 #include "updater/staged_program.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -73,7 +75,9 @@ std::optional<QString> replyFailure(const QNetworkReply* reply, const ReplyTimeo
 UpdateRun::UpdateRun(UpdateSettings settings, QString targetFile, QNetworkAccessManager& network,
                      QObject* parent)
     : QObject(parent), m_settings(std::move(settings)), m_target(std::move(targetFile)),
-      m_network(network) {}
+      m_network(network), m_backup(new PreUpdateBackup(QFileInfo(m_target).absolutePath(), this)) {
+    connect(m_backup, &PreUpdateBackup::finished, this, &UpdateRun::onBackupFinished);
+}
 
 UpdateRun::~UpdateRun() {
     // Going away mid-download (the window closed): stop quietly; the staged
@@ -169,6 +173,13 @@ void UpdateRun::onProgramFinished() {
         return fail(*problem);
     if (const auto problem = m_staged->verify(m_signature, m_settings.publicKey))
         return fail(*problem);
+    emit backupStarted();
+    m_backup->start();
+}
+
+void UpdateRun::onBackupFinished(const QString& problem) {
+    if (!problem.isEmpty())
+        return fail(problem);
     m_replacing.start();
     tryInstall();
 }

@@ -17,6 +17,8 @@ inline const QString kStartProgress = QStringLiteral("0 bytes");
 inline const QString kUpdate = QStringLiteral("Atualizar Agora");
 inline const QString kUpdateHint = QStringLiteral("Clique para atualizar!");
 inline const QString kOpen = QStringLiteral("Abrir Agora");
+inline const QString kBackingUp =
+    QStringLiteral("Nova versão verificada. Fazendo cópia de segurança dos dados...");
 inline const QString kDone = QStringLiteral("Atualização concluída");
 inline const QString kCannotStart = QStringLiteral("Não foi possível iniciar o programa ");
 } // namespace texts

@@ -73,6 +73,8 @@ UpdateWindow::UpdateWindow(UpdateSettings settings, QString targetFile, QWidget*
     connect(m_updateButton, &QPushButton::clicked, this, &UpdateWindow::onUpdateClicked);
     connect(m_openButton, &QPushButton::clicked, this, &UpdateWindow::onOpenClicked);
     connect(m_run, &UpdateRun::progress, this, &UpdateWindow::onProgress);
+    connect(m_run, &UpdateRun::backupStarted, m_progressLabel,
+            [this] { m_progressLabel->setText(texts::kBackingUp); });
     connect(m_run, &UpdateRun::installed, this, &UpdateWindow::onInstalled);
     connect(m_run, &UpdateRun::failed, this, &UpdateWindow::onFailed);
 

@@ -1,5 +1,8 @@
 #include "local_http_server.h"
 
+#include "backup/engine/backup_file.h"
+#include "base/app_paths.h"
+#include "base/clock.h"
 #include "base/close_request_channel.h"
 #include "ui/scripted_prompt.h"
 #include "updater/signing.h"
@@ -18,6 +21,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -36,6 +40,8 @@ namespace {
 
 constexpr qint64 kBuildBytes = 2'500'000;
 const QByteArray kOldProgram = "#!/bin/sh\necho antigo\n";
+const QByteArray kSettings = "[EMPRESA]\nNOME=Pizzaria Bella\n";
+const QString kArchive = QStringLiteral("antes-da-atualizacao-17-12-2026.bck");
 
 // A runnable new build of exactly kBuildBytes: a script that leaves a mark
 // beside itself when started, followed by bytes it never reads.
@@ -107,6 +113,7 @@ private slots:
     void unconfigured();
     void noRightsToTheFolder();
     void closingMidDownloadKeepsTheProgram();
+    void failedBackupKeepsTheProgram();
 
 private:
     // Writes Atualizar.ini for the server and key and opens the window.
@@ -121,12 +128,17 @@ private:
     Signing::KeyPair m_keys;
     ui::ScriptedPrompt m_prompt;
     std::optional<ui::ScopedPrompt> m_scope;
+    QTemporaryFile m_aliases;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<LocalHttpServer> m_server;
     QString m_target;
 };
 
 void TestUpdateWindow::initTestCase() {
+    // The data folder is the default one beside the program, whatever this
+    // machine's alias file says.
+    QVERIFY(m_aliases.open());
+    qputenv("VELKORA_ALIASES", QFile::encodeName(m_aliases.fileName()));
     m_build = newBuild();
     m_keys = Signing::generateKeyPair();
     m_scope.emplace(m_prompt);
@@ -136,6 +148,10 @@ void TestUpdateWindow::init() {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_target = m_dir->filePath(QStringLiteral("Velkora"));
+    AppPaths::setProgramDir(m_dir->path());
+    Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    QVERIFY(QDir().mkpath(AppPaths::dataDir()));
+    writeFile(AppPaths::configIniPath(), kSettings);
     writeFile(m_target, kOldProgram);
     QVERIFY(
         QFile::setPermissions(m_target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -152,6 +168,8 @@ void TestUpdateWindow::cleanup() {
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_server.reset();
     m_dir.reset();
+    AppPaths::resetProgramDir();
+    Clock::reset();
 }
 
 std::unique_ptr<UpdateWindow> TestUpdateWindow::openWindow(const QUrl& address,
@@ -220,7 +238,14 @@ void TestUpdateWindow::validSignatureInstallsAndOpens() {
     QCOMPARE(readFile(m_target), m_build);
     QVERIFY(QFileInfo(m_target).isExecutable());
     QCOMPARE(folderEntries(),
-             QStringList({QStringLiteral("Atualizar.ini"), QStringLiteral("Velkora")}));
+             QStringList({QStringLiteral("Atualizar.ini"), QStringLiteral("Velkora"), kArchive}));
+    // The data as it was before the new build came in.
+    QTemporaryDir restored;
+    backup::TBackupFile engine;
+    QVERIFY(engine.Restore(m_dir->filePath(kArchive), restored.path()));
+    QCOMPARE(QDir(restored.path()).entryList(QDir::Files),
+             QStringList{QStringLiteral("config.ini")});
+    QCOMPARE(readFile(restored.filePath(QStringLiteral("config.ini"))), kSettings);
     QTRY_COMPARE(closeRequest, CloseRequestChannel::closeRequest());
 
     QSignalSpy closed(w.get(), &UpdateWindow::closed);
@@ -373,6 +398,25 @@ void TestUpdateWindow::closingMidDownloadKeepsTheProgram() {
     QCOMPARE(readFile(m_target), kOldProgram);
     QCOMPARE(folderEntries(),
              QStringList({QStringLiteral("Atualizar.ini"), QStringLiteral("Velkora")}));
+}
+
+void TestUpdateWindow::failedBackupKeepsTheProgram() {
+    // The archive's name is taken by a folder: the backup cannot be written.
+    QVERIFY(QDir(m_dir->path()).mkdir(kArchive));
+    auto w = openWindow(m_server->url(QStringLiteral("/Velkora")), m_keys.publicKey);
+    auto* update = child<QPushButton>(*w, "btatualizar");
+    QTRY_VERIFY(update->isVisible());
+    QSignalSpy failed(w->run(), &UpdateRun::failed);
+    QTest::mouseClick(update, Qt::LeftButton);
+    QVERIFY(failed.wait(20'000));
+    QVERIFY2(failed.first().first().toString().startsWith(
+                 QStringLiteral("não foi possível fazer a cópia de segurança dos dados antes de "
+                                "substituir o programa")),
+             qPrintable(failed.first().first().toString()));
+    QCOMPARE(readFile(m_target), kOldProgram);
+    // The downloaded build is gone.
+    QCOMPARE(folderEntries().filter(QStringLiteral("Velkora")),
+             QStringList{QStringLiteral("Velkora")});
 }
 
 QTEST_MAIN(TestUpdateWindow)
