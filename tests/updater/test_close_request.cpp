@@ -1,5 +1,6 @@
 // The close request of Atualizar reaching a running main window.
 #include "../shell/recording_launcher.h"
+#include "test_files.h"
 
 #include "base/app_paths.h"
 #include "base/close_request_channel.h"
@@ -32,16 +33,12 @@ private slots:
         QVERIFY(m_dir.isValid());
         // The database beside the program, whatever this machine's alias file says.
         m_aliases = m_dir.filePath(QStringLiteral("aliases.ini"));
-        QFile aliases(m_aliases);
-        QVERIFY(aliases.open(QIODevice::WriteOnly));
+        writeFile(m_aliases, {});
         qputenv("VELKORA_ALIASES", QFile::encodeName(m_aliases));
         AppPaths::setProgramDir(m_dir.path());
         QDir::setCurrent(m_dir.path());
         // No company picture: the window opens without asking anything.
-        QVERIFY(QDir().mkpath(AppPaths::dataDir()));
-        QFile settings(AppPaths::configIniPath());
-        QVERIFY(settings.open(QIODevice::WriteOnly));
-        settings.write("[EMPRESA]\nIMAGEM=\n");
+        writeFile(AppPaths::configIniPath(), "[EMPRESA]\nIMAGEM=\n");
         m_scope.emplace(m_prompt);
     }
     void cleanupTestCase() {

@@ -1,3 +1,4 @@
+#include "test_files.h"
 #include "updater/signing.h"
 #include "updater/update_settings.h"
 #include "updater/update_texts.h"
@@ -10,12 +11,6 @@
 using namespace velkora::updater;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
 
 // Runs velkora-sign with args, answering its passphrase questions from input.
 struct ToolRun {
@@ -207,17 +202,12 @@ void TestSigning::signingTool() {
     QCOMPARE(QFile::permissions(key) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
 
     // A second keygen never replaces the maker's key.
-    QFile keyFile(key);
-    QVERIFY(keyFile.open(QIODevice::ReadOnly));
-    const QByteArray before = keyFile.readAll();
-    keyFile.close();
+    const QByteArray before = readFile(key);
     QCOMPARE(
         runTool({QStringLiteral("keygen"), key}, "outra frase qualquer\noutra frase qualquer\n")
             .exitCode,
         1);
-    QVERIFY(keyFile.open(QIODevice::ReadOnly));
-    QCOMPARE(keyFile.readAll(), before);
-    keyFile.close();
+    QCOMPARE(readFile(key), before);
 
     QCOMPARE(runTool({QStringLiteral("sign"), key, program}, "frase errada\n").exitCode, 1);
     QVERIFY(!QFile::exists(program + QStringLiteral(".sig")));

@@ -1,4 +1,5 @@
 #include "local_http_server.h"
+#include "test_files.h"
 
 #include "backup/engine/backup_file.h"
 #include "base/app_paths.h"
@@ -51,17 +52,6 @@ QByteArray newBuild() {
     while (build.size() < kBuildBytes)
         build.append(char(random.bounded(256)));
     return build;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // Makes this thread obey file permissions even when it runs as the
@@ -150,7 +140,6 @@ void TestUpdateWindow::init() {
     m_target = m_dir->filePath(QStringLiteral("Velkora"));
     AppPaths::setProgramDir(m_dir->path());
     Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
-    QVERIFY(QDir().mkpath(AppPaths::dataDir()));
     writeFile(AppPaths::configIniPath(), kSettings);
     writeFile(m_target, kOldProgram);
     QVERIFY(
