@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace velkora::updater {
@@ -107,8 +108,12 @@ void UpdateWindow::onConnectionChecked(bool reachable) {
         m_updateButton->show();
         return;
     }
-    m_messageLabel->setText(texts::kNoConnectionLabel);
-    ui::Prompt::info(this, QStringLiteral("Atualizar"), texts::kNoConnectionBox);
+    // The box waits for the user: show it from the event loop, not from
+    // inside the network reply's notification.
+    QTimer::singleShot(0, this, [this] {
+        ui::Prompt::info(this, QStringLiteral("Atualizar"), texts::kNoConnectionBox);
+        m_messageLabel->setText(texts::kNoConnectionLabel);
+    });
 }
 
 void UpdateWindow::onUpdateClicked() {

@@ -5,8 +5,8 @@
 #include <QTimer>
 
 namespace {
-constexpr qint64 kChunkBytes = 125'000;
-constexpr int kChunkIntervalMs = 15;
+constexpr qint64 kChunkBytes = 100'000;
+constexpr int kChunkIntervalMs = 20;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
