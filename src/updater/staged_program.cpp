@@ -3,6 +3,7 @@
 #include "updater/signing.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -52,6 +53,18 @@ bool writingDenied(const QString& folder) {
 #endif
 }
 
+// Staged files of updaters that were killed (where the system could not
+// keep them unnamed). A day old: no update still running writes to them.
+void removeLeftovers(const QString& folder, const QString& program) {
+    const QDateTime dayAgo = QDateTime::currentDateTimeUtc().addDays(-1);
+    const QStringList pattern{QLatin1Char('.') + program + QStringLiteral(".??????.novo")};
+    for (const QFileInfo& file :
+         QDir(folder).entryInfoList(pattern, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (file.lastModified().toUTC() < dayAgo)
+            QFile::remove(file.absoluteFilePath());
+    }
+}
+
 // Makes the folder's entries (the rename) durable before reporting success.
 void syncFolder(const QString& folder) {
 #ifdef Q_OS_UNIX
@@ -77,6 +90,7 @@ std::optional<QString> StagedProgram::open() {
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("a pasta do programa (") + QDir::toNativeSeparators(folder) +
                QStringLiteral(") não existe.");
+    removeLeftovers(folder, target.fileName());
     m_file = std::make_unique<QTemporaryFile>(folder + QStringLiteral("/.") + target.fileName() +
                                               QStringLiteral(".XXXXXX.novo"));
     if (m_file->open())

@@ -25,6 +25,7 @@ public:
 
     // Creates the temporary file beside the target: this is where missing
     // rights to the program folder show, before anything is downloaded.
+    // Staged files a killed updater left there a day or more ago go first.
     std::optional<QString> open();
     std::optional<QString> append(const QByteArray& data);
     qint64 size() const;

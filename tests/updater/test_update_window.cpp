@@ -103,6 +103,7 @@ private slots:
     void unconfigured();
     void noRightsToTheFolder();
     void closingMidDownloadKeepsTheProgram();
+    void killedUpdatesLeaveNothingBehind();
     void failedBackupKeepsTheProgram();
 
 private:
@@ -387,6 +388,29 @@ void TestUpdateWindow::closingMidDownloadKeepsTheProgram() {
     QCOMPARE(readFile(m_target), kOldProgram);
     QCOMPARE(folderEntries(),
              QStringList({QStringLiteral("Atualizar.ini"), QStringLiteral("Velkora")}));
+}
+
+void TestUpdateWindow::killedUpdatesLeaveNothingBehind() {
+    // Staged builds of updaters killed yesterday and a minute ago (that one
+    // may still be running).
+    const QString old = m_dir->filePath(QStringLiteral(".Velkora.Ab12Cd.novo"));
+    const QString recent = m_dir->filePath(QStringLiteral(".Velkora.Ef34Gh.novo"));
+    writeFile(old, "parte de uma versão");
+    writeFile(recent, "parte de outra versão");
+    QFile oldFile(old);
+    QVERIFY(oldFile.open(QIODevice::ReadWrite));
+    QVERIFY(oldFile.setFileTime(QDateTime::currentDateTime().addDays(-2),
+                                QFileDevice::FileModificationTime));
+    oldFile.close();
+
+    auto w = openWindow(m_server->url(QStringLiteral("/Velkora")), m_keys.publicKey);
+    auto* update = child<QPushButton>(*w, "btatualizar");
+    QTRY_VERIFY(update->isVisible());
+    QSignalSpy installed(w->run(), &UpdateRun::installed);
+    QTest::mouseClick(update, Qt::LeftButton);
+    QVERIFY(installed.wait(20'000));
+    QVERIFY(!QFile::exists(old));
+    QVERIFY(QFile::exists(recent));
 }
 
 void TestUpdateWindow::failedBackupKeepsTheProgram() {
