@@ -162,9 +162,10 @@ void UpdateRun::onProgramFinished() {
         return;
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 received = m_staged->size();
-    const bool shortOfAnnounced = announced.isValid() && announced.toLongLong() != received;
-    if (!m_programTimeout->timedOut() && httpStatus(reply) == 200 &&
-        (reply->error() != QNetworkReply::NoError || shortOfAnnounced) && announced.isValid())
+    // The server announced the size and the connection ended before it.
+    const bool cutShort = announced.isValid() && (reply->error() != QNetworkReply::NoError ||
+                                                  announced.toLongLong() != received);
+    if (cutShort && !m_programTimeout->timedOut() && httpStatus(reply) == 200)
         return fail(QStringLiteral("o download ficou incompleto (") + bytesText(received) +
                     QStringLiteral(" de ") + bytesText(announced.toLongLong()) +
                     QStringLiteral(" bytes)."));
