@@ -32,7 +32,8 @@ UpdateWindow::UpdateWindow(UpdateSettings settings, QString targetFile, QWidget*
     setAttribute(Qt::WA_QuitOnClose);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(10, 12, 10, 12);
+    column->setContentsMargins(10, 8, 10, 8);
+    column->setSpacing(4);
 
     m_messageLabel = new QLabel(this);
     m_messageLabel->setObjectName(QStringLiteral("lbl_Message"));
@@ -45,7 +46,9 @@ UpdateWindow::UpdateWindow(UpdateSettings settings, QString targetFile, QWidget*
     m_progressLabel->setObjectName(QStringLiteral("lblProgresso"));
     m_progressLabel->setAlignment(Qt::AlignCenter);
     m_progressLabel->setWordWrap(true);
-    column->addWidget(m_progressLabel);
+    // Room for a failure's reason, up to three lines.
+    m_progressLabel->setMinimumHeight(3 * fontMetrics().lineSpacing());
+    column->addWidget(m_progressLabel, 1);
 
     // Both buttons sit in the same place; at most one is shown.
     auto* buttons = new QWidget(this);
@@ -58,10 +61,16 @@ UpdateWindow::UpdateWindow(UpdateSettings settings, QString targetFile, QWidget*
     m_openButton = new QPushButton(texts::kOpen, buttons);
     m_openButton->setObjectName(QStringLiteral("SpeedButton2"));
     m_openButton->setFlat(true);
-    stack->addWidget(m_updateButton);
-    stack->addWidget(m_openButton);
+    QFont bold = font();
+    bold.setBold(true);
+    for (QPushButton* button : {m_updateButton, m_openButton}) {
+        button->setFont(bold);
+        button->setCursor(Qt::PointingHandCursor);
+        stack->addWidget(button);
+    }
     m_updateButton->hide();
     m_openButton->hide();
+    buttons->setMinimumSize(180, 34);
     column->addWidget(buttons, 0, Qt::AlignHCenter);
 
     m_programName = new QLineEdit(kProgramName, this);
