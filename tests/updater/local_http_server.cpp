@@ -56,7 +56,7 @@ void LocalHttpServer::respond(QTcpSocket* socket, const QByteArray& method, cons
     m_requests.append(QString::fromLatin1(method) + QLatin1Char(' ') + path);
     const auto found = m_routes.constFind(path);
     const Route route = found == m_routes.constEnd() ? Route{404, "nada aqui\n"} : *found;
-    if (route.behaviour == Behaviour::Silent && method == "GET")
+    if (route.behaviour == Behaviour::Silent)
         return; // the connection stays open and nothing comes
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' +
                       reasonPhrase(route.status) +

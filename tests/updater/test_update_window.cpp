@@ -99,6 +99,7 @@ private slots:
     void validSignatureInstallsAndOpens();
     void failuresLeaveTheProgram_data();
     void failuresLeaveTheProgram();
+    void noConnection_data();
     void noConnection();
     void unconfigured();
     void noRightsToTheFolder();
@@ -322,10 +323,19 @@ void TestUpdateWindow::failuresLeaveTheProgram() {
     QVERIFY(m_prompt.records().isEmpty());
 }
 
+void TestUpdateWindow::noConnection_data() {
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("nothing listens") << false;
+    QTest::newRow("server never answers") << true;
+}
+
 void TestUpdateWindow::noConnection() {
-    // An address where nothing listens: a port just released.
-    QUrl address;
-    {
+    QFETCH(bool, listening);
+    QUrl address = m_server->url(QStringLiteral("/Velkora"));
+    if (listening) {
+        m_server->setRoute(QStringLiteral("/Velkora"), {200, m_build, Behaviour::Silent});
+    } else {
+        // A port just released.
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
         address = QUrl(QStringLiteral("http://127.0.0.1:%1/Velkora").arg(closed.serverPort()));
