@@ -45,8 +45,7 @@ UpdateSettings UpdateSettings::load(const QString& path) {
 
     const QString where = QStringLiteral(" em ") + fileName() + QLatin1Char('.');
     if (address.isEmpty())
-        s.problem = QStringLiteral("Endereço de atualização não configurado (ENDERECO") +
-                    QLatin1Char(')') + where;
+        s.problem = QStringLiteral("Endereço de atualização não configurado (ENDERECO)") + where;
     else if (!isHttp(s.programUrl))
         s.problem = QStringLiteral("Endereço de atualização inválido (ENDERECO)") + where;
     else if (!isHttp(s.signatureUrl))

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/program_identity.h"
-
 #include <QString>
 
 namespace velkora::updater {

@@ -1,6 +1,7 @@
 #include "updater/update_window.h"
 
 #include "base/app_paths.h"
+#include "base/program_identity.h"
 #include "ui/prompt.h"
 #include "updater/close_request.h"
 #include "updater/connection_check.h"
