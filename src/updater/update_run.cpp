@@ -64,8 +64,7 @@ std::optional<QString> replyFailure(const QNetworkReply* reply, const ReplyTimeo
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("a conexão segura com o servidor de atualização falhou.");
     default:
-        return QStringLiteral("a transferência de ") + what +
-               QStringLiteral(" foi interrompida (erro de rede ") +
+        return what + QStringLiteral(" não chegou por inteiro (erro de rede ") +
                QString::number(int(reply->error())) + QStringLiteral(").");
     }
 }
