@@ -269,6 +269,9 @@ void TestUpdateWindow::failuresLeaveTheProgram_data() {
     QTest::newRow("signature of another size")
         << "short signature"
         << QStringLiteral("a assinatura da nova versão é inválida (10 bytes em vez de 64).");
+    QTest::newRow("signature that never ends")
+        << "huge signature"
+        << QStringLiteral("a assinatura da nova versão não chegou por inteiro (erro de rede 5).");
     QTest::newRow("server error")
         << "server error"
         << QStringLiteral("o servidor respondeu com o erro HTTP 500 ao pedir a nova versão.");
@@ -296,6 +299,8 @@ void TestUpdateWindow::failuresLeaveTheProgram() {
         m_server->removeRoute(signature);
     } else if (broken == QLatin1String("short signature")) {
         m_server->setRoute(signature, {200, "0123456789"});
+    } else if (broken == QLatin1String("huge signature")) {
+        m_server->setRoute(signature, {200, QByteArray(1'000'000, 's')});
     } else if (broken == QLatin1String("server error")) {
         m_server->setRoute(program, {500, "erro interno"});
     } else if (broken == QLatin1String("silent")) {
