@@ -282,6 +282,7 @@ signals:
 
 private slots:
     void masterChanged();
+    void onRolledBack();
 
 private:
     void setState(State s);
@@ -312,7 +313,6 @@ private:
     void afterViewChanged(std::optional<qint64> keep, int fallback);
     int storedPosition() const;
     void reportPosition();
-    void onRolledBack();
     void setOrder(const QList<const FieldDef*>& order, const QString& indexName);
 
     // Writing.
@@ -336,7 +336,6 @@ private:
     State m_state = State::Inactive;
     std::unique_ptr<TableStatements> m_statements;
     std::unique_ptr<RowReader> m_rows; // the view's list and its rows' values
-    int m_rollbackListener = -1;
 
     // Order.
     QString m_indexName;
@@ -368,6 +367,7 @@ private:
     bool m_modified = false;
 
     mutable std::optional<SqlFragment> m_fixedCondition; // filter and conditions
+    mutable QHash<QString, int> m_fieldIndexes;          // by the names asked for
 };
 
 } // namespace velkora::data
