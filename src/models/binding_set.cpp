@@ -26,6 +26,11 @@ BindingSet::BindingSet(Dataset& dataset, QObject* parent) : QObject(parent), m_d
         }
         updateEditable();
     });
+    // Editors outliving their dataset are left alone.
+    connect(&dataset, &QObject::destroyed, this, [this] {
+        qDeleteAll(m_bindings);
+        m_bindings.clear();
+    });
     // A field set by the window's code.
     connect(&dataset, &Dataset::fieldChanged, this, [this](int index) {
         for (FieldBinding* b : std::as_const(m_bindings))

@@ -45,6 +45,10 @@ DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject*
         endResetModel();
         m_changing = false;
     });
+    connect(&dataset, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
     connect(&dataset, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && !m_bound.isEmpty())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));

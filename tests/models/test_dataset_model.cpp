@@ -346,6 +346,32 @@ private slots:
         QCOMPARE(itemModel.data(itemModel.index(1, 2), Qt::CheckStateRole).toInt(),
                  int(Qt::Checked));
     }
+
+    // A window closing its dataset first leaves the grid empty and the
+    // editors inert, without a crash.
+    void gridAndEditorsOutlivingTheirDataset() {
+        openOrders(5);
+        DatasetModel model(*m_orders, orderColumns());
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* view = new QTableView(&form);
+        auto* nome = new QLineEdit(&form);
+        layout->addWidget(view);
+        layout->addWidget(nome);
+        GridCursorLink link(*view, model);
+        BindingSet bindings(*m_orders);
+        bindings.bindLineEdit(nome, QStringLiteral("Nome"));
+        show(form);
+        m_orders.reset();
+        QVERIFY(!model.hasDataset());
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(bindings.bindings().isEmpty());
+        QTest::keyClicks(nome, QStringLiteral("x"));
+        view->viewport()->repaint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    }
 };
 
 QTEST_MAIN(TestDatasetModel)
