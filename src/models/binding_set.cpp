@@ -100,13 +100,7 @@ bool BindingSet::post() {
         return false;
     if (!m_dataset->isEditing())
         return true;
-    try {
-        m_dataset->post();
-        return true;
-    } catch (const data::DataError& e) {
-        report(e.message(), nullptr);
-        return false;
-    }
+    return attempt([this] { m_dataset->post(); });
 }
 
 void BindingSet::cancel() {
@@ -118,8 +112,12 @@ void BindingSet::cancel() {
 }
 
 bool BindingSet::edit() {
+    return attempt([this] { m_dataset->edit(); });
+}
+
+bool BindingSet::attempt(const std::function<void()>& step) {
     try {
-        m_dataset->edit();
+        step();
         return true;
     } catch (const data::DataError& e) {
         report(e.message(), nullptr);
