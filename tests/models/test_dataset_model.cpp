@@ -317,8 +317,13 @@ private slots:
         QCOMPARE(itemModel.value(0, QStringLiteral("Codigo")).toInt(), 3);
         QCOMPARE(itemView->currentIndex().row(), 0);
 
-        // In-place edits go through the cursor and are posted at once.
+        // In-place edits go through the cursor and are posted at once; a
+        // pending edit of another row is posted first.
+        items.moveTo(0);
+        items.edit();
+        items.setValue(QStringLiteral("Quantidade"), 2);
         QVERIFY(itemModel.setData(itemModel.index(1, 1), QStringLiteral("0,5")));
+        QCOMPARE(cell(itemModel, 0, 1), QStringLiteral("2"));
         QCOMPARE(cell(itemModel, 1, 1), QStringLiteral("0,5"));
         QVERIFY(itemModel.setData(itemModel.index(1, 2), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(itemModel.data(itemModel.index(1, 2), Qt::CheckStateRole).toInt(),
@@ -329,13 +334,17 @@ private slots:
                                                     "quantidade = 0.5"))
                      .toInt(),
                  1);
+        QCOMPARE(test::scalar(*m_db, QStringLiteral("SELECT sum(quantidade) FROM prodpedidos "
+                                                    "WHERE codigo = 3"))
+                     .toDouble(),
+                 2.5);
 
         // A quantity the field cannot take reaches the prompt; nothing changes.
         m_prompt.answer(ui::Answer::Ok);
         QVERIFY(!itemModel.setData(itemModel.index(0, 1), QStringLiteral("meia")));
         QCOMPARE(m_prompt.records().size(), 1);
         QCOMPARE(items.state(), Dataset::State::Browse);
-        QCOMPARE(cell(itemModel, 0, 1), QStringLiteral("1"));
+        QCOMPARE(cell(itemModel, 0, 1), QStringLiteral("2"));
 
         m_orders->first();
         QCOMPARE(itemModel.value(0, QStringLiteral("Codigo")).toInt(), 1);
