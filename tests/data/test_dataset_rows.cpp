@@ -18,9 +18,9 @@ using test::addRow;
 class TestDatasetRows : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Database> m_other;
+    test::Terminals m_terminals;
+    Database* m_db = nullptr;
+    Database* m_other = nullptr;
 
     // Products 1..count named P001, P002, ... in one transaction.
     void seedProducts(int count) {
@@ -66,22 +66,11 @@ class TestDatasetRows : public QObject {
 
 private slots:
     void init() {
-        const QString prepared = test::prepareDatabase();
-        if (prepared == QLatin1String("skip"))
-            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
-        QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_db =
-            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal1"));
-        m_other =
-            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal2"));
+        VELKORA_OPEN_TERMINALS(m_terminals);
+        m_db = m_terminals.first.get();
+        m_other = m_terminals.second.get();
     }
-    void cleanup() {
-        m_other.reset();
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_terminals.close(); }
 
     void rowsAreReadWithoutMovingTheCursor() {
         seedProducts(100);
