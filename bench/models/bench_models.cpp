@@ -64,7 +64,8 @@ void seed(data::Database& db) {
             order.addBindValue(code);
             order.addBindValue(open ? QStringLiteral("BALCAO") : QStringLiteral("PEDIDO"));
             order.addBindValue(open ? QStringLiteral("NAO") : QStringLiteral("SIM"));
-            order.addBindValue(QStringLiteral("%1").arg((code - 1) % 60 + 1, 3, 10, QLatin1Char('0')));
+            order.addBindValue(
+                QStringLiteral("%1").arg((code - 1) % 60 + 1, 3, 10, QLatin1Char('0')));
             order.addBindValue(QStringLiteral("CLIENTE %1").arg(code));
             order.addBindValue(37.5);
             order.addBindValue(kFirstDay.addDays(day));
@@ -102,9 +103,14 @@ double medianMs(int runs, const std::function<void()>& step) {
     return ms.at(ms.size() / 2);
 }
 
-void report(const char* what, double ms, double painted, double target) {
-    std::printf("%-54s %7.3f ms  painted %7.3f ms  (target <= %.0f ms)\n", what, ms, painted,
-                target);
+struct Timing {
+    double models;  // the step and the model's data for every cell on screen
+    double painted; // the step and the view painted
+};
+
+void report(const char* what, const Timing& t, double target) {
+    std::printf("%-54s %7.3f ms  painted %7.3f ms  (target <= %.0f ms)\n", what, t.models,
+                t.painted, target);
 }
 
 // Asks the model for every cell a view shows, as its painting does.
@@ -118,6 +124,22 @@ void readScreen(const QTableView& view) {
         for (int c = 0; c < model.columnCount(); ++c)
             for (int role : {Qt::DisplayRole, Qt::TextAlignmentRole, Qt::BackgroundRole})
                 model.data(model.index(r, c), role);
+}
+
+// Times step followed by what the view shows: once reading the screen's
+// cells from the model, once painting the view.
+Timing timeShown(int runs, QTableView& view, const std::function<void()>& step) {
+    const auto timed = [&](bool paint) {
+        return medianMs(runs, [&] {
+            step();
+            if (paint)
+                view.viewport()->repaint();
+            else
+                readScreen(view);
+        });
+    };
+    const double models = timed(false);
+    return {models, timed(true)};
 }
 
 } // namespace
@@ -160,18 +182,11 @@ int main(int argc, char** argv) {
         if (model.rowCount() != kOrdersPerDay)
             throw std::runtime_error("the day's view does not hold the day's orders");
         QScrollBar* bar = view.verticalScrollBar();
-        const auto scroll = [&](bool paint) {
-            return medianMs(runs, [&] {
-                const int next = bar->value() + bar->pageStep();
-                bar->setValue(next > bar->maximum() ? 0 : next);
-                if (paint)
-                    view.viewport()->repaint();
-                else
-                    readScreen(view);
-            });
-        };
-        const double data = scroll(false);
-        report("grid over a day's 2,000 orders, scrolled one screen", data, scroll(true), 2);
+        const Timing t = timeShown(runs, view, [&] {
+            const int next = bar->value() + bar->pageStep();
+            bar->setValue(next > bar->maximum() ? 0 : next);
+        });
+        report("grid over a day's 2,000 orders, scrolled one screen", t, 2);
     }
 
     // The open comandas (what the table map and the counter show): refresh
@@ -190,17 +205,8 @@ int main(int argc, char** argv) {
         app.processEvents();
         if (model.rowCount() != kOpenComandas)
             throw std::runtime_error("the open comandas are not 60");
-        const auto reread = [&](bool paint) {
-            return medianMs(runs, [&] {
-                open.refresh();
-                if (paint)
-                    view.viewport()->repaint();
-                else
-                    readScreen(view);
-            });
-        };
-        const double data = reread(false);
-        report("60-row grid re-read after a refresh", data, reread(true), 2);
+        report("60-row grid re-read after a refresh",
+               timeShown(runs, view, [&] { open.refresh(); }), 2);
     }
 
     // A form over the day's orders: four bound editors and the order's
@@ -231,31 +237,24 @@ int main(int argc, char** argv) {
         bindings.bindLineEdit(editors[2], QStringLiteral("Total"));
         bindings.bindMaskedEdit(editors[3], QStringLiteral("Data"),
                                 QStringLiteral("!99/99/0000;1;_"));
-        models::DatasetModel itemModel(
-            items, {{QStringLiteral("NomeProduto"), QStringLiteral("Produto")},
-                    {QStringLiteral("Quantidade"), QStringLiteral("Qtd")},
-                    {QStringLiteral("ValorTotal"), QStringLiteral("Total")}});
+        models::DatasetModel itemModel(items,
+                                       {{QStringLiteral("NomeProduto"), QStringLiteral("Produto")},
+                                        {QStringLiteral("Quantidade"), QStringLiteral("Qtd")},
+                                        {QStringLiteral("ValorTotal"), QStringLiteral("Total")}});
         models::GridCursorLink itemLink(*itemView, itemModel);
         form.resize(800, 600);
         form.show();
         app.processEvents();
         orders.first();
-        const auto move = [&](bool paint) {
-            return medianMs(runs, [&] {
-                orders.next();
-                if (orders.eof())
-                    orders.first();
-                if (paint)
-                    itemView->viewport()->repaint();
-                else
-                    readScreen(*itemView);
-            });
-        };
-        const double data = move(false);
-        const double painted = move(true);
-        if (itemModel.rowCount() != 3 || editors[0]->text() != orders.asString(QStringLiteral("Nome")))
+        const Timing t = timeShown(runs, *itemView, [&] {
+            orders.next();
+            if (orders.eof())
+                orders.first();
+        });
+        if (itemModel.rowCount() != 3 ||
+            editors[0]->text() != orders.asString(QStringLiteral("Nome")))
             throw std::runtime_error("the editors or the detail grid do not follow the cursor");
-        report("cursor move: four bound editors and a detail grid", data, painted, 1);
+        report("cursor move: four bound editors and a detail grid", t, 1);
     }
     return 0;
 }

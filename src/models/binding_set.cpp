@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "models/check_box_binding.h"
+#include "models/combo_lookup_binding.h"
 #include "models/date_edit_binding.h"
 #include "models/line_edit_binding.h"
 #include "ui/prompt.h"
@@ -24,6 +25,11 @@ BindingSet::BindingSet(Dataset& dataset, QObject* parent) : QObject(parent), m_d
                 b->reset();
         }
         updateEditable();
+    });
+    // Editors outliving their dataset are left alone.
+    connect(&dataset, &QObject::destroyed, this, [this] {
+        qDeleteAll(m_bindings);
+        m_bindings.clear();
     });
     // A field set by the window's code.
     connect(&dataset, &Dataset::fieldChanged, this, [this](int index) {
@@ -50,6 +56,11 @@ LineEditBinding* BindingSet::bindLineEdit(QLineEdit* editor, const QString& fiel
 MaskedEditBinding* BindingSet::bindMaskedEdit(QLineEdit* editor, const QString& field,
                                               const QString& editMask) {
     return add<MaskedEditBinding>(editor, field, editMask);
+}
+
+ComboLookupBinding* BindingSet::bindLookup(QComboBox* editor, const QString& field, Dataset& lookup,
+                                           const QString& listField, const QString& keyField) {
+    return add<ComboLookupBinding>(editor, field, lookup, listField, keyField);
 }
 
 DateEditBinding* BindingSet::bindDateEdit(QDateEdit* editor, const QString& field) {
@@ -89,13 +100,7 @@ bool BindingSet::post() {
         return false;
     if (!m_dataset->isEditing())
         return true;
-    try {
-        m_dataset->post();
-        return true;
-    } catch (const data::DataError& e) {
-        report(e.message(), nullptr);
-        return false;
-    }
+    return attempt([this] { m_dataset->post(); });
 }
 
 void BindingSet::cancel() {
@@ -107,8 +112,12 @@ void BindingSet::cancel() {
 }
 
 bool BindingSet::edit() {
+    return attempt([this] { m_dataset->edit(); });
+}
+
+bool BindingSet::attempt(const std::function<void()>& step) {
     try {
-        m_dataset->edit();
+        step();
         return true;
     } catch (const data::DataError& e) {
         report(e.message(), nullptr);
