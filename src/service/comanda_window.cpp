@@ -6,7 +6,7 @@
 #include "data/profile_file.h"
 #include "models/binding_set.h"
 #include "models/brazilian_number.h"
-#include "service/dataset_grid_model.h"
+#include "models/display_format.h"
 #include "service/pizza_assembly_panel.h"
 #include "service/product_list.h"
 #include "service/product_search_dialog.h"
@@ -14,6 +14,7 @@
 #include "service/service_error.h"
 #include "ui/prompt.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -106,6 +107,9 @@ void ComandaWindow::connectOperations() {
     connect(m_cancelItemButton, &QPushButton::clicked, this, &ComandaWindow::cancelItem);
     connect(m_removeItemButton, &QPushButton::clicked, this, &ComandaWindow::removeItem);
     m_grid->viewport()->installEventFilter(this);
+    // An item changed in place in the grid counts in the total at once.
+    connect(m_grid->itemDelegate(), &QAbstractItemDelegate::commitData, this,
+            [this] { QTimer::singleShot(0, this, &ComandaWindow::recalculate); });
     connect(m_closeNamePanel, &QPushButton::clicked, m_namePanel, &QWidget::hide);
     connect(m_nameSearch, &QLineEdit::textChanged, this, &ComandaWindow::searchName);
 

@@ -21,11 +21,11 @@ class Dataset;
 namespace velkora::models {
 class ActionEnabler;
 class BindingSet;
+class DatasetModel;
 } // namespace velkora::models
 
 namespace velkora::service {
 
-class DatasetGridModel;
 class PizzaAssemblyPanel;
 
 // The comanda window (TfrmBalcao, "Venda Balcão / Mesas"): the open counter
@@ -156,7 +156,7 @@ private:
     QStandardItemModel* m_productList = nullptr;
 
     QTableView* m_grid = nullptr;
-    DatasetGridModel* m_gridModel = nullptr;
+    models::DatasetModel* m_gridModel = nullptr;
     PizzaAssemblyPanel* m_pizzaPanel = nullptr;
 
     QLineEdit* m_total = nullptr;

@@ -5,8 +5,9 @@
 #include "data/dataset.h"
 #include "models/action_enabler.h"
 #include "models/binding_set.h"
+#include "models/dataset_model.h"
+#include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
-#include "service/dataset_grid_model.h"
 #include "service/pizza_assembly_panel.h"
 #include "service/upper_case_validator.h"
 
@@ -89,16 +90,25 @@ void ComandaWindow::buildLayout() {
     gridLayout->setContentsMargins(0, 0, 0, 0);
     m_grid = new QTableView(gridArea);
     m_grid->setObjectName(QStringLiteral("wwDBGrid1"));
-    m_gridModel = new DatasetGridModel(
+    using models::GridColumn;
+    using models::NumberForm;
+    const auto typed = GridColumn::Edit::Text;
+    m_gridModel = new models::DatasetModel(
         *m_items,
-        {{QStringLiteral("NomeProduto"), QStringLiteral("Produto"), models::NumberForm::General,
-          60},
-         {QStringLiteral("Valor"), QStringLiteral("Valor"), models::NumberForm::Money, 15},
-         {QStringLiteral("Quantidade"), QStringLiteral("Qtde"), models::NumberForm::Quantity, 8},
-         {QStringLiteral("ValorTotal"), QStringLiteral("SubTotal"), models::NumberForm::Money, 12},
-         {QStringLiteral("Imprime"), QStringLiteral("Imprime"), models::NumberForm::General, 3}},
+        {{QStringLiteral("NomeProduto"), QStringLiteral("Produto"), 60, {}, std::nullopt, typed},
+         {QStringLiteral("Valor"), QStringLiteral("Valor"), 15, {}, NumberForm::Money, typed},
+         {QStringLiteral("Quantidade"), QStringLiteral("Qtde"), 8, {}, NumberForm::Quantity, typed},
+         {QStringLiteral("ValorTotal"),
+          QStringLiteral("SubTotal"),
+          12,
+          {},
+          NumberForm::Money,
+          typed},
+         {QStringLiteral("Imprime"), QStringLiteral("Imprime"), 3}},
         m_grid);
-    linkGridToCursor(m_grid, m_gridModel);
+    new models::GridCursorLink(*m_grid, *m_gridModel, m_grid);
+    // Double clicks toggle the kitchen flag; typing edits a cell in place.
+    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     gridLayout->addWidget(m_grid, 0, 0);
     PizzaAssemblyPanel::Host host;
     host.items = m_items;

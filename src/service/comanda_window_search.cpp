@@ -4,7 +4,8 @@
 
 #include "data/dataset.h"
 #include "models/binding_set.h"
-#include "service/dataset_grid_model.h"
+#include "models/dataset_model.h"
+#include "models/grid_cursor_link.h"
 #include "service/pizza_assembly_panel.h"
 #include "ui/prompt.h"
 
@@ -58,14 +59,13 @@ void ComandaWindow::findByNumber() {
 
 void ComandaWindow::showNameSearch() {
     if (!m_nameGrid->model()) {
-        auto* model = new DatasetGridModel(
+        auto* model = new models::DatasetModel(
             *m_orders,
-            {{QStringLiteral("Mesa"), QStringLiteral("Mesa"), models::NumberForm::General, 5},
-             {QStringLiteral("Nome"), QStringLiteral("Nome"), models::NumberForm::General, 40},
-             {QStringLiteral("Entregador"), QStringLiteral("Garçon/Atendente"),
-              models::NumberForm::General, 20}},
+            {{QStringLiteral("Mesa"), QStringLiteral("Mesa"), 5},
+             {QStringLiteral("Nome"), QStringLiteral("Nome"), 40},
+             {QStringLiteral("Entregador"), QStringLiteral("Garçon/Atendente"), 20}},
             m_nameGrid);
-        linkGridToCursor(m_nameGrid, model);
+        new models::GridCursorLink(*m_nameGrid, *model, m_nameGrid);
     }
     m_namePanel->show();
     m_nameSearch->setFocus();

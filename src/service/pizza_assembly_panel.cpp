@@ -4,8 +4,9 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "models/binding_set.h"
+#include "models/dataset_model.h"
+#include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
-#include "service/dataset_grid_model.h"
 #include "service/pizza_assembly.h"
 #include "service/product_list.h"
 #include "ui/prompt.h"
@@ -91,15 +92,17 @@ PizzaAssemblyPanel::PizzaAssemblyPanel(Host host, QWidget* parent)
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_gridModel = new DatasetGridModel(
+    m_gridModel = new models::DatasetModel(
         *m_scratch,
-        {{QStringLiteral("CodProduto"), QStringLiteral("CodProduto"), models::NumberForm::General,
-          10},
-         {QStringLiteral("NomeProduto"), QStringLiteral("Descrição"), models::NumberForm::General,
-          40},
-         {QStringLiteral("Valor"), QStringLiteral("Valor"), models::NumberForm::Money, 12}},
+        {{QStringLiteral("CodProduto"),
+          QStringLiteral("CodProduto"),
+          10,
+          {},
+          models::NumberForm::General},
+         {QStringLiteral("NomeProduto"), QStringLiteral("Descrição"), 40},
+         {QStringLiteral("Valor"), QStringLiteral("Valor"), 12, {}, models::NumberForm::Money}},
         m_grid);
-    linkGridToCursor(m_grid, m_gridModel);
+    new models::GridCursorLink(*m_grid, *m_gridModel, m_grid);
     layout->addWidget(m_grid, 3, 0, 1, 4);
     setTabOrder(m_flavour, m_price);
     setTabOrder(m_price, m_confirm);

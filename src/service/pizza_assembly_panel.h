@@ -19,11 +19,10 @@ class Dataset;
 }
 namespace velkora::models {
 class BindingSet;
-}
+class DatasetModel;
+} // namespace velkora::models
 
 namespace velkora::service {
-
-class DatasetGridModel;
 
 // The pizza assembly panel (pnlComb): the operator picks two, three or four
 // flavours into the scratch rows of Temp.db and confirms; the panel then
@@ -86,7 +85,7 @@ private:
     QStandardItemModel* m_flavourList = nullptr;
     QLineEdit* m_price = nullptr;
     QTableView* m_grid = nullptr;
-    DatasetGridModel* m_gridModel = nullptr;
+    models::DatasetModel* m_gridModel = nullptr;
     QPushButton* m_confirm = nullptr;
     QPushButton* m_cancel = nullptr;
 };

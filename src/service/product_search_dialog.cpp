@@ -3,8 +3,10 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "models/binding_set.h"
+#include "models/dataset_model.h"
+#include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
-#include "service/dataset_grid_model.h"
+#include "service/grid_colours.h"
 #include "service/upper_case_validator.h"
 #include "ui/prompt.h"
 
@@ -92,21 +94,23 @@ ProductSearchDialog::ProductSearchDialog(QLineEdit* callerCode, const QString& c
     const QColor moneyGreen(0xC0, 0xDC, 0xC0);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("wwDBGrid1"));
-    m_model = new DatasetGridModel(
+    m_model = new models::DatasetModel(
         *m_products,
-        {DatasetGridModel::Column(QStringLiteral("Codigo"), QStringLiteral("Codigo de Barra"),
-                                  models::NumberForm::General, 14)
-             .coloured(QColor(0xFF, 0xFF, 0xA8), black, QColor(Qt::yellow))
-             .titled(Qt::AlignRight | Qt::AlignVCenter, true),
-         DatasetGridModel::Column(QStringLiteral("Produto"), QStringLiteral("Descrição"),
-                                  models::NumberForm::General, 50)
-             .coloured(moneyGreen, moneyGreen),
-         DatasetGridModel::Column(QStringLiteral("Venda"), QStringLiteral("Venda"),
-                                  models::NumberForm::General, 12)
-             .coloured(QColor(0xB0, 0xDE, 0xFF), black, QColor(0xC2, 0xE3, 0xFC))
-             .titled(Qt::AlignCenter, false)},
+        {{QStringLiteral("Codigo"),
+          QStringLiteral("Codigo de Barra"),
+          14,
+          {},
+          models::NumberForm::General},
+         {QStringLiteral("Produto"), QStringLiteral("Descrição"), 50},
+         {QStringLiteral("Venda"), QStringLiteral("Venda"), 12, {}, models::NumberForm::General}},
         m_grid);
-    linkGridToCursor(m_grid, m_model);
+    new models::GridCursorLink(*m_grid, *m_model, m_grid);
+    colourColumns(
+        *m_grid,
+        {{QColor(0xFF, 0xFF, 0xA8), black, QColor(Qt::yellow), Qt::AlignRight | Qt::AlignVCenter,
+          true},
+         {moneyGreen, moneyGreen, QColor(), Qt::AlignLeft | Qt::AlignVCenter, false},
+         {QColor(0xB0, 0xDE, 0xFF), black, QColor(0xC2, 0xE3, 0xFC), Qt::AlignCenter, false}});
     m_grid->verticalHeader()->hide();
     layout->addWidget(m_grid, 1);
 

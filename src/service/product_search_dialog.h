@@ -12,11 +12,10 @@ class Dataset;
 }
 namespace velkora::models {
 class BindingSet;
-}
+class DatasetModel;
+} // namespace velkora::models
 
 namespace velkora::service {
-
-class DatasetGridModel;
 
 // The product search (TFConsulta, "Consulta Produtos"): finds a product by
 // the beginning of its name and hands its code back to the order window
@@ -54,7 +53,7 @@ private:
     QLineEdit* m_name = nullptr;
     QLabel* m_identity = nullptr;
     QTableView* m_grid = nullptr;
-    DatasetGridModel* m_model = nullptr;
+    models::DatasetModel* m_model = nullptr;
 };
 
 } // namespace velkora::service
