@@ -7,7 +7,8 @@
 //   - the recalculation of the current comanda.
 // Each must stay within one frame (16 ms).
 //
-//   bench_service [--runs N] [--orders N]
+//   bench_service [--runs N] [--orders N] [--database FILE]
+// With --database, an existing file is used as it is (no seeding).
 
 #include "data/database.h"
 #include "data/dataset.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,19 +103,25 @@ int main(int argc, char** argv) {
                                   QStringLiteral("N"), QStringLiteral("21"));
     QCommandLineOption ordersOption(QStringLiteral("orders"), QStringLiteral("orders"),
                                     QStringLiteral("N"), QStringLiteral("1000000"));
-    parser.addOptions({runsOption, ordersOption});
+    QCommandLineOption databaseOption(QStringLiteral("database"), QStringLiteral("database file"),
+                                      QStringLiteral("FILE"));
+    parser.addOptions({runsOption, ordersOption, databaseOption});
     parser.process(app);
     const int runs = parser.value(runsOption).toInt();
     const int orders = parser.value(ordersOption).toInt();
 
     QTemporaryDir dir;
     data::AliasConfig config;
-    config.sqlitePath = dir.filePath(QStringLiteral("velkora.db"));
+    config.sqlitePath = parser.isSet(databaseOption) ? parser.value(databaseOption)
+                                                     : dir.filePath(QStringLiteral("velkora.db"));
+    const bool seeded = QFileInfo::exists(config.sqlitePath);
     data::Database& db = data::Database::openMain(config);
-    QElapsedTimer seeding;
-    seeding.start();
-    seed(db, orders);
-    std::printf("seeded %d orders in %.1f s\n", orders, seeding.elapsed() / 1000.0);
+    if (!seeded) {
+        QElapsedTimer seeding;
+        seeding.start();
+        seed(db, orders);
+        std::printf("seeded %d orders in %.1f s\n", orders, seeding.elapsed() / 1000.0);
+    }
 
     ui::ScriptedPrompt prompt;
     ui::ScopedPrompt scope(prompt);

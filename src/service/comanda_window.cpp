@@ -57,7 +57,6 @@ ComandaWindow::ComandaWindow(QWidget* parent) : QDialog(parent) {
     buildLayout();
     bindHeader();
     fillWaiterList();
-    fillProductList(*m_productList, m_orders->database());
     connectOperations();
     showHeaderValues();
 }
@@ -429,6 +428,10 @@ void ComandaWindow::fractionLeft() {
 bool ComandaWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && watched == m_code) {
         QTimer::singleShot(0, m_code, [this] { m_code->selectAll(); });
+    } else if (event->type() == QEvent::FocusIn && watched == m_productLookup &&
+               m_productList->rowCount() == 0) {
+        // The product list is read when first wanted, not with the window.
+        fillProductList(*m_productList, m_orders->database());
     } else if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const bool moved = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;

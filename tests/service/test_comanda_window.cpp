@@ -284,6 +284,38 @@ private slots:
                  stored(QStringLiteral("SELECT valortotal FROM prodpedidos")).toDouble());
     }
 
+    void secondEntryLineAndGridEditing() {
+        open();
+        newComanda();
+        retype(edit("eProduto"), QStringLiteral("25"));
+        QTest::keyClick(edit("eProduto"), Qt::Key_Return);
+        QCOMPARE(edit("eValor")->text(), QStringLiteral("25,00"));
+        QCOMPARE(child<QLabel>("lblProduto")->text(), QStringLiteral("PRATO FEITO"));
+        retype(edit("eProduto"), QStringLiteral("bolo"));
+        QTest::keyClick(edit("eProduto"), Qt::Key_Return);
+        QCOMPARE(child<QLabel>("lblProduto")->text(), QStringLiteral("BOLO"));
+
+        auto* lookup = child<QComboBox>("dblProduto");
+        lookup->setFocus();
+        QTRY_COMPARE(lookup->count(), 5);
+        const int refrigerante = lookup->findText(QStringLiteral("REFRIGERANTE"));
+        QVERIFY(refrigerante >= 0);
+        emit lookup->activated(refrigerante);
+        QCOMPARE(edit("mskCodigo")->text(), QStringLiteral("7"));
+        QCOMPARE(edit("eProduto")->text(), QStringLiteral("7"));
+        QTest::keyClick(edit("mskCodigo"), Qt::Key_Return);
+        QCOMPARE(itemCount(), 1);
+
+        // a sub-total typed over in the grid counts in the total
+        auto* grid = child<QTableView>("wwDBGrid1");
+        grid->setFocus();
+        grid->setCurrentIndex(grid->model()->index(0, 3));
+        QTest::keyClicks(grid, QStringLiteral("9"));
+        QTest::keyClick(grid->focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(stored(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 9.0);
+        QCOMPARE(edit("DBEdit2")->text(), QStringLiteral("9,00"));
+    }
+
     void findingComandas() {
         test::seedOrders(m_fx->db(), {1, 8}); // 3 and 6 closed
         m_fx->exec(QStringLiteral("UPDATE pedidos SET nome = 'MARIA' WHERE codigo = 1"));
@@ -464,7 +496,8 @@ private slots:
         QStringList seen; // what the dialog showed, step by step
         m_prompt->onModal([&](QDialog& dialog) {
             QTimer::singleShot(0, &dialog, [&] {
-                QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; });
+                if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }))
+                    return;
                 auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("EditNome"));
                 auto& products = static_cast<service::ProductSearchDialog&>(dialog).products();
                 QTest::keyClicks(name, QStringLiteral("pizza c"));
