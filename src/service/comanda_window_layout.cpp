@@ -9,6 +9,7 @@
 #include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
 #include "service/pizza_assembly_panel.h"
+#include "service/product_list.h"
 #include "service/upper_case_validator.h"
 
 #include <QComboBox>
@@ -174,17 +175,8 @@ QFrame* ComandaWindow::buildHeaderPanel() {
     m_waiter = new QComboBox(panel);
     m_waiter->setObjectName(QStringLiteral("dblGarcom"));
     m_waiter->setToolTip(kWaiterHint);
-    m_waiterList = new QStandardItemModel(0, 2, m_waiter);
-    m_waiterList->setHorizontalHeaderLabels({QStringLiteral("Garçom"), QStringLiteral("Código")});
-    auto* waiterView = new QTableView(m_waiter);
-    waiterView->verticalHeader()->hide();
-    waiterView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_waiter->setModel(m_waiterList);
-    m_waiter->setView(waiterView);
-    const int charWidth = fontMetrics().averageCharWidth();
-    waiterView->setColumnWidth(0, 20 * charWidth + 8);
-    waiterView->setColumnWidth(1, 10 * charWidth + 8);
-    waiterView->setMinimumWidth(32 * charWidth);
+    m_waiterList =
+        setColumnList(*m_waiter, {QStringLiteral("Garçom"), QStringLiteral("Código")}, {20, 10}, 0);
     row->addWidget(m_waiter, 1, 3);
 
     row->addWidget(caption(QStringLiteral("CLIENTE/NOME"), panel, kWaiterHint), 0, 4);

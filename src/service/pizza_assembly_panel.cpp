@@ -54,18 +54,8 @@ PizzaAssemblyPanel::PizzaAssemblyPanel(Host host, QWidget* parent)
     m_flavour->setObjectName(QStringLiteral("dblProdComb"));
     m_flavour->setEditable(true);
     m_flavour->setInsertPolicy(QComboBox::NoInsert);
-    m_flavourList = new QStandardItemModel(0, 2, m_flavour);
-    m_flavourList->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Produto")});
-    auto* flavourView = new QTableView(m_flavour);
-    flavourView->verticalHeader()->hide();
-    flavourView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_flavour->setModel(m_flavourList);
-    m_flavour->setView(flavourView);
-    m_flavour->setModelColumn(1);
-    const int charWidth = fontMetrics().averageCharWidth();
-    flavourView->setColumnWidth(0, 10 * charWidth + 8);
-    flavourView->setColumnWidth(1, 50 * charWidth + 8);
-    flavourView->setMinimumWidth(62 * charWidth);
+    m_flavourList = setColumnList(*m_flavour, {QStringLiteral("Código"), QStringLiteral("Produto")},
+                                  {10, 50}, 1);
     m_flavour->setMinimumContentsLength(30);
     m_flavour->installEventFilter(this);
     m_flavour->lineEdit()->installEventFilter(this);
