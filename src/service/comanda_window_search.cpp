@@ -65,7 +65,8 @@ void ComandaWindow::showNameSearch() {
              {QStringLiteral("Nome"), QStringLiteral("Nome"), 40},
              {QStringLiteral("Entregador"), QStringLiteral("Garçon/Atendente"), 20}},
             m_nameGrid);
-        new models::GridCursorLink(*m_nameGrid, *model, m_nameGrid);
+        auto* link = new models::GridCursorLink(*m_nameGrid, *model, m_nameGrid);
+        link->setMoveGuard([this] { return m_headerBindings->flush(); });
     }
     m_namePanel->show();
     m_nameSearch->setFocus();

@@ -5,6 +5,7 @@
 #include "service_fixture.h"
 #include "ui/scripted_prompt.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -42,6 +43,9 @@ class TestComandaWindow : public QObject {
 
     void open(const QString& status = QString()) {
         m_window = std::make_unique<ComandaWindow>();
+        new QAbstractItemModelTester(child<QTableView>("wwDBGrid1")->model(),
+                                     QAbstractItemModelTester::FailureReportingMode::QtTest,
+                                     m_window.get());
         m_window->setNewComandaStatus(status);
         m_window->show();
         m_window->activateWindow();
