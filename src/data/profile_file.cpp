@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <array>
 #include <optional>
@@ -87,16 +88,31 @@ Document parse(const QByteArray& bytes) {
     return doc;
 }
 
+// Why a file that exists could not be read, in the user's words.
+QString unreadableReason(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("é uma pasta, não um arquivo");
+    if (!info.isReadable())
+        return QStringLiteral("este usuário não tem permissão para lê-lo");
+    return QStringLiteral("erro de leitura");
+}
+
 // The file's content, or nullopt when it does not exist; throws when it
 // exists but cannot be read.
 std::optional<QByteArray> readFile(const QString& path) {
     QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw DataError(QStringLiteral("Não foi possível ler o arquivo de configurações %1.\n%2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return file.readAll();
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return bytes;
+    }
+    throw DataError(QStringLiteral("Não foi possível ler o arquivo de configurações %1: %2.")
+                        .arg(QDir::toNativeSeparators(path), unreadableReason(path)),
+                    file.errorString());
 }
 
 std::optional<QString> sectionOf(const QString& line) {
@@ -207,25 +223,52 @@ void save(const QString& path, const QByteArray& bytes) {
                             .arg(shown, file.errorString()));
 }
 
-// The trimmed value of section/key, nullopt when the file, the section or
-// the key is missing. An unreadable file reads like a missing one.
-std::optional<QString> lookup(const QString& path, const QString& section, const QString& key) {
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = readFile(path);
-    } catch (const DataError&) {
-        return std::nullopt;
-    }
-    if (!bytes)
-        return std::nullopt;
-    const Document doc = parse(*bytes);
-    const Location at = locate(doc.lines, section, key.trimmed());
-    if (!at.key)
-        return std::nullopt;
-    return keyValueOf(doc.lines.at(*at.key).text)->value;
+// Case-insensitive name of a section or key, as a key of the index.
+QString folded(const QString& name) {
+    return name.trimmed().toCaseFolded();
 }
 
 } // namespace
+
+ProfileFile::Values::Values(const QByteArray& bytes) {
+    // The first section of a name counts, and in it the first line of a key,
+    // as when the file is written.
+    QSet<QString> seen;
+    QHash<QString, QString>* section = nullptr;
+    for (const Line& line : parse(bytes).lines) {
+        if (const auto name = sectionOf(line.text)) {
+            const QString id = folded(*name);
+            section = seen.contains(id) ? nullptr : &m_sections[id];
+            seen.insert(id);
+        } else if (section) {
+            if (const auto kv = keyValueOf(line.text)) {
+                const QString id = folded(kv->key);
+                if (!section->contains(id))
+                    section->insert(id, kv->value);
+            }
+        }
+    }
+}
+
+std::optional<QString> ProfileFile::Values::value(const QString& section,
+                                                  const QString& key) const {
+    const auto s = m_sections.constFind(folded(section));
+    if (s == m_sections.cend())
+        return std::nullopt;
+    const auto k = s->constFind(folded(key));
+    if (k == s->cend())
+        return std::nullopt;
+    return *k;
+}
+
+QString ProfileFile::Values::readString(const QString& section, const QString& key,
+                                        const QString& fallback) const {
+    return value(section, key).value_or(fallback);
+}
+
+bool ProfileFile::Values::hasKey(const QString& section, const QString& key) const {
+    return value(section, key).has_value();
+}
 
 ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 
@@ -233,13 +276,18 @@ ProfileFile ProfileFile::config() {
     return ProfileFile(AppPaths::configIniPath());
 }
 
+ProfileFile::Values ProfileFile::read() const {
+    const std::optional<QByteArray> bytes = readFile(m_path);
+    return bytes ? Values(*bytes) : Values();
+}
+
 QString ProfileFile::readString(const QString& section, const QString& key,
                                 const QString& fallback) const {
-    return lookup(m_path, section, key).value_or(fallback);
+    return read().readString(section, key, fallback);
 }
 
 bool ProfileFile::hasKey(const QString& section, const QString& key) const {
-    return lookup(m_path, section, key).has_value();
+    return read().hasKey(section, key);
 }
 
 void ProfileFile::writeString(const QString& section, const QString& key, const QString& value) {

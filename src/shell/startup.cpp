@@ -9,6 +9,8 @@
 #include "ui/prompt.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPixmap>
@@ -16,6 +18,38 @@
 #include <memory>
 
 namespace velkora::shell {
+
+namespace {
+
+// Holds the folder of the database (or of the settings, for a server) shared
+// while the program runs. The folder is made here only where the database may
+// be created; elsewhere opening the database says what is missing.
+std::optional<DataFolderLock> holdDataFolder(const data::AliasConfig& config) {
+    const QString folder = config.dataDirectory();
+    const bool server = config.driver == data::AliasConfig::Driver::Postgres;
+    if (!QFileInfo(folder).isDir()) {
+        if (!server && !config.createWhenMissing)
+            return std::nullopt;
+        if (!QDir().mkpath(folder))
+            throw data::DataError(QStringLiteral("Não foi possível criar a pasta de dados %1. "
+                                                 "Verifique se este usuário pode gravar nela.")
+                                      .arg(QDir::toNativeSeparators(folder)));
+    }
+    QString why;
+    std::optional<DataFolderLock> lock =
+        DataFolderLock::tryAcquire(folder, DataFolderLock::Mode::Shared, &why);
+    if (!lock)
+        throw data::DataError(
+            QStringLiteral("A pasta de dados %1 está sendo restaurada pelo Back-up, ou este "
+                           "usuário não pode usá-la.\n\nSe o Back-up estiver restaurando os "
+                           "dados, espere a restauração terminar e abra o programa de novo; "
+                           "senão, verifique as permissões da pasta.")
+                .arg(QDir::toNativeSeparators(folder)),
+            why);
+    return lock;
+}
+
+} // namespace
 
 Startup::Startup(ProgramLauncher& launcher, int splashDelayMs)
     : m_launcher(launcher), m_splashDelayMs(splashDelayMs), m_lock(kInstanceName) {}
@@ -40,18 +74,14 @@ Startup::Outcome Startup::begin() {
     QLocale::setDefault(brazilianLocale());
 
     m_splash = std::make_unique<TFormInicial>(m_splashDelayMs);
+    // On screen first: opening the database may take a while (a server far
+    // away), and the user must see that the program is starting.
+    m_splash->present();
     m_splash->preparePrivateDir();
 
-    try {
-        m_ownsDatabase = !data::Database::hasMain();
-        data::Database::main();
-    } catch (const data::DataError& e) {
-        m_ownsDatabase = false;
-        ui::Prompt::error(nullptr, QStringLiteral("Velkora"), e.message());
-        return Outcome::Failed;
-    } catch (const std::exception& e) {
-        m_ownsDatabase = false;
-        ui::Prompt::error(nullptr, QStringLiteral("Velkora"), QString::fromLocal8Bit(e.what()));
+    emit databaseOpening();
+    if (!openDatabase()) {
+        m_splash->finish();
         return Outcome::Failed;
     }
 
@@ -59,6 +89,26 @@ Startup::Outcome Startup::begin() {
     connect(m_splash.get(), &TFormInicial::closedByUser, this, [this] { emit finished(0); });
     m_splash->start();
     return Outcome::Running;
+}
+
+bool Startup::openDatabase() {
+    try {
+        const data::AliasConfig config = data::AliasConfig::resolve();
+        m_folderLock = holdDataFolder(config);
+        m_ownsDatabase = !data::Database::hasMain();
+        if (m_ownsDatabase)
+            data::Database::openMain(config);
+        return true;
+    } catch (const data::DataError& e) {
+        m_ownsDatabase = false;
+        ui::Prompt::error(m_splash.get(), QStringLiteral("Velkora"), e.message(), e.detail());
+    } catch (const std::exception& e) {
+        m_ownsDatabase = false;
+        ui::Prompt::error(m_splash.get(), QStringLiteral("Velkora"),
+                          QStringLiteral("Não foi possível abrir o banco de dados."),
+                          QString::fromLocal8Bit(e.what()));
+    }
+    return false;
 }
 
 void Startup::openMainWindow() {
@@ -71,6 +121,14 @@ void Startup::openMainWindow() {
     m_main->VerificaAdmin();
     m_main->showMaximized();
     m_splash->finish();
+    if (const QString& why = m_main->settings().unreadable; !why.isEmpty())
+        ui::Prompt::current().message(
+            m_main.get(),
+            {QStringLiteral("Velkora"),
+             why + QStringLiteral("\n\nO programa usa por enquanto os dados padrão da empresa e "
+                                  "das impressoras. Corrija o arquivo (ou as permissões dele) "
+                                  "e abra o programa de novo."),
+             ui::Icon::Warning, ui::Buttons::Ok});
     emit mainWindowOpened();
 }
 
