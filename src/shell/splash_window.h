@@ -11,7 +11,7 @@ namespace velkora::shell {
 // program's picture and a blinking "AGUARDE CARREGANDO...". It makes sure the
 // private folder PRIV exists beside the program and, a moment after it is
 // started, asks for the main window.
-class TFormInicial : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 
 public:
@@ -20,7 +20,7 @@ public:
     // Longest wait for the window system to put the splash on screen.
     static constexpr int kShowWaitMs = 300;
 
-    explicit TFormInicial(int startDelayMs = kStartDelayMs, QWidget* parent = nullptr);
+    explicit SplashWindow(int startDelayMs = kStartDelayMs, QWidget* parent = nullptr);
 
     // Creates PRIV beside the program when missing; tells the user when that
     // fails. Returns whether the folder exists.

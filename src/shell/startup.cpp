@@ -12,9 +12,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QPixmap>
-#include <QTranslator>
 #include <memory>
 
 namespace velkora::shell {
@@ -52,7 +50,7 @@ std::optional<DataFolderLock> holdDataFolder(const data::AliasConfig& config) {
 } // namespace
 
 Startup::Startup(ProgramLauncher& launcher, int splashDelayMs)
-    : m_launcher(launcher), m_splashDelayMs(splashDelayMs), m_lock(kInstanceName) {}
+    : m_launcher(launcher), m_splashDelayMs(splashDelayMs), m_lock(kProgramName) {}
 
 Startup::~Startup() {
     m_main.reset();
@@ -68,12 +66,11 @@ Startup::Outcome Startup::begin() {
         return Outcome::AlreadyRunning;
     }
 
-    QCoreApplication::setApplicationName(QStringLiteral("Velkora"));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programEmblem(64))));
-    // Brazilian Portuguese everywhere; its short date format is dd/MM/yyyy.
+    QCoreApplication::setApplicationName(kProgramName);
     QLocale::setDefault(brazilianLocale());
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programEmblem(64))));
 
-    m_splash = std::make_unique<TFormInicial>(m_splashDelayMs);
+    m_splash = std::make_unique<SplashWindow>(m_splashDelayMs);
     // On screen first: opening the database may take a while (a server far
     // away), and the user must see that the program is starting.
     m_splash->present();
@@ -85,8 +82,8 @@ Startup::Outcome Startup::begin() {
         return Outcome::Failed;
     }
 
-    connect(m_splash.get(), &TFormInicial::startRequested, this, &Startup::openMainWindow);
-    connect(m_splash.get(), &TFormInicial::closedByUser, this, [this] { emit finished(0); });
+    connect(m_splash.get(), &SplashWindow::startRequested, this, &Startup::openMainWindow);
+    connect(m_splash.get(), &SplashWindow::closedByUser, this, [this] { emit finished(0); });
     m_splash->start();
     return Outcome::Running;
 }
@@ -101,10 +98,10 @@ bool Startup::openDatabase() {
         return true;
     } catch (const data::DataError& e) {
         m_ownsDatabase = false;
-        ui::Prompt::error(m_splash.get(), QStringLiteral("Velkora"), e.message(), e.detail());
+        ui::Prompt::error(m_splash.get(), kProgramName, e.message(), e.detail());
     } catch (const std::exception& e) {
         m_ownsDatabase = false;
-        ui::Prompt::error(m_splash.get(), QStringLiteral("Velkora"),
+        ui::Prompt::error(m_splash.get(), kProgramName,
                           QStringLiteral("Não foi possível abrir o banco de dados."),
                           QString::fromLocal8Bit(e.what()));
     }
@@ -114,17 +111,17 @@ bool Startup::openDatabase() {
 void Startup::openMainWindow() {
     if (m_main)
         return;
-    m_main = std::make_unique<TfrmPrincipal>(m_launcher);
-    connect(m_main.get(), &TfrmPrincipal::programEnded, this, [this] { emit finished(0); });
+    m_main = std::make_unique<MainWindow>(m_launcher);
+    connect(m_main.get(), &MainWindow::programEnded, this, [this] { emit finished(0); });
     // Until users log in, whoever starts the program works as administrator.
-    m_main->setLabAcesso(QStringLiteral("S"));
-    m_main->VerificaAdmin();
+    m_main->setAccessLevel(QStringLiteral("S"));
+    m_main->applyAccessRights();
     m_main->showMaximized();
     m_splash->finish();
     if (const QString& why = m_main->settings().unreadable; !why.isEmpty())
         ui::Prompt::current().message(
             m_main.get(),
-            {QStringLiteral("Velkora"),
+            {kProgramName,
              why + QStringLiteral("\n\nO programa usa por enquanto os dados padrão da empresa e "
                                   "das impressoras. Corrija o arquivo (ou as permissões dele) "
                                   "e abra o programa de novo."),
@@ -132,19 +129,8 @@ void Startup::openMainWindow() {
     emit mainWindowOpened();
 }
 
-bool installTranslations(QCoreApplication& app) {
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(brazilianLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    if (!QCoreApplication::installTranslator(translator.get()))
-        return false;
-    translator.release()->setParent(&app);
-    return true;
-}
-
 int runVelkora(QCoreApplication& app) {
-    installTranslations(app);
+    installBrazilianPortuguese(app);
     // The program ends when the main window closes, not when some other
     // window happens to be the last one.
     QGuiApplication::setQuitOnLastWindowClosed(false);

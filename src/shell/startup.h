@@ -13,7 +13,7 @@ class QCoreApplication;
 namespace velkora::shell {
 
 class ProgramLauncher;
-class TfrmPrincipal;
+class MainWindow;
 
 // The program's start-up, in order: one running copy per user session, the
 // program's title, locale and date format, the splash (on screen before
@@ -24,10 +24,7 @@ class Startup : public QObject {
     Q_OBJECT
 
 public:
-    // Name of the lock that keeps a second copy from running.
-    static inline const QString kInstanceName = QStringLiteral("Velkora");
-
-    explicit Startup(ProgramLauncher& launcher, int splashDelayMs = TFormInicial::kStartDelayMs);
+    explicit Startup(ProgramLauncher& launcher, int splashDelayMs = SplashWindow::kStartDelayMs);
     ~Startup() override;
 
     enum class Outcome {
@@ -42,8 +39,8 @@ public:
     // closed when it goes.
     Outcome begin();
 
-    TFormInicial* splash() const { return m_splash.get(); }
-    TfrmPrincipal* mainWindow() const { return m_main.get(); }
+    SplashWindow* splash() const { return m_splash.get(); }
+    MainWindow* mainWindow() const { return m_main.get(); }
 
 signals:
     // The splash is on screen; the database is opened next.
@@ -63,13 +60,9 @@ private:
     // folder, so a restore can see that it is in use.
     std::optional<DataFolderLock> m_folderLock;
     bool m_ownsDatabase = false;
-    std::unique_ptr<TFormInicial> m_splash;
-    std::unique_ptr<TfrmPrincipal> m_main;
+    std::unique_ptr<SplashWindow> m_splash;
+    std::unique_ptr<MainWindow> m_main;
 };
-
-// Loads Qt's own Portuguese texts for standard buttons and dialogs ("Sim",
-// "Não", "Cancelar"). Returns whether they were found.
-bool installTranslations(QCoreApplication& app);
 
 // The whole program: translations, start-up and the event loop.
 int runVelkora(QCoreApplication& app);

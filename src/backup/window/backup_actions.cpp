@@ -4,6 +4,7 @@
 #include "backup/snapshot/database_snapshot.h"
 #include "backup/window/archive_names.h"
 #include "base/instance_lock.h"
+#include "base/program_identity.h"
 #include "data/alias_config.h"
 
 #include <QFile>
@@ -75,7 +76,7 @@ DataLocation DataLocation::of(const QString& alias) {
 
 bool BackupActions::programRunning() {
     // Velkora starts Back-Up as it ends: give it a moment to let go.
-    return InstanceLock::heldElsewhere(QStringLiteral("Velkora"), 2000);
+    return InstanceLock::heldElsewhere(kProgramName, 2000);
 }
 
 bool BackupActions::backup(const DataLocation& data, const QString& archive) {
