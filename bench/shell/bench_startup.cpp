@@ -3,8 +3,10 @@
 // the single-instance lock, the splash, the private folder, the database
 // with its opening checks, the settings file and the main window.
 //
-//   bench_startup [--runs N] [--database FILE]
+//   bench_startup [--runs N] [--database FILE] [--splash-delay MS]
 //
+// With --splash-delay 3500 the figures are what a user sees: the main window
+// appears when both the splash's delay has passed and the database is open.
 // Three cases, each a median of N runs: a first start (no database), a start on
 // the small database that first start left, and, with --database, a start on
 // a copy of FILE (for example the 1,000,000-order database bench_data seeds
@@ -57,7 +59,7 @@ void furnish(const QString& programDir) {
 }
 
 // One start-up in programDir; nullopt when it did not reach the main window.
-std::optional<Times> startOnce(const QString& programDir) {
+std::optional<Times> startOnce(const QString& programDir, int splashDelayMs) {
     AppPaths::setProgramDir(programDir);
     QDir::setCurrent(programDir);
     ui::ScriptedPrompt prompt;
@@ -67,7 +69,7 @@ std::optional<Times> startOnce(const QString& programDir) {
     {
         QElapsedTimer clock;
         clock.start();
-        shell::Startup startup(launcher, 0);
+        shell::Startup startup(launcher, splashDelayMs);
         bool opened = false;
         QObject::connect(&startup, &shell::Startup::mainWindowOpened, [&] { opened = true; });
         Times t;
@@ -114,18 +116,22 @@ int main(int argc, char** argv) {
     QCommandLineParser args;
     args.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per case."),
                     QStringLiteral("n"), QStringLiteral("21")});
+    args.addOption({QStringLiteral("splash-delay"),
+                    QStringLiteral("The splash's delay before the main window."),
+                    QStringLiteral("ms"), QStringLiteral("0")});
     args.addOption({QStringLiteral("database"),
                     QStringLiteral("A database file to start on (copied)."),
                     QStringLiteral("file")});
     args.addHelpOption();
     args.process(app);
     const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
+    const int delay = std::max(0, args.value(QStringLiteral("splash-delay")).toInt());
 
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QTemporaryDir work;
     qputenv("VELKORA_ALIASES", QFile::encodeName(work.filePath(QStringLiteral("none.ini"))));
-    std::printf("cores: %d\n", QThread::idealThreadCount());
+    std::printf("cores: %d; splash delay %d ms\n", QThread::idealThreadCount(), delay);
 
     std::vector<Times> first;
     std::vector<Times> again;
@@ -133,9 +139,9 @@ int main(int argc, char** argv) {
         const QString dir = work.filePath(QStringLiteral("small-%1").arg(i));
         QDir().mkpath(dir);
         furnish(dir);
-        if (auto t = startOnce(dir))
+        if (auto t = startOnce(dir, delay))
             first.push_back(*t);
-        if (auto t = startOnce(dir))
+        if (auto t = startOnce(dir, delay))
             again.push_back(*t);
     }
     report("first start (creates the database)", first);
@@ -151,7 +157,7 @@ int main(int argc, char** argv) {
         }
         std::vector<Times> large;
         for (int i = 0; i < runs; ++i)
-            if (auto t = startOnce(big.path()))
+            if (auto t = startOnce(big.path(), delay))
                 large.push_back(*t);
         report(qPrintable(QStringLiteral("start on %1").arg(QFileInfo(database).fileName())),
                large);

@@ -155,9 +155,9 @@ bool Database::hasMain() {
     return mainDatabase() != nullptr;
 }
 
-Database& Database::openMain(const AliasConfig& config) {
+Database& Database::openMain(const AliasConfig& config, Pages pages) {
     mainDatabase().reset();
-    mainDatabase() = std::make_unique<Database>(config, QStringLiteral("velkora"), Pages::Check);
+    mainDatabase() = std::make_unique<Database>(config, QStringLiteral("velkora"), pages);
     return *mainDatabase();
 }
 

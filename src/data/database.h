@@ -38,8 +38,8 @@ public:
     // the alias "Velkora". Throws DataError when it cannot be opened.
     static Database& main();
     static bool hasMain();
-    // Opens the main connection on the given configuration, pages checked.
-    static Database& openMain(const AliasConfig& config);
+    // Opens the main connection on the given configuration.
+    static Database& openMain(const AliasConfig& config, Pages pages = Pages::Check);
     static void closeMain();
 
     QSqlDatabase sql() const;

@@ -131,17 +131,17 @@ StoreCheck::Findings StoreCheck::run(QSqlDatabase db, const Dialect& dialect,
     return found;
 }
 
-std::optional<QString> StoreCheck::damageIn(const QString& sqlitePath) {
-    AliasConfig config;
-    config.sqlitePath = sqlitePath;
-    if (!QFileInfo(sqlitePath).isFile())
+namespace {
+
+std::optional<QString> damageInFile(const AliasConfig& config) {
+    if (!QFileInfo(config.sqlitePath).isFile())
         throw DataError(QStringLiteral("O banco de dados %1 não foi encontrado.")
-                            .arg(QDir::toNativeSeparators(sqlitePath)));
+                            .arg(QDir::toNativeSeparators(config.sqlitePath)));
     const QString name = QStringLiteral("velkora-check-") + QUuid::createUuid().toString();
     std::optional<QString> problems;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(sqlitePath);
+        db.setDatabaseName(config.sqlitePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=15000"));
         try {
             if (!db.open())
@@ -157,6 +157,19 @@ std::optional<QString> StoreCheck::damageIn(const QString& sqlitePath) {
     }
     QSqlDatabase::removeDatabase(name);
     return problems;
+}
+
+} // namespace
+
+std::optional<QString> StoreCheck::damageIn(const QString& sqlitePath) {
+    AliasConfig config;
+    config.sqlitePath = sqlitePath;
+    return damageInFile(config);
+}
+
+void StoreCheck::requireSoundPages(const AliasConfig& config) {
+    if (const auto problems = damageInFile(config))
+        throw DataError(damagedMessage(), describe(config) + QStringLiteral("\n") + *problems);
 }
 
 bool StoreCheck::isBusy(const QSqlError& error) {

@@ -36,8 +36,12 @@ public:
     // SQLite's quick check of the whole database at path, on a connection of
     // its own that changes nothing: the problems it reports, or nullopt when
     // the pages are sound. Throws DataError when the file cannot be read as a
-    // database at all. For a database just restored or about to be used.
+    // database at all. For a database just restored or about to be used; it
+    // may run on any thread.
     static std::optional<QString> damageIn(const QString& sqlitePath);
+    // The same for the SQLite database of config, throwing the refusal of a
+    // damaged database.
+    static void requireSoundPages(const AliasConfig& config);
 
     // Causes of an SQLite error: another connection holds the write lock;
     // the file is damaged or is no database.

@@ -21,7 +21,7 @@ SplashWindow::SplashWindow(int startDelayMs, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
       m_label(new QLabel(QStringLiteral("AGUARDE CARREGANDO..."), this)),
       m_startTimer(new QTimer(this)), m_blinkTimer(new QTimer(this)) {
-    setObjectName(QStringLiteral("SplashWindow"));
+    setObjectName(QStringLiteral("TFormInicial"));
     setWindowTitle(kProgramName);
     setFixedSize(388, 178);
 

@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/database.h"
+#include "data/store_check.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
@@ -10,10 +11,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
+#include <exception>
 #include <memory>
+#include <thread>
 
 namespace velkora::shell {
 
@@ -47,6 +52,29 @@ std::optional<DataFolderLock> holdDataFolder(const data::AliasConfig& config) {
     return lock;
 }
 
+// SQLite's quick check of an existing database file, on a thread of its own
+// while the splash goes on blinking; throws the refusal of a damaged one.
+// Nothing has been changed in the file before it passes.
+void checkPagesMeanwhile(const data::AliasConfig& config) {
+    if (config.driver != data::AliasConfig::Driver::Sqlite ||
+        !QFileInfo(config.sqlitePath).isFile())
+        return;
+    std::exception_ptr failure;
+    QEventLoop waiting;
+    std::thread checker([&] {
+        try {
+            data::StoreCheck::requireSoundPages(config);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    waiting.exec(QEventLoop::ExcludeUserInputEvents);
+    checker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 } // namespace
 
 Startup::Startup(ProgramLauncher& launcher, int splashDelayMs)
@@ -71,9 +99,12 @@ Startup::Outcome Startup::begin() {
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programEmblem(64))));
 
     m_splash = std::make_unique<SplashWindow>(m_splashDelayMs);
-    // On screen first: opening the database may take a while (a server far
-    // away), and the user must see that the program is starting.
-    m_splash->present();
+    connect(m_splash.get(), &SplashWindow::startRequested, this, &Startup::onDelayPassed);
+    connect(m_splash.get(), &SplashWindow::closedByUser, this, [this] { emit finished(0); });
+    // On screen first, its delay running: checking and opening the database
+    // take that time, or longer for a large file or a server far away, and
+    // the user sees that the program is starting.
+    m_splash->start();
     m_splash->preparePrivateDir();
 
     emit databaseOpening();
@@ -81,10 +112,9 @@ Startup::Outcome Startup::begin() {
         m_splash->finish();
         return Outcome::Failed;
     }
-
-    connect(m_splash.get(), &SplashWindow::startRequested, this, &Startup::openMainWindow);
-    connect(m_splash.get(), &SplashWindow::closedByUser, this, [this] { emit finished(0); });
-    m_splash->start();
+    m_databaseReady = true;
+    if (m_delayPassed)
+        QTimer::singleShot(0, this, &Startup::openMainWindow);
     return Outcome::Running;
 }
 
@@ -93,8 +123,10 @@ bool Startup::openDatabase() {
         const data::AliasConfig config = data::AliasConfig::resolve();
         m_folderLock = holdDataFolder(config);
         m_ownsDatabase = !data::Database::hasMain();
-        if (m_ownsDatabase)
-            data::Database::openMain(config);
+        if (m_ownsDatabase) {
+            checkPagesMeanwhile(config);
+            data::Database::openMain(config, data::Database::Pages::Trust);
+        }
         return true;
     } catch (const data::DataError& e) {
         m_ownsDatabase = false;
@@ -106,6 +138,14 @@ bool Startup::openDatabase() {
                           QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+void Startup::onDelayPassed() {
+    if (!m_databaseReady) {
+        m_delayPassed = true;
+        return;
+    }
+    openMainWindow();
 }
 
 void Startup::openMainWindow() {

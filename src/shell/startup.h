@@ -17,9 +17,9 @@ class MainWindow;
 
 // The program's start-up, in order: one running copy per user session, the
 // program's title, locale and date format, the splash (on screen before
-// anything that may take time) with the private folder, the data folder
-// held for the whole run, the database with its opening checks, and, when
-// the splash's delay has passed, the main window.
+// anything that may take time, its delay running meanwhile) with the private
+// folder, the data folder held for the whole run, the database with its
+// opening checks, and, when the splash's delay has passed, the main window.
 class Startup : public QObject {
     Q_OBJECT
 
@@ -51,6 +51,7 @@ signals:
 
 private:
     bool openDatabase();
+    void onDelayPassed();
     void openMainWindow();
 
     ProgramLauncher& m_launcher;
@@ -60,6 +61,8 @@ private:
     // folder, so a restore can see that it is in use.
     std::optional<DataFolderLock> m_folderLock;
     bool m_ownsDatabase = false;
+    bool m_databaseReady = false;
+    bool m_delayPassed = false;
     std::unique_ptr<SplashWindow> m_splash;
     std::unique_ptr<MainWindow> m_main;
 };

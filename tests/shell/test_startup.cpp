@@ -294,8 +294,17 @@ void TestStartup::refusedDatabaseEnds() {
                    ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
                    : QByteArray();
     };
+    // The database's files but its journal: reading a database kept in
+    // write-ahead-log mode makes the (empty) journal files.
+    const auto filesIn = [&] {
+        QStringList files = QDir(dados).entryList(QDir::Files);
+        files.removeAll(QStringLiteral("velkora.db-wal"));
+        files.removeAll(QStringLiteral("velkora.db-shm"));
+        files.removeAll(DataFolderLock::lockFileName());
+        return files;
+    };
     const QByteArray before = hashOf(file);
-    const QStringList filesBefore = QDir(dados).entryList(QDir::Files);
+    const QStringList filesBefore = filesIn();
 
     Startup startup(m_launcher, 20);
     QCOMPARE(startup.begin(), Startup::Outcome::Failed);
@@ -309,9 +318,7 @@ void TestStartup::refusedDatabaseEnds() {
     // Nothing was created, changed or removed.
     QCOMPARE(hashOf(file), before);
     QVERIFY(!QFileInfo::exists(m_program + QStringLiteral("/loja/velkora.db")));
-    QStringList filesAfter = QDir(dados).entryList(QDir::Files);
-    filesAfter.removeAll(DataFolderLock::lockFileName());
-    QCOMPARE(filesAfter, filesBefore);
+    QCOMPARE(filesIn(), filesBefore);
 }
 
 void TestStartup::silentServerEnds() {
