@@ -7,10 +7,11 @@
 //
 // With --splash-delay 3500 the figures are what a user sees: the main window
 // appears when both the splash's delay has passed and the database is open.
-// Three cases, each a median of N runs: a first start (no database), a start on
-// the small database that first start left, and, with --database, a start on
-// a copy of FILE (for example the 1,000,000-order database bench_data seeds
-// in build/bench-data/orders-1m-v2.db).
+// Each case is a median of N runs: a first start (no database), a start on
+// the small database that first start left, a start whose settings file has
+// grown to 50 MB, and, with --database, a start on a copy of FILE (for
+// example the 1,000,000-order database bench_data seeds in
+// build/bench-data/orders-1m-v2.db).
 #include "base/app_paths.h"
 #include "data/database.h"
 #include "shell/program_launcher.h"
@@ -56,6 +57,23 @@ void furnish(const QString& programDir) {
                   "BAIRRO=CENTRO\r\nCIDADE=SAO PAULO\r\nTELEFONE=(11)3333-4444\r\n"
                   "IMAGEM=LOGO.PNG\r\n[IMPRESSORAS]\r\nBALCAO=/dev/null\r\n"
                   "COZINHA=/dev/null\r\n[MOVIMENTO]\r\nDATA=17/12/2026\r\n");
+}
+
+// Puts 50 MB of other lines before the settings the main window reads.
+void inflateSettings(const QString& programDir) {
+    const QString path = programDir + QStringLiteral("/DADOS/CONFIG.INI");
+    QFile ini(path);
+    if (!ini.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray settings = ini.readAll();
+    ini.close();
+    QByteArray big("[HISTORICO]\r\n");
+    big.reserve(51 * 1024 * 1024);
+    for (int i = 0; big.size() < 50 * 1024 * 1024; ++i)
+        big += "PEDIDO" + QByteArray::number(i) +
+               "=CAIXA 01 FECHADO EM 17/12/2026 23:59 TOTAL 1.234,56\r\n";
+    if (ini.open(QIODevice::WriteOnly))
+        ini.write(big + settings);
 }
 
 // One start-up in programDir; nullopt when it did not reach the main window.
@@ -146,6 +164,17 @@ int main(int argc, char** argv) {
     }
     report("first start (creates the database)", first);
     report("start on the database of the first start", again);
+
+    {
+        const QString dir = work.filePath(QStringLiteral("big-settings"));
+        furnish(dir);
+        inflateSettings(dir);
+        std::vector<Times> big;
+        for (int i = 0; i < std::min(runs, 5); ++i)
+            if (auto t = startOnce(dir, delay))
+                big.push_back(*t);
+        report("start with a 50 MB settings file", big);
+    }
 
     const QString database = args.value(QStringLiteral("database"));
     if (!database.isEmpty()) {

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
-#include <QSet>
 #include <QStringDecoder>
 #include <array>
 #include <optional>
@@ -75,16 +74,19 @@ QList<Line> splitLines(const QString& text) {
     return lines;
 }
 
+// The text of the file without its byte order mark: UTF-8, or Windows-1252
+// when it is not valid UTF-8.
+QString decode(const QByteArray& bytes) {
+    const QByteArray body = bytes.startsWith(kUtf8Bom) ? bytes.mid(kUtf8Bom.size()) : bytes;
+    const std::optional<QString> utf8 = decodeUtf8(body);
+    return utf8 ? *utf8 : decodeWindows1252(body);
+}
+
 Document parse(const QByteArray& bytes) {
     Document doc;
     doc.original = bytes;
-    QByteArray body = bytes;
-    if (body.startsWith(kUtf8Bom)) {
-        doc.bom = true;
-        body.remove(0, kUtf8Bom.size());
-    }
-    const std::optional<QString> utf8 = decodeUtf8(body);
-    doc.lines = splitLines(utf8 ? *utf8 : decodeWindows1252(body));
+    doc.bom = bytes.startsWith(kUtf8Bom);
+    doc.lines = splitLines(decode(bytes));
     return doc;
 }
 
@@ -223,31 +225,52 @@ void save(const QString& path, const QByteArray& bytes) {
                             .arg(shown, file.errorString()));
 }
 
-// Case-insensitive name of a section or key, as a key of the index.
-QString folded(const QString& name) {
-    return name.trimmed().toCaseFolded();
+// Calls line(view) for each line of text[begin, end), without its line end,
+// until it returns true.
+template <typename Visit>
+void forEachLine(const QString& text, qsizetype begin, qsizetype end, Visit line) {
+    while (begin < end) {
+        qsizetype nl = text.indexOf(QLatin1Char('\n'), begin);
+        if (nl < 0 || nl > end)
+            nl = end;
+        if (line(QStringView(text).mid(begin, nl - begin), nl + 1))
+            return;
+        begin = nl + 1;
+    }
+}
+
+// The name of a section header line ("[ NAME ]"); nullopt for other lines.
+std::optional<QStringView> sectionName(QStringView line) {
+    const QStringView t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
+        return std::nullopt;
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+}
+
+QString folded(QStringView name) {
+    return name.trimmed().toString().toCaseFolded();
 }
 
 } // namespace
 
-ProfileFile::Values::Values(const QByteArray& bytes) {
-    // The first section of a name counts, and in it the first line of a key,
-    // as when the file is written.
-    QSet<QString> seen;
-    QHash<QString, QString>* section = nullptr;
-    for (const Line& line : parse(bytes).lines) {
-        if (const auto name = sectionOf(line.text)) {
-            const QString id = folded(*name);
-            section = seen.contains(id) ? nullptr : &m_sections[id];
-            seen.insert(id);
-        } else if (section) {
-            if (const auto kv = keyValueOf(line.text)) {
-                const QString id = folded(kv->key);
-                if (!section->contains(id))
-                    section->insert(id, kv->value);
-            }
-        }
-    }
+ProfileFile::Values::Values(const QByteArray& bytes) : m_text(decode(bytes)) {
+    // Only the sections are indexed: a file that has grown large is read in
+    // one pass, and a key is looked up in its section alone. The first
+    // section of a name counts, as when the file is written.
+    Range* open = nullptr;
+    forEachLine(m_text, 0, m_text.size(), [&](QStringView line, qsizetype next) {
+        const auto name = sectionName(line);
+        if (!name)
+            return false;
+        if (open)
+            open->end = next - line.size() - 1;
+        const QString id = folded(*name);
+        open = nullptr;
+        if (!m_sections.contains(id))
+            open = &m_sections.insert(id, {next, m_text.size()}).value();
+        return false;
+    });
 }
 
 std::optional<QString> ProfileFile::Values::value(const QString& section,
@@ -255,10 +278,20 @@ std::optional<QString> ProfileFile::Values::value(const QString& section,
     const auto s = m_sections.constFind(folded(section));
     if (s == m_sections.cend())
         return std::nullopt;
-    const auto k = s->constFind(folded(key));
-    if (k == s->cend())
-        return std::nullopt;
-    return *k;
+    const QStringView wanted = QStringView(key).trimmed();
+    std::optional<QString> found;
+    forEachLine(m_text, s->begin, std::min(s->end, m_text.size()),
+                [&](QStringView line, qsizetype) {
+                    const QStringView t = line.trimmed();
+                    if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+                        return false;
+                    const qsizetype eq = t.indexOf(QLatin1Char('='));
+                    if (eq <= 0 || t.left(eq).trimmed().compare(wanted, Qt::CaseInsensitive) != 0)
+                        return false;
+                    found = t.mid(eq + 1).trimmed().toString();
+                    return true;
+                });
+    return found;
 }
 
 QString ProfileFile::Values::readString(const QString& section, const QString& key,

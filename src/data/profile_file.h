@@ -51,8 +51,13 @@ public:
     private:
         std::optional<QString> value(const QString& section, const QString& key) const;
 
-        // Folded section name -> folded key -> value.
-        QHash<QString, QHash<QString, QString>> m_sections;
+        // Where the lines of a section are in the text.
+        struct Range {
+            qsizetype begin = 0;
+            qsizetype end = 0;
+        };
+        QString m_text;
+        QHash<QString, Range> m_sections; // by folded name
     };
 
     // Reads the whole file once. Throws DataError when it exists but cannot
