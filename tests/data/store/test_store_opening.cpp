@@ -373,25 +373,10 @@ void TestStoreOpening::serverDatabaseOfAnotherKind() {
     if (!server)
         QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
     QCOMPARE(test::emptyServer(), QString());
-    const auto tableCount = [&] {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
-        db.setHostName(server->host);
-        db.setPort(server->port);
-        db.setDatabaseName(server->database);
-        db.setUserName(server->user);
-        int count = -1;
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
-                                      "table_schema = 'public'")) &&
-                q.next())
-                count = q.value(0).toInt();
-        }
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-        return count;
-    };
-    const auto runOnServer = [&](const QString& sql) {
+    // A statement on a connection of its own, as another program would run
+    // it: nullopt when it fails, else its first value (if any).
+    const auto onServer = [&](const QString& sql) {
+        std::optional<QVariant> result;
         {
             QSqlDatabase db =
                 QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("raw"));
@@ -399,11 +384,20 @@ void TestStoreOpening::serverDatabaseOfAnotherKind() {
             db.setPort(server->port);
             db.setDatabaseName(server->database);
             db.setUserName(server->user);
-            QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(sql));
+            QSqlQuery q(db);
+            if (db.open() && q.exec(sql))
+                result = q.next() ? q.value(0) : QVariant();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        return result;
     };
+    const auto tableCount = [&] {
+        return onServer(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE "
+                                       "table_schema = 'public'"))
+            .value_or(-1)
+            .toInt();
+    };
+    const auto runOnServer = [&](const QString& sql) { QVERIFY(onServer(sql)); };
 
     // Another program's tables: refused, nothing added.
     runOnServer(QStringLiteral("CREATE TABLE estoque (id integer, nome text)"));
