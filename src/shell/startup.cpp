@@ -100,7 +100,7 @@ Startup::Outcome Startup::begin() {
 
     m_splash = std::make_unique<SplashWindow>(m_splashDelayMs);
     connect(m_splash.get(), &SplashWindow::startRequested, this, &Startup::onDelayPassed);
-    connect(m_splash.get(), &SplashWindow::closedByUser, this, [this] { emit finished(0); });
+    connect(m_splash.get(), &SplashWindow::closedByUser, this, &Startup::onSplashClosed);
     // On screen first, its delay running: checking and opening the database
     // take that time, or longer for a large file or a server far away, and
     // the user sees that the program is starting.
@@ -112,8 +112,12 @@ Startup::Outcome Startup::begin() {
         m_splash->finish();
         return Outcome::Failed;
     }
+    // What happened to the splash while the database was being opened
+    // takes effect now, from the event loop.
     m_databaseReady = true;
-    if (m_delayPassed)
+    if (m_closedEarly)
+        QTimer::singleShot(0, this, [this] { emit finished(0); });
+    else if (m_delayPassed)
         QTimer::singleShot(0, this, &Startup::openMainWindow);
     return Outcome::Running;
 }
@@ -138,6 +142,14 @@ bool Startup::openDatabase() {
                           QString::fromLocal8Bit(e.what()));
     }
     return false;
+}
+
+void Startup::onSplashClosed() {
+    if (!m_databaseReady) {
+        m_closedEarly = true;
+        return;
+    }
+    emit finished(0);
 }
 
 void Startup::onDelayPassed() {

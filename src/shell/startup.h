@@ -52,6 +52,7 @@ signals:
 private:
     bool openDatabase();
     void onDelayPassed();
+    void onSplashClosed();
     void openMainWindow();
 
     ProgramLauncher& m_launcher;
@@ -63,6 +64,7 @@ private:
     bool m_ownsDatabase = false;
     bool m_databaseReady = false;
     bool m_delayPassed = false;
+    bool m_closedEarly = false;
     std::unique_ptr<SplashWindow> m_splash;
     std::unique_ptr<MainWindow> m_main;
 };

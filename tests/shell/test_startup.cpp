@@ -88,6 +88,7 @@ private slots:
     void unreadableSettingsAreReported();
     void dataFolderHeldWhileRunning();
     void restoreInProgressEnds();
+    void closingTheSplashEnds_data();
     void closingTheSplashEnds();
     void secondCopyEndsWithoutWindows();
     void standardButtonsInPortuguese();
@@ -214,13 +215,27 @@ void TestStartup::startsWithMainWindow() {
     QVERIFY(m_launcher.started.isEmpty());
 }
 
+void TestStartup::closingTheSplashEnds_data() {
+    QTest::addColumn<bool>("whileOpening");
+    QTest::newRow("once the database is open") << false;
+    QTest::newRow("while the database is being opened") << true;
+}
+
 void TestStartup::closingTheSplashEnds() {
-    Startup startup(m_launcher, 60000);
+    QFETCH(bool, whileOpening);
+    Startup startup(m_launcher, whileOpening ? 0 : 60000);
     QSignalSpy finished(&startup, &Startup::finished);
+    if (whileOpening)
+        connect(&startup, &Startup::databaseOpening, this,
+                [&] { QVERIFY(startup.splash()->close()); });
     QCOMPARE(startup.begin(), Startup::Outcome::Running);
-    QVERIFY(startup.splash()->close());
-    QCOMPARE(finished.count(), 1);
+    if (!whileOpening)
+        QVERIFY(startup.splash()->close());
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.constFirst().constFirst().toInt(), 0);
     QVERIFY(!startup.splash()->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    // The main window never follows, even with the splash's delay long past.
+    QTest::qWait(50);
     QVERIFY(!startup.mainWindow());
 }
 
