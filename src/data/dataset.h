@@ -92,9 +92,11 @@ private:
 //     After viewReset read rowCount() and recNo() again.
 //   currentRowChanged(row): recNo() changed since grids last saw it. After
 //     a reset it may or may not be sent: read recNo() on viewReset.
-// Position signals are sent once the view's list has been read (a grid
-// reads it with rowCount()); a cursor nobody reads by position never reads
-// the list for them.
+// Each "about to" signal comes while rowCount(), recNo() and rowValue()
+// still give the rows as they were; its pair comes once they give the new
+// ones. Position signals are sent once the view's list has been read (a
+// grid reads it with rowCount()); a cursor nobody reads by position never
+// reads the list for them.
 //
 // A dataset must be closed or destroyed before its Database.
 class Dataset : public QObject {
@@ -150,7 +152,8 @@ public:
     // The value of a field of the row at `row`, as valueAt() would give it
     // there, without moving the cursor; the edit buffer for the row being
     // edited or added; null outside the view or for a row deleted since the
-    // view was read. Throws DataError for a field the cursor does not read.
+    // view was read. Throws DataError for a field the cursor does not read,
+    // and when the database cannot be read.
     QVariant rowValue(int row, int fieldIndex);
     // The hidden row id of the row at `row`; none for the row being added
     // and outside the view.
