@@ -37,7 +37,7 @@ void showAndWait(QWidget& w) {
     w.resize(640, 480);
     w.show();
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w));
 }
 
 // A form over the orders, shown: a grid tied to the cursor, checked by the

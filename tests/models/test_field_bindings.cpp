@@ -212,6 +212,28 @@ private slots:
         QCOMPARE(stored(QStringLiteral("data"), 1).toString(), QStringLiteral("2024-03-15"));
     }
 
+    // A row the table refuses (a code another order has) stays in edit with
+    // what was typed, and the refusal reaches the prompt.
+    void refusedPostKeepsTheRowInEdit() {
+        QLineEdit codigo;
+        m_form->bindings.bindLineEdit(&codigo, QStringLiteral("Codigo"));
+        QCOMPARE(codigo.text(), QStringLiteral("1"));
+        retype(&codigo, QStringLiteral("2"));
+        retype(m_form->nome, QStringLiteral("repetido"));
+        m_prompt.answer(ui::Answer::Ok);
+        QVERIFY(!m_form->bindings.post());
+        QCOMPARE(m_prompt.records().size(), 1);
+        QVERIFY2(m_prompt.records().first().text.contains(QStringLiteral("duplicado")),
+                 qPrintable(m_prompt.records().first().text));
+        QCOMPARE(m_orders->state(), Dataset::State::Edit);
+        QCOMPARE(codigo.text(), QStringLiteral("2"));
+        QCOMPARE(m_form->nome->text(), QStringLiteral("REPETIDO"));
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("CLIENTE 1"));
+        retype(&codigo, QStringLiteral("6"));
+        QVERIFY(m_form->bindings.post());
+        QCOMPARE(stored(QStringLiteral("nome"), 6).toString(), QStringLiteral("REPETIDO"));
+    }
+
     void maskedDateAndPickerWrite() {
         m_form->data->setFocus();
         m_form->data->selectAll();
