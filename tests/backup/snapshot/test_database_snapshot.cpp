@@ -70,7 +70,7 @@ private slots:
         QVERIFY(
             !bck({QStringLiteral("extract"), archive, out}).startsWith(QLatin1String("FAILED")));
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("velkora.db")});
-        QCOMPARE(test::orderCount(out + QStringLiteral("/velkora.db")), 300);
+        QCOMPARE(testing::orderCount(out + QStringLiteral("/velkora.db")), 300);
     }
 };
 

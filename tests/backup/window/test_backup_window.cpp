@@ -20,8 +20,8 @@
 
 using namespace velkora;
 using namespace velkora::backup;
-using velkora::test::orderCount;
-using velkora::test::writeFile;
+using velkora::testing::orderCount;
+using velkora::testing::writeFile;
 using velkora::ui::Answer;
 using velkora::ui::ScriptedPrompt;
 
