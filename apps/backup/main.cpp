@@ -1,5 +1,5 @@
 // Back-Up: archives the data folder of Velkora and restores it.
-#include "backup/window/tfbackup.h"
+#include "backup/window/backup_window.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslations);
 
-    velkora::backup::TFBackup window;
-    window.FormCreate();
+    velkora::backup::BackupWindow window;
+    window.start();
     window.show();
     return QApplication::exec();
 }

@@ -1,6 +1,6 @@
 #include "backup/engine/backup_file.h"
 #include "backup/window/backup_texts.h"
-#include "backup/window/tfbackup.h"
+#include "backup/window/backup_window.h"
 #include "base/app_paths.h"
 #include "base/clock.h"
 #include "base/instance_lock.h"
@@ -80,10 +80,10 @@ class TestBackupWindow : public QObject {
         return QDir(m_dir->path())
             .entryList({QStringLiteral("*.bck"), QStringLiteral("*.0*")}, QDir::Files);
     }
-    static QPushButton* button(TFBackup& w, const char* name) {
+    static QPushButton* button(BackupWindow& w, const char* name) {
         return w.findChild<QPushButton*>(QString::fromLatin1(name));
     }
-    static void chooseManual(TFBackup& w) {
+    static void chooseManual(BackupWindow& w) {
         w.findChild<QRadioButton*>(QStringLiteral("RBManual"))->setChecked(true);
     }
     // Extracts an archive with the engine alone, into a fresh folder.
@@ -118,8 +118,8 @@ private slots:
 
     void startAsksForTheAutomaticBackupBeforeShowing() {
         m_prompt.answer(Answer::No);
-        TFBackup w;
-        w.FormCreate();
+        BackupWindow w;
+        w.start();
         QCOMPARE(m_prompt.records().size(), 1);
         QCOMPARE(m_prompt.records().at(0).caption, texts::autoQuestionCaption);
         QCOMPARE(m_prompt.records().at(0).text, QStringLiteral("Realizar Back-up automático?"));
@@ -130,16 +130,16 @@ private slots:
     }
 
     void automaticBackupTwiceADayKeepsOneFile() {
-        TFBackup w;
+        BackupWindow w;
         bool disabledDuringRun = false;
-        auto progress = w.BackupFile().OnProgress;
-        w.BackupFile().OnProgress = [&](const QString& f, int p, bool& c) {
+        auto progress = w.engine().OnProgress;
+        w.engine().OnProgress = [&](const QString& f, int p, bool& c) {
             disabledDuringRun |=
                 !button(w, "BTBackup")->isEnabled() && !button(w, "BtRestaura")->isEnabled();
             progress(f, p, c);
         };
         m_prompt.answer(Answer::Yes);
-        w.FormCreate();
+        w.start();
         QVERIFY(disabledDuringRun);
         QCOMPARE(archives(), QStringList{QStringLiteral("17-12-2026.bck")});
         QCOMPARE(m_prompt.records().last().caption, texts::autoDoneCaption);
@@ -148,7 +148,7 @@ private slots:
 
         addOrders(100, 3);
         m_prompt.answer(Answer::Yes);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(archives(), QStringList{QStringLiteral("17-12-2026.bck")});
         const QString extracted = extract(programFolder() + QStringLiteral("17-12-2026.bck"));
         QVERIFY(!extracted.isEmpty());
@@ -159,23 +159,23 @@ private slots:
     }
 
     void stoppedBackupKeepsTheEarlierArchive() {
-        TFBackup w;
+        BackupWindow w;
         m_prompt.answer(Answer::Yes);
-        w.FormCreate();
+        w.start();
         const QString archive = programFolder() + QStringLiteral("17-12-2026.bck");
         const QByteArray first = readAll(archive);
         QVERIFY(!first.isEmpty());
 
         addOrders(100, 3);
-        auto progress = w.BackupFile().OnProgress;
-        w.BackupFile().OnProgress = [&](const QString& f, int p, bool& c) {
+        auto progress = w.engine().OnProgress;
+        w.engine().OnProgress = [&](const QString& f, int p, bool& c) {
             progress(f, p, c);
             if (!f.isEmpty())
                 c = false; // the user stops the run
         };
         m_prompt.clear();
         m_prompt.answer(Answer::Yes);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(m_prompt.texts(), QStringList{texts::autoQuestion});
         QCOMPARE(readAll(archive), first);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
@@ -190,11 +190,11 @@ private slots:
             c = char(x);
         }
         writeFile(dataDir() + QStringLiteral("/FOTOS.DAT"), noise);
-        TFBackup w;
+        BackupWindow w;
         m_prompt.answer(Answer::Yes);
         m_prompt.answer(Answer::Ok); // disk 2
         m_prompt.answer(Answer::Ok); // disk 3
-        w.FormCreate();
+        w.start();
         QCOMPARE(archives(),
                  (QStringList{QStringLiteral("17-12-2026.002"), QStringLiteral("17-12-2026.003"),
                               QStringLiteral("17-12-2026.bck")}));
@@ -205,7 +205,7 @@ private slots:
 
         QVERIFY(QFile::remove(dataDir() + QStringLiteral("/FOTOS.DAT")));
         m_prompt.answer(Answer::Yes);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(archives(), QStringList{QStringLiteral("17-12-2026.bck")});
         QVERIFY(!m_prompt.hasUnexpected());
     }
@@ -223,9 +223,9 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO pedidos (codigo) VALUES (%1)").arg(i)));
         QVERIFY(QFileInfo(dbPath() + QStringLiteral("-wal")).size() > 0);
 
-        TFBackup w;
+        BackupWindow w;
         m_prompt.answer(Answer::Yes);
-        w.FormCreate();
+        w.start();
         QVERIFY(q.exec(QStringLiteral("COMMIT")));
 
         const QString extracted = extract(programFolder() + QStringLiteral("17-12-2026.bck"));
@@ -243,9 +243,9 @@ private slots:
 
     void automaticRestoreTakesYesterdaysArchive() {
         {
-            TFBackup w;
+            BackupWindow w;
             m_prompt.answer(Answer::Yes);
-            w.FormCreate();
+            w.start();
         }
         addOrders(200, 10);
         writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
@@ -254,10 +254,10 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
         m_prompt.clear();
         m_prompt.answer(Answer::No); // no backup at start
-        TFBackup w;
-        w.FormCreate();
+        BackupWindow w;
+        w.start();
         m_prompt.answer(Answer::Yes);
-        w.BtRestauraClick();
+        w.onRestoreClicked();
         QCOMPARE(m_prompt.records().last().caption, texts::restoredCaption);
         QCOMPARE(m_prompt.records().last().text, QStringLiteral("Back-up restaurado com sucesso."));
         QCOMPARE(m_prompt.records().at(1).text, texts::restoreQuestion);
@@ -271,7 +271,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
         m_prompt.clear();
         m_prompt.answer(Answer::Yes);
-        w.BtRestauraClick();
+        w.onRestoreClicked();
         QCOMPARE(m_prompt.texts(), (QStringList{texts::restoreQuestion, texts::autoRestoreFailed}));
         QCOMPARE(m_prompt.records().last().icon, ui::Icon::Error);
         QCOMPARE(m_prompt.records().last().caption, QStringLiteral("A Restauração Falhou"));
@@ -296,12 +296,12 @@ private slots:
         writeFile(file, bytes);
         const QByteArray before = readAll(dataDir() + QStringLiteral("/CONFIG.INI"));
         m_prompt.answer(Answer::No);
-        TFBackup w;
-        w.FormCreate();
+        BackupWindow w;
+        w.start();
         chooseManual(w);
         m_prompt.clear();
         m_prompt.answerFile(file);
-        w.BtRestauraClick();
+        w.onRestoreClicked();
         QCOMPARE(m_prompt.texts(), messages);
         QCOMPARE(m_prompt.records().first().caption, QStringLiteral("Restaurando Back-up"));
         QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")), before);
@@ -312,27 +312,27 @@ private slots:
 
     void manualBackupToAChosenFile() {
         m_prompt.answer(Answer::No);
-        TFBackup w;
-        w.FormCreate();
+        BackupWindow w;
+        w.start();
         chooseManual(w);
         const QString file = m_dir->filePath(QStringLiteral("copia.bck"));
         m_prompt.answerFile(file);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(m_prompt.records().at(1).caption, QStringLiteral("Back-up"));
         QCOMPARE(m_prompt.records().last().text, QStringLiteral("Back-up efetuado com sucesso."));
         QCOMPARE(orderCount(extract(file) + QStringLiteral("/velkora.db")), 5);
         // Cancelling the dialog writes nothing and says nothing.
         m_prompt.clear();
         m_prompt.answerFile(std::nullopt);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(m_prompt.texts(), QStringList{});
     }
 
     void restoreIsRefusedWhileVelkoraRuns() {
         {
-            TFBackup w;
+            BackupWindow w;
             m_prompt.answer(Answer::Yes);
-            w.FormCreate();
+            w.start();
         }
         writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
         Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
@@ -340,9 +340,9 @@ private slots:
         QVERIFY(running.tryLock());
         m_prompt.clear();
         m_prompt.answer(Answer::No);
-        TFBackup w;
-        w.FormCreate();
-        w.BtRestauraClick();
+        BackupWindow w;
+        w.start();
+        w.onRestoreClicked();
         QCOMPARE(m_prompt.texts().last(), texts::programRunning);
         QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")),
                  QByteArray("[EMPRESA]\r\nNOME=OUTRA\r\n"));

@@ -1,4 +1,4 @@
-#include "backup/window/tfbackup.h"
+#include "backup/window/backup_window.h"
 
 #include "backup/engine/archive_format.h"
 #include "backup/window/archive_names.h"
@@ -27,70 +27,70 @@ namespace velkora::backup {
 
 using ui::Prompt;
 
-TFBackup::TFBackup(QWidget* parent)
+BackupWindow::BackupWindow(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_backupFile(new TBackupFile(this)), Gauge1(new QProgressBar(this)),
-      GroupBox1(new QGroupBox(texts::radioGroup, this)),
-      RBAuto(new QRadioButton(texts::radioAuto, GroupBox1)),
-      RBManual(new QRadioButton(texts::radioManual, GroupBox1)),
-      FileListBox1(new QListWidget(this)), Image1(new QLabel(this)),
-      BtRestaura(new QPushButton(texts::restoreButton, this)),
-      BTBackup(new QPushButton(texts::backupButton, this)), Label1(new QLabel(this)),
-      Edit1(new QLineEdit(texts::aliasName, this)) {
+      m_engine(new TBackupFile(this)), m_gauge(new QProgressBar(this)),
+      m_modeGroup(new QGroupBox(texts::radioGroup, this)),
+      m_automaticRadio(new QRadioButton(texts::radioAuto, m_modeGroup)),
+      m_manualRadio(new QRadioButton(texts::radioManual, m_modeGroup)),
+      m_fileList(new QListWidget(this)), m_picture(new QLabel(this)),
+      m_restoreButton(new QPushButton(texts::restoreButton, this)),
+      m_backupButton(new QPushButton(texts::backupButton, this)), m_dateLabel(new QLabel(this)),
+      m_aliasEdit(new QLineEdit(texts::aliasName, this)) {
     setObjectName(QStringLiteral("TFBackup"));
     setWindowTitle(texts::windowCaption);
-    m_backupFile->setObjectName(QStringLiteral("BackupFile"));
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    RBAuto->setObjectName(QStringLiteral("RBAuto"));
-    RBManual->setObjectName(QStringLiteral("RBManual"));
-    FileListBox1->setObjectName(QStringLiteral("FileListBox1"));
-    Image1->setObjectName(QStringLiteral("Image1"));
-    BtRestaura->setObjectName(QStringLiteral("BtRestaura"));
-    BTBackup->setObjectName(QStringLiteral("BTBackup"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    m_engine->setObjectName(QStringLiteral("BackupFile"));
+    m_gauge->setObjectName(QStringLiteral("Gauge1"));
+    m_modeGroup->setObjectName(QStringLiteral("GroupBox1"));
+    m_automaticRadio->setObjectName(QStringLiteral("RBAuto"));
+    m_manualRadio->setObjectName(QStringLiteral("RBManual"));
+    m_fileList->setObjectName(QStringLiteral("FileListBox1"));
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    m_restoreButton->setObjectName(QStringLiteral("BtRestaura"));
+    m_backupButton->setObjectName(QStringLiteral("BTBackup"));
+    m_dateLabel->setObjectName(QStringLiteral("Label1"));
+    m_aliasEdit->setObjectName(QStringLiteral("Edit1"));
 
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    Gauge1->setMinimumSize(460, 25);
-    RBAuto->setChecked(true);
-    Label1->hide();
-    Edit1->hide();
-    Image1->setPixmap(style()->standardPixmap(QStyle::SP_DriveHDIcon));
-    Image1->setScaledContents(true);
-    Image1->setFixedSize(48, 48);
-    BtRestaura->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    BTBackup->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    BtRestaura->setFlat(true);
-    BTBackup->setFlat(true);
-    BtRestaura->setAutoDefault(false);
-    BTBackup->setAutoDefault(false);
+    m_gauge->setRange(0, 100);
+    m_gauge->setValue(0);
+    m_gauge->setMinimumSize(460, 25);
+    m_automaticRadio->setChecked(true);
+    m_dateLabel->hide();
+    m_aliasEdit->hide();
+    m_picture->setPixmap(style()->standardPixmap(QStyle::SP_DriveHDIcon));
+    m_picture->setScaledContents(true);
+    m_picture->setFixedSize(48, 48);
+    m_restoreButton->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+    m_backupButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_restoreButton->setFlat(true);
+    m_backupButton->setFlat(true);
+    m_restoreButton->setAutoDefault(false);
+    m_backupButton->setAutoDefault(false);
 
-    auto* radios = new QVBoxLayout(GroupBox1);
-    radios->addWidget(RBAuto);
-    radios->addWidget(RBManual);
+    auto* radios = new QVBoxLayout(m_modeGroup);
+    radios->addWidget(m_automaticRadio);
+    radios->addWidget(m_manualRadio);
     auto* middle = new QHBoxLayout;
-    middle->addWidget(GroupBox1);
-    middle->addWidget(FileListBox1, 1);
+    middle->addWidget(m_modeGroup);
+    middle->addWidget(m_fileList, 1);
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(Image1);
+    bottom->addWidget(m_picture);
     bottom->addStretch(1);
-    bottom->addWidget(BtRestaura);
-    bottom->addWidget(BTBackup);
+    bottom->addWidget(m_restoreButton);
+    bottom->addWidget(m_backupButton);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Gauge1);
+    layout->addWidget(m_gauge);
     layout->addLayout(middle);
     layout->addLayout(bottom);
     resize(470, 174);
 
-    connect(BTBackup, &QPushButton::clicked, this, &TFBackup::BTBackupClick);
-    connect(BtRestaura, &QPushButton::clicked, this, &TFBackup::BtRestauraClick);
+    connect(m_backupButton, &QPushButton::clicked, this, &BackupWindow::onBackupClicked);
+    connect(m_restoreButton, &QPushButton::clicked, this, &BackupWindow::onRestoreClicked);
 
-    TBackupFile& engine = *m_backupFile;
-    engine.OnProgress = [this](const QString& f, int p, bool& c) { BackupFileProgress(f, p, c); };
-    engine.OnError = [this](int e, const QString& t) { BackupFileError(e, t); };
+    TBackupFile& engine = *m_engine;
+    engine.OnProgress = [this](const QString& f, int p, bool& c) { onEngineProgress(f, p, c); };
+    engine.OnError = [this](int e, const QString& t) { onEngineError(e, t); };
     engine.processEvents = [] { QCoreApplication::processEvents(); };
     engine.askDisk = [this](const QString& text) {
         return Prompt::current().message(this, {QApplication::applicationName(), text,
@@ -99,19 +99,19 @@ TFBackup::TFBackup(QWidget* parent)
     };
 }
 
-TFBackup::~TFBackup() = default;
+BackupWindow::~BackupWindow() = default;
 
-void TFBackup::FormCreate() {
-    BTBackupClick();
+void BackupWindow::start() {
+    onBackupClicked();
 }
 
-QString TFBackup::programFolder() const {
+QString BackupWindow::programFolder() const {
     return ArchiveNames::withSeparator(AppPaths::programDir());
 }
 
-void TFBackup::runGuarded(const std::function<void()>& action) {
-    BTBackup->setEnabled(false);
-    BtRestaura->setEnabled(false);
+void BackupWindow::runGuarded(const std::function<void()>& action) {
+    m_backupButton->setEnabled(false);
+    m_restoreButton->setEnabled(false);
     m_running = true;
     m_stopRequested = false;
     try {
@@ -125,21 +125,21 @@ void TFBackup::runGuarded(const std::function<void()>& action) {
         Prompt::error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
     }
     m_running = false;
-    BTBackup->setEnabled(true);
-    BtRestaura->setEnabled(true);
+    m_backupButton->setEnabled(true);
+    m_restoreButton->setEnabled(true);
     if (m_closeRequested)
         close();
 }
 
-void TFBackup::BTBackupClick() {
+void BackupWindow::onBackupClicked() {
     const QDate today = Clock::today();
-    Label1->setText(ArchiveNames::dateText(today));
+    m_dateLabel->setText(ArchiveNames::dateText(today));
     runGuarded([this, today] {
-        const DataLocation data = DataLocation::of(Edit1->text());
-        FileListBox1->clear();
-        FileListBox1->addItem(data.fileListEntry());
-        BackupActions actions(*m_backupFile);
-        if (RBAuto->isChecked()) {
+        const DataLocation data = DataLocation::of(m_aliasEdit->text());
+        m_fileList->clear();
+        m_fileList->addItem(data.fileListEntry());
+        BackupActions actions(*m_engine);
+        if (m_automaticRadio->isChecked()) {
             if (Prompt::yesNo(this, texts::autoQuestionCaption, texts::autoQuestion)) {
                 if (actions.backup(data, ArchiveNames::automatic(programFolder(), today)))
                     Prompt::info(this, texts::autoDoneCaption,
@@ -147,7 +147,7 @@ void TFBackup::BTBackupClick() {
                                      programFolder() + QLatin1Char('"'));
             }
         }
-        if (RBManual->isChecked()) {
+        if (m_manualRadio->isChecked()) {
             const auto file = Prompt::current().fileName(
                 this, {ui::FileRequest::Kind::Save, texts::saveTitle, texts::saveFilter,
                        QStringLiteral("bck"), QDir::homePath()});
@@ -157,30 +157,30 @@ void TFBackup::BTBackupClick() {
     });
 }
 
-void TFBackup::BtRestauraClick() {
+void BackupWindow::onRestoreClicked() {
     const QDate yesterday = Clock::today().addDays(-1);
-    Label1->setText(ArchiveNames::dateText(yesterday));
+    m_dateLabel->setText(ArchiveNames::dateText(yesterday));
     runGuarded([this, yesterday] {
         if (BackupActions::programRunning()) {
             Prompt::error(this, texts::engineErrorCaption, texts::programRunning);
             return;
         }
-        BackupActions actions(*m_backupFile);
-        if (RBAuto->isChecked()) {
+        BackupActions actions(*m_engine);
+        if (m_automaticRadio->isChecked()) {
             if (Prompt::yesNo(this, texts::restoreQuestionCaption, texts::restoreQuestion)) {
                 const QString archive = ArchiveNames::automatic(programFolder(), yesterday);
-                if (actions.restore(DataLocation::of(Edit1->text()), archive))
+                if (actions.restore(DataLocation::of(m_aliasEdit->text()), archive))
                     Prompt::info(this, texts::restoredCaption, texts::restoredText);
                 else
                     Prompt::error(this, texts::restoreFailedCaption, texts::autoRestoreFailed);
             }
         }
-        if (RBManual->isChecked()) {
+        if (m_manualRadio->isChecked()) {
             const auto file = Prompt::current().fileName(
                 this, {ui::FileRequest::Kind::Open, texts::openTitle, texts::openFilter,
                        QStringLiteral("bck"), QDir::homePath()});
             if (file) {
-                if (actions.restore(DataLocation::of(Edit1->text()), *file))
+                if (actions.restore(DataLocation::of(m_aliasEdit->text()), *file))
                     Prompt::info(this, texts::restoredCaption, texts::restoredText);
                 else
                     Prompt::error(this, texts::restoreFailedCaption, texts::manualRestoreFailed);
@@ -189,17 +189,17 @@ void TFBackup::BtRestauraClick() {
     });
 }
 
-void TFBackup::BackupFileProgress(const QString&, int percent, bool& cont) {
-    Gauge1->setValue(percent);
+void BackupWindow::onEngineProgress(const QString&, int percent, bool& cont) {
+    m_gauge->setValue(percent);
     if (m_stopRequested)
         cont = false;
 }
 
-void TFBackup::BackupFileError(int, const QString&) {
+void BackupWindow::onEngineError(int, const QString&) {
     Prompt::error(this, texts::engineErrorCaption, texts::engineError);
 }
 
-void TFBackup::closeEvent(QCloseEvent* event) {
+void BackupWindow::closeEvent(QCloseEvent* event) {
     if (m_running) {
         // Stop the run at the next block; the window closes once it has ended.
         m_stopRequested = true;

@@ -17,46 +17,46 @@ namespace velkora::backup {
 
 // The Back-Up program's window: automatic (one archive a day beside the
 // program) or manual backups of the data folder, and their restore.
-class TFBackup : public QWidget {
+class BackupWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TFBackup(QWidget* parent = nullptr);
-    ~TFBackup() override;
+    explicit BackupWindow(QWidget* parent = nullptr);
+    ~BackupWindow() override;
 
     // The start of the program: the automatic backup question comes first,
     // before the window is shown.
-    void FormCreate();
+    void start();
 
-    TBackupFile& BackupFile() { return *m_backupFile; }
+    TBackupFile& engine() { return *m_engine; }
     bool running() const { return m_running; }
 
 public slots:
-    void BTBackupClick();
-    void BtRestauraClick();
+    void onBackupClicked();
+    void onRestoreClicked();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void BackupFileProgress(const QString& filename, int percent, bool& cont);
-    void BackupFileError(int error, const QString& text);
+    void onEngineProgress(const QString& filename, int percent, bool& cont);
+    void onEngineError(int error, const QString& text);
     // Runs one action with both buttons disabled, re-enabled whatever happens;
     // failures the engine raises reach the standard error box.
     void runGuarded(const std::function<void()>& action);
     QString programFolder() const;
 
-    TBackupFile* m_backupFile;
-    QProgressBar* Gauge1;
-    QGroupBox* GroupBox1;
-    QRadioButton* RBAuto;
-    QRadioButton* RBManual;
-    QListWidget* FileListBox1;
-    QLabel* Image1;
-    QPushButton* BtRestaura;
-    QPushButton* BTBackup;
-    QLabel* Label1;
-    QLineEdit* Edit1;
+    TBackupFile* m_engine;
+    QProgressBar* m_gauge;
+    QGroupBox* m_modeGroup;
+    QRadioButton* m_automaticRadio;
+    QRadioButton* m_manualRadio;
+    QListWidget* m_fileList;
+    QLabel* m_picture;
+    QPushButton* m_restoreButton;
+    QPushButton* m_backupButton;
+    QLabel* m_dateLabel;
+    QLineEdit* m_aliasEdit;
     bool m_running = false;
     bool m_stopRequested = false;
     bool m_closeRequested = false;
