@@ -13,6 +13,20 @@ struct ListedFile {
     QString storedName; // the name written into the archive: native path in lower case
 };
 
+// A file of a listed folder that the archive does not hold as it is.
+struct LeftOutFile {
+    enum class Reason {
+        SameArchivedName,     // its archived name is that of another file (case, characters)
+        SymbolicLink,         // a link: neither it nor what it points at is archived
+        NameChanged,          // archived, under a name with '?' for characters outside Windows-1252
+        ChangedWhileArchived, // got shorter while it was archived: a restore refuses it
+    };
+    QString path;
+    Reason reason;
+    QString other; // SameArchivedName: the file archived under that name;
+                   // NameChanged: the name it is archived under
+};
+
 struct FileListOptions {
     // Take only files whose archive attribute is set.
     bool incremental = false;
@@ -28,7 +42,11 @@ struct FileListOptions {
 // Masks use "*" and "?" and match without regard to case; "*.*" matches every
 // file. On a case-sensitive file system the folder of a mask is also found
 // when its case differs.
-QList<ListedFile> expandFileList(const QStringList& entries, const FileListOptions& options);
+// Temporary files of ours (a file being restored, an archive being written,
+// a database copy, the folder's lock) and the volumes of the archive are
+// left out silently; links and name clashes are reported in leftOut.
+QList<ListedFile> expandFileList(const QStringList& entries, const FileListOptions& options,
+                                 QList<LeftOutFile>* leftOut = nullptr);
 
 // True when name matches mask ("*", "?"; "x.*" also matches "x"), ignoring case.
 bool matchesMask(const QString& name, const QString& mask);
