@@ -3,6 +3,7 @@
 #include "backup/engine/archive_format.h"
 #include "backup/window/archive_names.h"
 #include "backup/window/backup_actions.h"
+#include "backup/window/backup_report.h"
 #include "backup/window/backup_texts.h"
 #include "base/app_paths.h"
 #include "base/clock.h"
@@ -109,13 +110,14 @@ QString BackupWindow::programFolder() const {
     return ArchiveNames::withSeparator(AppPaths::programDir());
 }
 
-void BackupWindow::runGuarded(const std::function<void()>& action) {
+void BackupWindow::runGuarded(const std::function<bool()>& action) {
     m_backupButton->setEnabled(false);
     m_restoreButton->setEnabled(false);
     m_running = true;
     m_stopRequested = false;
+    bool succeeded = false;
     try {
-        action();
+        succeeded = action();
     } catch (const std::bad_alloc& e) {
         Prompt::error(this, QApplication::applicationName(),
                       texts::memoryProblem + QString::fromLocal8Bit(e.what()));
@@ -124,11 +126,41 @@ void BackupWindow::runGuarded(const std::function<void()>& action) {
     } catch (const std::exception& e) {
         Prompt::error(this, QApplication::applicationName(), QString::fromUtf8(e.what()));
     }
+    // A run that did not complete leaves no full gauge behind.
+    if (!succeeded)
+        m_gauge->setValue(0);
     m_running = false;
     m_backupButton->setEnabled(true);
     m_restoreButton->setEnabled(true);
     if (m_closeRequested)
         close();
+}
+
+void BackupWindow::reportBackupDone(const DataLocation& data, const QString& caption,
+                                    const QString& text) {
+    const QString notes = BackupReport::notes(data, m_engine->leftOut());
+    if (notes.isEmpty())
+        Prompt::info(this, caption, text);
+    else
+        Prompt::current().message(this, {caption, text + QStringLiteral("\n\n") + notes,
+                                         ui::Icon::Warning, ui::Buttons::Ok});
+}
+
+bool BackupWindow::restoreFrom(const QString& archive, const QString& failureText) {
+    const DataLocation data = DataLocation::of(m_aliasEdit->text());
+    QString why;
+    const auto hold = BackupActions::takeForRestore(data, &why);
+    if (!hold) {
+        Prompt::error(this, texts::engineErrorCaption, texts::folderInUse.arg(why));
+        return false;
+    }
+    BackupActions actions(*m_engine);
+    if (actions.restore(data, archive)) {
+        Prompt::info(this, texts::restoredCaption, texts::restoredText);
+        return true;
+    }
+    Prompt::error(this, texts::restoreFailedCaption, failureText);
+    return false;
 }
 
 void BackupWindow::onBackupClicked() {
@@ -138,22 +170,29 @@ void BackupWindow::onBackupClicked() {
         const DataLocation data = DataLocation::of(m_aliasEdit->text());
         m_fileList->clear();
         m_fileList->addItem(data.fileListEntry());
+        m_engine->setMaxSize(BackupActions::volumeSize());
         BackupActions actions(*m_engine);
+        bool succeeded = true;
         if (m_automaticRadio->isChecked()) {
             if (Prompt::yesNo(this, texts::autoQuestionCaption, texts::autoQuestion)) {
-                if (actions.backup(data, ArchiveNames::automatic(programFolder(), today)))
-                    Prompt::info(this, texts::autoDoneCaption,
-                                 texts::autoDoneText + QLatin1Char('\n') + QLatin1Char('"') +
-                                     programFolder() + QLatin1Char('"'));
+                succeeded = actions.backup(data, ArchiveNames::automatic(programFolder(), today));
+                if (succeeded)
+                    reportBackupDone(data, texts::autoDoneCaption,
+                                     texts::autoDoneText + QLatin1Char('\n') + QLatin1Char('"') +
+                                         programFolder() + QLatin1Char('"'));
             }
         }
         if (m_manualRadio->isChecked()) {
             const auto file = Prompt::current().fileName(
                 this, {ui::FileRequest::Kind::Save, texts::saveTitle, texts::saveFilter,
                        QStringLiteral("bck"), QDir::homePath()});
-            if (file && actions.backup(data, *file))
-                Prompt::info(this, texts::manualDoneCaption, texts::manualDoneText);
+            if (file) {
+                succeeded = actions.backup(data, *file);
+                if (succeeded)
+                    reportBackupDone(data, texts::manualDoneCaption, texts::manualDoneText);
+            }
         }
+        return succeeded;
     });
 }
 
@@ -163,29 +202,22 @@ void BackupWindow::onRestoreClicked() {
     runGuarded([this, yesterday] {
         if (BackupActions::programRunning()) {
             Prompt::error(this, texts::engineErrorCaption, texts::programRunning);
-            return;
+            return false;
         }
-        BackupActions actions(*m_engine);
+        bool succeeded = true;
         if (m_automaticRadio->isChecked()) {
-            if (Prompt::yesNo(this, texts::restoreQuestionCaption, texts::restoreQuestion)) {
-                const QString archive = ArchiveNames::automatic(programFolder(), yesterday);
-                if (actions.restore(DataLocation::of(m_aliasEdit->text()), archive))
-                    Prompt::info(this, texts::restoredCaption, texts::restoredText);
-                else
-                    Prompt::error(this, texts::restoreFailedCaption, texts::autoRestoreFailed);
-            }
+            if (Prompt::yesNo(this, texts::restoreQuestionCaption, texts::restoreQuestion))
+                succeeded = restoreFrom(ArchiveNames::automatic(programFolder(), yesterday),
+                                        texts::autoRestoreFailed);
         }
         if (m_manualRadio->isChecked()) {
             const auto file = Prompt::current().fileName(
                 this, {ui::FileRequest::Kind::Open, texts::openTitle, texts::openFilter,
                        QStringLiteral("bck"), QDir::homePath()});
-            if (file) {
-                if (actions.restore(DataLocation::of(m_aliasEdit->text()), *file))
-                    Prompt::info(this, texts::restoredCaption, texts::restoredText);
-                else
-                    Prompt::error(this, texts::restoreFailedCaption, texts::manualRestoreFailed);
-            }
+            if (file)
+                succeeded = restoreFrom(*file, texts::manualRestoreFailed);
         }
+        return succeeded;
     });
 }
 
@@ -196,7 +228,10 @@ void BackupWindow::onEngineProgress(const QString&, int percent, bool& cont) {
 }
 
 void BackupWindow::onEngineError(int, const QString&) {
-    Prompt::error(this, texts::engineErrorCaption, texts::engineError);
+    QString text = texts::engineError;
+    if (const auto failure = m_engine->writeFailure())
+        text += QStringLiteral("\n\n") + BackupReport::writeFailure(*failure);
+    Prompt::error(this, texts::engineErrorCaption, text);
 }
 
 void BackupWindow::closeEvent(QCloseEvent* event) {

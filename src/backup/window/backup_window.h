@@ -15,6 +15,8 @@ class QRadioButton;
 
 namespace velkora::backup {
 
+struct DataLocation;
+
 // The Back-Up program's window: automatic (one archive a day beside the
 // program) or manual backups of the data folder, and their restore.
 class BackupWindow : public QWidget {
@@ -43,7 +45,12 @@ private:
     void onEngineError(int error, const QString& text);
     // Runs one action with both buttons disabled, re-enabled whatever happens;
     // failures the engine raises reach the standard error box.
-    void runGuarded(const std::function<void()>& action);
+    // A run that fails sets the gauge back to 0.
+    void runGuarded(const std::function<bool()>& action);
+    // Success, or a warning when the archive does not hold everything.
+    void reportBackupDone(const DataLocation& data, const QString& caption, const QString& text);
+    // Takes the data folder and restores archive into it, with the messages.
+    bool restoreFrom(const QString& archive, const QString& failureText);
     QString programFolder() const;
 
     TBackupFile* m_engine;

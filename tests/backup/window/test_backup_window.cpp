@@ -3,12 +3,14 @@
 #include "backup/window/backup_window.h"
 #include "base/app_paths.h"
 #include "base/clock.h"
+#include "base/data_folder_lock.h"
 #include "base/instance_lock.h"
 #include "data/database.h"
 #include "ui/scripted_prompt.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -76,6 +78,19 @@ class TestBackupWindow : public QObject {
                                           "(%1, 'BALCAO', 'NAO')")
                                .arg(i)));
     }
+    // 3 MiB that do not compress: more than two volumes of 1,400,000 bytes.
+    QByteArray m_noise;
+    const QByteArray& noise() {
+        if (m_noise.isEmpty()) {
+            m_noise.resize(3 * 1024 * 1024);
+            quint32 x = 2463534242u;
+            for (char& c : m_noise) {
+                x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+                c = char(x);
+            }
+        }
+        return m_noise;
+    }
     QStringList archives() const {
         return QDir(m_dir->path())
             .entryList({QStringLiteral("*.bck"), QStringLiteral("*.0*")}, QDir::Files);
@@ -101,6 +116,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        m_noise.clear();
         AppPaths::setProgramDir(m_dir->path());
         qputenv("VELKORA_ALIASES", QFile::encodeName(m_dir->filePath(QStringLiteral("none.ini"))));
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
@@ -346,6 +362,109 @@ private slots:
         QCOMPARE(m_prompt.texts().last(), texts::programRunning);
         QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")),
                  QByteArray("[EMPRESA]\r\nNOME=OUTRA\r\n"));
+    }
+
+    // Another program (of any user) holding the data folder refuses the
+    // restore, whatever the per-user check says.
+    void restoreIsRefusedWhileTheDataFolderIsHeld() {
+        {
+            BackupWindow w;
+            m_prompt.answer(Answer::Yes);
+            w.start();
+        }
+        writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
+        Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+        const auto held = DataFolderLock::tryAcquire(dataDir(), DataFolderLock::Mode::Shared);
+        QVERIFY(held);
+        m_prompt.clear();
+        m_prompt.answer(Answer::No);
+        m_prompt.answer(Answer::Yes);
+        BackupWindow w;
+        w.start();
+        w.onRestoreClicked();
+        QVERIFY2(
+            m_prompt.texts().last().startsWith(QStringLiteral("Os dados do Velkora estão em uso")),
+            qPrintable(m_prompt.texts().last()));
+        QCOMPARE(m_prompt.records().last().icon, ui::Icon::Error);
+        QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")),
+                 QByteArray("[EMPRESA]\r\nNOME=OUTRA\r\n"));
+        QVERIFY(!m_prompt.hasUnexpected());
+    }
+
+    // After a run that failed the gauge is back at 0.
+    void failedRunSetsTheGaugeBackToZero() {
+        const QString file = m_dir->filePath(QStringLiteral("outro.bck"));
+        writeFile(file, le32(7) + "Back-up" + le32(10) + le32(1) + le32(10) + "config.ini" +
+                            le32(0x5A8E5000) + "XYZW" + QByteArray(16, '\0'));
+        m_prompt.answer(Answer::No);
+        BackupWindow w;
+        w.start();
+        chooseManual(w);
+        m_prompt.answerFile(file);
+        w.onRestoreClicked();
+        QCOMPARE(m_prompt.texts().last(), texts::manualRestoreFailed);
+        QCOMPARE(w.findChild<QProgressBar*>(QStringLiteral("Gauge1"))->value(), 0);
+    }
+
+    // With the alias on a database server the archive holds the settings
+    // folder only, and the message says so and how to copy the server.
+    void serverDatabaseIsNotInTheArchiveAndTheMessageSaysSo() {
+        const QString aliases = m_dir->filePath(QStringLiteral("aliases.ini"));
+        writeFile(aliases, "[Velkora]\ndriver=postgres\nhost=10.0.0.5\ndatabase=velkora\n"
+                           "user=caixa\n");
+        qputenv("VELKORA_ALIASES", QFile::encodeName(aliases));
+        m_prompt.answer(Answer::Yes);
+        BackupWindow w;
+        w.start();
+        const auto& done = m_prompt.records().last();
+        QCOMPARE(done.caption, texts::autoDoneCaption);
+        QCOMPARE(done.icon, ui::Icon::Warning);
+        QVERIFY(done.text.startsWith(texts::autoDoneText));
+        QVERIFY(done.text.contains(QStringLiteral("NÃO estão neste arquivo")));
+        QVERIFY(done.text.contains(QStringLiteral("pg_dump")));
+        QVERIFY(done.text.contains(QStringLiteral("velkora em 10.0.0.5")));
+    }
+
+    // Files the archive cannot hold as they are turn success into a warning
+    // that names them.
+    void filesLeftOutTurnSuccessIntoAWarning() {
+        writeFile(dataDir() + QStringLiteral("/config.ini"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
+        m_prompt.answer(Answer::Yes);
+        BackupWindow w;
+        w.start();
+        const auto& done = m_prompt.records().last();
+        QCOMPARE(done.caption, texts::autoDoneCaption);
+        QCOMPARE(done.icon, ui::Icon::Warning);
+        QVERIFY(done.text.contains(texts::leftOutHeading));
+        QVERIFY(done.text.contains(QStringLiteral("não foi guardado")));
+    }
+
+    // The installation sets the volume size in CONFIG.INI; 0 writes one
+    // file, and a value that is not a size keeps 1,400,000 bytes.
+    void volumeSizeFromTheSettingsFile_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<int>("files");
+        QTest::newRow("one file") << QByteArray("TAMANHO_VOLUME=0") << 1;
+        QTest::newRow("two megabytes") << QByteArray("tamanho_volume = 2000000") << 2;
+        QTest::newRow("not a number") << QByteArray("TAMANHO_VOLUME=grande") << 3;
+        QTest::newRow("missing") << QByteArray() << 3;
+    }
+    void volumeSizeFromTheSettingsFile() {
+        QFETCH(QByteArray, setting);
+        QFETCH(int, files);
+        writeFile(dataDir() + QStringLiteral("/CONFIG.INI"),
+                  "[EMPRESA]\r\nNOME=PIZZARIA\r\n[Backup]\r\n" + setting + "\r\n");
+        writeFile(dataDir() + QStringLiteral("/FOTOS.DAT"), noise());
+        m_prompt.answer(Answer::Yes);
+        for (int i = 1; i < files; ++i)
+            m_prompt.answer(Answer::Ok);
+        BackupWindow w;
+        w.start();
+        QCOMPARE(archives().size(), files);
+        QVERIFY(!m_prompt.hasUnexpected());
+        QCOMPARE(readAll(extract(programFolder() + QStringLiteral("17-12-2026.bck")) +
+                         QStringLiteral("/fotos.dat")),
+                 noise());
     }
 };
 
