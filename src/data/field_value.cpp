@@ -1,5 +1,6 @@
 #include "data/field_value.h"
 
+#include "base/program_identity.h"
 #include "data/data_error.h"
 
 #include <QDateTime>
@@ -12,7 +13,6 @@ namespace velkora::data::field_value {
 
 namespace {
 
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 
 bool isNull(const QVariant& v) {
@@ -46,7 +46,7 @@ std::optional<double> parseNumber(const QString& raw) {
     c.setNumberOptions(QLocale::RejectGroupSeparator);
     double d = c.toDouble(text, &ok);
     if (!ok)
-        d = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(text, &ok);
+        d = brazilianLocale().toDouble(text, &ok);
     if (!ok || !std::isfinite(d))
         return std::nullopt;
     return d;

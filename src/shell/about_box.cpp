@@ -1,7 +1,9 @@
 #include "shell/about_box.h"
 
+#include "base/program_identity.h"
 #include "base/version.h"
 #include "shell/picture_view.h"
+#include "ui/company_colours.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
@@ -11,7 +13,7 @@
 
 namespace velkora::shell {
 
-TfrmSobre::TfrmSobre(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("TfrmSobre"));
@@ -28,7 +30,7 @@ TfrmSobre::TfrmSobre(QWidget* parent)
     font.setBold(true);
     title->setFont(font);
     QPalette titlePal = title->palette();
-    titlePal.setColor(QPalette::WindowText, QColor(0x00, 0x2E, 0x5B));
+    titlePal.setColor(QPalette::WindowText, ui::kCompanyBlue);
     title->setPalette(titlePal);
     auto* shadow = new QGraphicsDropShadowEffect(title);
     shadow->setOffset(2, 2);
@@ -51,8 +53,8 @@ TfrmSobre::TfrmSobre(QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QString TfrmSobre::titleText() {
-    return QStringLiteral("Velkora- Versão ") + Version::current().text();
+QString AboutBox::titleText() {
+    return kProgramName + QStringLiteral("- Versão ") + Version::current().text();
 }
 
 } // namespace velkora::shell

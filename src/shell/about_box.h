@@ -5,11 +5,11 @@
 namespace velkora::shell {
 
 // The about box: the program's name and four-part version over its picture.
-class TfrmSobre : public QDialog {
+class AboutBox : public QDialog {
     Q_OBJECT
 
 public:
-    explicit TfrmSobre(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     // "Velkora- Versão 1.0.0.1"
     static QString titleText();

@@ -2,10 +2,12 @@
 
 #include "base/app_paths.h"
 #include "base/clock.h"
+#include "base/program_identity.h"
 #include "data/profile_file.h"
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
 #include "shell/status_texts.h"
+#include "ui/company_colours.h"
 #include "ui/prompt.h"
 
 #include <QApplication>
@@ -30,9 +32,6 @@
 namespace velkora::shell {
 
 namespace {
-
-const QColor kToolBarColour(0x00, 0x2E, 0x5B);
-const QColor kPanelTitleColour(0x00, 0x00, 0x40);
 
 void paint(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
     QPalette pal = widget->palette();
@@ -66,13 +65,13 @@ QLabel* statusPane(QWidget* parent, const char* name) {
 
 } // namespace
 
-TfrmPrincipal::TfrmPrincipal(ProgramLauncher& launcher, QWidget* parent)
+MainWindow::MainWindow(ProgramLauncher& launcher, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       m_launcher(launcher), m_settings(MainSettings::load(data::ProfileFile::config())) {
     setObjectName(QStringLiteral("TfrmPrincipal"));
-    setWindowTitle(QStringLiteral("Velkora 1.0"));
+    setWindowTitle(mainWindowTitle());
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -85,28 +84,28 @@ TfrmPrincipal::TfrmPrincipal(ProgramLauncher& launcher, QWidget* parent)
     buildStatusBar();
 
     showPicture();
-    Label52->setText(m_settings.dataMovimento);
-    VerificaAdmin(); // nobody has logged in yet: administrator functions stay hidden
+    m_businessDateLabel->setText(m_settings.dataMovimento);
+    applyAccessRights(); // nobody has logged in yet: administrator functions stay hidden
 
     // The window sees every key first: shortcuts and the Caps/Num Lock panes.
     qApp->installEventFilter(this);
 }
 
-TfrmPrincipal::~TfrmPrincipal() = default;
+MainWindow::~MainWindow() = default;
 
-QWidget* TfrmPrincipal::buildToolBar() {
-    PANINICIO = new QFrame(this);
-    PANINICIO->setObjectName(QStringLiteral("PANINICIO"));
-    PANINICIO->setFixedHeight(169);
-    PANINICIO->setAutoFillBackground(true);
-    paint(PANINICIO, QPalette::Window, kToolBarColour);
-    auto* row = new QHBoxLayout(PANINICIO);
+QWidget* MainWindow::buildToolBar() {
+    m_toolBar = new QFrame(this);
+    m_toolBar->setObjectName(QStringLiteral("PANINICIO"));
+    m_toolBar->setFixedHeight(169);
+    m_toolBar->setAutoFillBackground(true);
+    paint(m_toolBar, QPalette::Window, ui::kCompanyBlue);
+    auto* row = new QHBoxLayout(m_toolBar);
     row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(4);
 
     const auto button = [&](const char* name, const QString& caption, QStyle::StandardPixmap pic,
                             const QColor& colour) {
-        auto* b = new QToolButton(PANINICIO);
+        auto* b = new QToolButton(m_toolBar);
         b->setObjectName(QLatin1String(name));
         b->setText(caption);
         b->setIcon(style()->standardIcon(pic));
@@ -121,51 +120,52 @@ QWidget* TfrmPrincipal::buildToolBar() {
         return b;
     };
     const QColor blue(Qt::blue);
-    SpeedButton1 =
+    m_customersButton =
         button("SpeedButton1", QStringLiteral("&Clientes (F2)"), QStyle::SP_DirHomeIcon, blue);
-    SpeedButton4 =
+    m_salesButton =
         button("SpeedButton4", QStringLiteral("&Vendas (F3)"), QStyle::SP_DialogApplyButton, blue);
-    SpeedButton2 =
+    m_deliveriesButton =
         button("SpeedButton2", QStringLiteral("&Entregas (F4)"), QStyle::SP_ArrowForward, blue);
-    SBfuncionario = button("SBfuncionario", QStringLiteral("F&uncionários"),
-                           QStyle::SP_FileDialogDetailedView, blue);
-    SBprodutos = button("SBprodutos", QStringLiteral("&Produtos"), QStyle::SP_FileIcon, blue);
-    SBcaixa = button("SBcaixa", QStringLiteral("C&aixa Diário"), QStyle::SP_DialogSaveButton, blue);
-    SbtConfig = button("SbtConfig", QStringLiteral("C&onfiguções"),
-                       QStyle::SP_FileDialogContentsView, blue);
-    SpeedButton6 =
+    m_employeesButton = button("SBfuncionario", QStringLiteral("F&uncionários"),
+                               QStyle::SP_FileDialogDetailedView, blue);
+    m_productsButton = button("SBprodutos", QStringLiteral("&Produtos"), QStyle::SP_FileIcon, blue);
+    m_dailyCashButton =
+        button("SBcaixa", QStringLiteral("C&aixa Diário"), QStyle::SP_DialogSaveButton, blue);
+    m_settingsButton = button("SbtConfig", QStringLiteral("C&onfiguções"),
+                              QStyle::SP_FileDialogContentsView, blue);
+    m_exitButton =
         button("SpeedButton6", QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton, Qt::red);
     row->addStretch(1);
 
     // The windows behind these buttons are not part of the program yet.
-    for (QToolButton* b :
-         {SpeedButton1, SpeedButton2, SBfuncionario, SBprodutos, SBcaixa, SbtConfig})
+    for (QToolButton* b : {m_customersButton, m_deliveriesButton, m_employeesButton,
+                           m_productsButton, m_dailyCashButton, m_settingsButton})
         b->setEnabled(false);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TfrmPrincipal::SpeedButton4Click);
-    connect(SpeedButton6, &QToolButton::clicked, this, &TfrmPrincipal::close);
-    return PANINICIO;
+    connect(m_salesButton, &QToolButton::clicked, this, &MainWindow::onSalesClicked);
+    connect(m_exitButton, &QToolButton::clicked, this, &MainWindow::close);
+    return m_toolBar;
 }
 
-QWidget* TfrmPrincipal::buildCentralArea() {
-    Panel4 = new QFrame(this);
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    Panel4->setAutoFillBackground(true);
-    paint(Panel4, QPalette::Window, Qt::white);
-    auto* grid = new QGridLayout(Panel4);
+QWidget* MainWindow::buildCentralArea() {
+    m_centralPanel = new QFrame(this);
+    m_centralPanel->setObjectName(QStringLiteral("Panel4"));
+    m_centralPanel->setAutoFillBackground(true);
+    paint(m_centralPanel, QPalette::Window, Qt::white);
+    auto* grid = new QGridLayout(m_centralPanel);
     grid->setContentsMargins(8, 8, 8, 8);
 
     // Everything shares one cell: the picture fills it, the rest floats over.
-    Image1 = new PictureView(Panel4);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    grid->addWidget(Image1, 0, 0);
+    m_picture = new PictureView(m_centralPanel);
+    m_picture->setObjectName(QStringLiteral("Image1"));
+    grid->addWidget(m_picture, 0, 0);
 
-    auto* title = new QLabel(QStringLiteral("Painel (Mesas)"), Panel4);
+    auto* title = new QLabel(QStringLiteral("Painel (Mesas)"), m_centralPanel);
     title->setObjectName(QStringLiteral("lblPainelMesas"));
     title->setFont(boldFont(QStringLiteral("Verdana"), 14));
-    paint(title, QPalette::WindowText, kPanelTitleColour);
+    paint(title, QPalette::WindowText, ui::kPanelTitleNavy);
     grid->addWidget(title, 0, 0, Qt::AlignTop | Qt::AlignLeft);
 
-    auto* dateBox = new QWidget(Panel4);
+    auto* dateBox = new QWidget(m_centralPanel);
     auto* dateColumn = new QVBoxLayout(dateBox);
     dateColumn->setContentsMargins(0, 0, 0, 0);
     auto* dateTitle = new QLabel(QStringLiteral("Data do Caixa"), dateBox);
@@ -174,34 +174,34 @@ QWidget* TfrmPrincipal::buildCentralArea() {
     underlined.setUnderline(true);
     dateTitle->setFont(underlined);
     paint(dateTitle, QPalette::WindowText, Qt::blue);
-    Label52 = new QLabel(dateBox);
-    Label52->setObjectName(QStringLiteral("Label52"));
-    Label52->setFont(boldFont(QStringLiteral("Verdana"), 14));
-    paint(Label52, QPalette::WindowText, Qt::red);
+    m_businessDateLabel = new QLabel(dateBox);
+    m_businessDateLabel->setObjectName(QStringLiteral("Label52"));
+    m_businessDateLabel->setFont(boldFont(QStringLiteral("Verdana"), 14));
+    paint(m_businessDateLabel, QPalette::WindowText, Qt::red);
     dateColumn->addWidget(dateTitle, 0, Qt::AlignRight);
-    dateColumn->addWidget(Label52, 0, Qt::AlignRight);
+    dateColumn->addWidget(m_businessDateLabel, 0, Qt::AlignRight);
     grid->addWidget(dateBox, 0, 0, Qt::AlignTop | Qt::AlignRight);
 
     // The two halves of the table map live here; they stay empty and hidden
     // until the map is drawn.
-    Panel5 = new QWidget(Panel4);
-    Panel5->setObjectName(QStringLiteral("Panel5"));
-    Panel5->hide();
-    pnlMesas = new QWidget(Panel4);
-    pnlMesas->setObjectName(QStringLiteral("pnlMesas"));
-    pnlMesas->hide();
+    m_firstHalfPanel = new QWidget(m_centralPanel);
+    m_firstHalfPanel->setObjectName(QStringLiteral("Panel5"));
+    m_firstHalfPanel->hide();
+    m_secondHalfPanel = new QWidget(m_centralPanel);
+    m_secondHalfPanel->setObjectName(QStringLiteral("pnlMesas"));
+    m_secondHalfPanel->hide();
 
-    LabAcesso = new QLabel(Panel4);
-    LabAcesso->setObjectName(QStringLiteral("LabAcesso"));
-    LabAcesso->hide();
+    m_accessLabel = new QLabel(m_centralPanel);
+    m_accessLabel->setObjectName(QStringLiteral("LabAcesso"));
+    m_accessLabel->hide();
 
-    pnlEntrega = buildSalePanel();
-    grid->addWidget(pnlEntrega, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
-    return Panel4;
+    m_salePanel = buildSalePanel();
+    grid->addWidget(m_salePanel, 0, 0, Qt::AlignTop | Qt::AlignHCenter);
+    return m_centralPanel;
 }
 
-QFrame* TfrmPrincipal::buildSalePanel() {
-    auto* panel = new QFrame(Panel4);
+QFrame* MainWindow::buildSalePanel() {
+    auto* panel = new QFrame(m_centralPanel);
     panel->setObjectName(QStringLiteral("pnlEntrega"));
     panel->setFixedSize(281, 190);
     panel->setFrameShape(QFrame::Panel);
@@ -227,113 +227,114 @@ QFrame* TfrmPrincipal::buildSalePanel() {
         column->addWidget(sub);
         return radio;
     };
-    RadioButton1 = option("pnlPedidosEntregas", "RadioButton1", QStringLiteral("Pedidos Entregas"),
-                          QStyle::SP_ArrowForward);
-    RadioButton2 = option("pnlMesasBalcao", "RadioButton2", QStringLiteral("Mesas/Balcão"),
-                          QStyle::SP_DirHomeIcon);
-    RadioButton2->setChecked(true);
+    m_deliveryOption = option("pnlPedidosEntregas", "RadioButton1",
+                              QStringLiteral("Pedidos Entregas"), QStyle::SP_ArrowForward);
+    m_tableOption = option("pnlMesasBalcao", "RadioButton2", QStringLiteral("Mesas/Balcão"),
+                           QStyle::SP_DirHomeIcon);
+    m_tableOption->setChecked(true);
     // The options sit on different sub-panels; choosing one clears the other.
     auto* options = new QButtonGroup(panel);
-    options->addButton(RadioButton1);
-    options->addButton(RadioButton2);
+    options->addButton(m_deliveryOption);
+    options->addButton(m_tableOption);
 
     auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(QStringLiteral("Ok"), panel);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
+    m_saleOkButton = new QPushButton(QStringLiteral("Ok"), panel);
+    m_saleOkButton->setObjectName(QStringLiteral("Button1"));
+    m_saleOkButton->setAutoDefault(false);
     // The delivery and comanda windows "Ok" opens (chosenSaleWindow()) are
     // not part of the program yet.
-    Button1->setEnabled(false);
-    Button2 = new QPushButton(QStringLiteral("Cancela"), panel);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setAutoDefault(false);
-    connect(Button2, &QPushButton::clicked, this, &TfrmPrincipal::Button2Click);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    m_saleOkButton->setEnabled(false);
+    m_saleCancelButton = new QPushButton(QStringLiteral("Cancela"), panel);
+    m_saleCancelButton->setObjectName(QStringLiteral("Button2"));
+    m_saleCancelButton->setAutoDefault(false);
+    connect(m_saleCancelButton, &QPushButton::clicked, this, &MainWindow::onSaleCancelClicked);
+    buttons->addWidget(m_saleOkButton);
+    buttons->addWidget(m_saleCancelButton);
     column->addLayout(buttons);
 
     panel->hide();
     return panel;
 }
 
-void TfrmPrincipal::buildStatusBar() {
+void MainWindow::buildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar"));
     bar->setSizeGripEnabled(false);
-    stHint = statusPane(bar, "stHint");
-    stHint->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    stHint->setText(versionHintText(QFileInfo(AppPaths::programFile()).lastModified()));
-    stUser = statusPane(bar, "stUser");
-    stUser->setFixedWidth(201);
-    stNum = statusPane(bar, "stNum");
-    stNum->setText(QStringLiteral("NUM"));
-    stCaps = statusPane(bar, "stCaps");
-    stCaps->setText(QStringLiteral("CAPS"));
-    stData = statusPane(bar, "stData");
-    stClock = statusPane(bar, "stClock");
+    m_hintPane = statusPane(bar, "stHint");
+    m_hintPane->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_hintPane->setText(versionHintText(QFileInfo(AppPaths::programFile()).lastModified()));
+    m_userPane = statusPane(bar, "stUser");
+    m_userPane->setFixedWidth(201);
+    m_numPane = statusPane(bar, "stNum");
+    m_numPane->setText(QStringLiteral("NUM"));
+    m_capsPane = statusPane(bar, "stCaps");
+    m_capsPane->setText(QStringLiteral("CAPS"));
+    m_datePane = statusPane(bar, "stData");
+    m_clockPane = statusPane(bar, "stClock");
     // Left to right; read from the right: clock, date, Caps Lock, Num Lock,
     // user, and the hint filling the rest.
-    bar->addWidget(stHint, 1);
-    for (QLabel* pane : {stUser, stNum, stCaps, stData, stClock})
+    bar->addWidget(m_hintPane, 1);
+    for (QLabel* pane : {m_userPane, m_numPane, m_capsPane, m_datePane, m_clockPane})
         bar->addPermanentWidget(pane);
 
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
-    connect(m_clockTimer, &QTimer::timeout, this, &TfrmPrincipal::refreshClock);
+    connect(m_clockTimer, &QTimer::timeout, this, &MainWindow::refreshClock);
     m_clockTimer->start();
     refreshClock();
     refreshKeyPanes();
 }
 
-void TfrmPrincipal::showPicture() {
+void MainWindow::showPicture() {
     if (m_settings.imagem.isEmpty())
         return; // no picture configured
     const auto loaded = loadPicture(m_settings.imagem);
     if (const auto* image = std::get_if<QImage>(&loaded))
-        Image1->setImage(*image);
+        m_picture->setImage(*image);
     else
-        ui::Prompt::error(this, QStringLiteral("Velkora"), std::get<QString>(loaded));
+        ui::Prompt::error(this, kProgramName, std::get<QString>(loaded));
 }
 
-void TfrmPrincipal::refreshClock() {
-    stClock->setText(clockText(Clock::time()));
-    stData->setText(todayText(Clock::today()));
+void MainWindow::refreshClock() {
+    m_clockPane->setText(clockText(Clock::time()));
+    m_datePane->setText(todayText(Clock::today()));
 }
 
-void TfrmPrincipal::refreshKeyPanes() {
+void MainWindow::refreshKeyPanes() {
     // An unknown state is shown like "off": dimmed.
-    stCaps->setEnabled(m_keyStates.capsLock().value_or(false));
-    stNum->setEnabled(m_keyStates.numLock().value_or(false));
+    m_capsPane->setEnabled(m_keyStates.capsLock().value_or(false));
+    m_numPane->setEnabled(m_keyStates.numLock().value_or(false));
 }
 
-QString TfrmPrincipal::labAcesso() const {
-    return LabAcesso->text();
+QString MainWindow::accessLevel() const {
+    return m_accessLabel->text();
 }
 
-void TfrmPrincipal::setLabAcesso(const QString& admin) {
-    LabAcesso->setText(admin);
+void MainWindow::setAccessLevel(const QString& admin) {
+    m_accessLabel->setText(admin);
 }
 
-void TfrmPrincipal::VerificaAdmin() {
-    const bool admin = LabAcesso->text() == QLatin1String("S");
-    for (QToolButton* b : {SbtConfig, SBcaixa, SBfuncionario, SBprodutos})
+void MainWindow::applyAccessRights() {
+    const bool admin = m_accessLabel->text() == QLatin1String("S");
+    for (QToolButton* b :
+         {m_settingsButton, m_dailyCashButton, m_employeesButton, m_productsButton})
         b->setVisible(admin);
-    for (QMenu* m : {Financeiro1, Configuraes1, Relatrios1, Cadastros1, F1})
+    for (QMenu* m : {m_financeMenu, m_settingsMenu, m_reportsMenu, m_registersMenu, m_toolsMenu})
         m->menuAction()->setVisible(admin);
-    Produtos3->setVisible(admin);
+    m_productsQueryAction->setVisible(admin);
 }
 
-SaleWindow TfrmPrincipal::chosenSaleWindow() const {
-    return saleWindowFor(RadioButton1->isChecked());
+SaleWindow MainWindow::chosenSaleWindow() const {
+    return saleWindowFor(m_deliveryOption->isChecked());
 }
 
-void TfrmPrincipal::SpeedButton4Click() {
-    pnlEntrega->show();
-    pnlEntrega->raise();
+void MainWindow::onSalesClicked() {
+    m_salePanel->show();
+    m_salePanel->raise();
 }
 
-void TfrmPrincipal::Button2Click() {
-    pnlEntrega->hide();
+void MainWindow::onSaleCancelClicked() {
+    m_salePanel->hide();
 }
 
 } // namespace velkora::shell

@@ -27,22 +27,22 @@ class ProgramLauncher;
 // offering the backup first.
 //
 // F2, F3, F4 and F12 reach the main window before any of its controls.
-class TfrmPrincipal : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfrmPrincipal(ProgramLauncher& launcher, QWidget* parent = nullptr);
-    ~TfrmPrincipal() override;
+    explicit MainWindow(ProgramLauncher& launcher, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The values read from the settings file when the window was created.
     const MainSettings& settings() const { return m_settings; }
 
     // The logged-in user's ADMIN value ("S" for an administrator).
-    QString labAcesso() const;
-    void setLabAcesso(const QString& admin);
-    // Shows the administrator-only buttons and menus when LabAcesso holds
+    QString accessLevel() const;
+    void setAccessLevel(const QString& admin);
+    // Shows the administrator-only buttons and menus when the access label (`LabAcesso`) holds
     // exactly "S", hides them otherwise.
-    void VerificaAdmin();
+    void applyAccessRights();
 
     // The window "Ok" on the sale panel stands for, from the checked option.
     SaleWindow chosenSaleWindow() const;
@@ -69,12 +69,12 @@ private:
     bool handleFunctionKey(int key);
     void endProgram(Ending how);
 
-    void SpeedButton4Click();
-    void Button2Click();
-    void Sa9r1Click();
-    void B1Click();
-    void A1Click();
-    void Ajuda1Click();
+    void onSalesClicked();
+    void onSaleCancelClicked();
+    void onExitTriggered();
+    void onBackupTriggered();
+    void onCheckUpdateTriggered();
+    void onAboutTriggered();
 
     ProgramLauncher& m_launcher;
     MainSettings m_settings;
@@ -90,54 +90,54 @@ private:
     SeenKey m_lastKey;
 
     // Tool bar
-    QFrame* PANINICIO = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SBfuncionario = nullptr;
-    QToolButton* SBprodutos = nullptr;
-    QToolButton* SBcaixa = nullptr;
-    QToolButton* SbtConfig = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
+    QFrame* m_toolBar = nullptr;
+    QToolButton* m_customersButton = nullptr;
+    QToolButton* m_salesButton = nullptr;
+    QToolButton* m_deliveriesButton = nullptr;
+    QToolButton* m_employeesButton = nullptr;
+    QToolButton* m_productsButton = nullptr;
+    QToolButton* m_dailyCashButton = nullptr;
+    QToolButton* m_settingsButton = nullptr;
+    QToolButton* m_exitButton = nullptr;
 
     // Central area
-    QFrame* Panel4 = nullptr;
-    PictureView* Image1 = nullptr;
-    QLabel* Label52 = nullptr;
-    QLabel* LabAcesso = nullptr;
-    QWidget* Panel5 = nullptr;
-    QWidget* pnlMesas = nullptr;
+    QFrame* m_centralPanel = nullptr;
+    PictureView* m_picture = nullptr;
+    QLabel* m_businessDateLabel = nullptr;
+    QLabel* m_accessLabel = nullptr;
+    QWidget* m_firstHalfPanel = nullptr;
+    QWidget* m_secondHalfPanel = nullptr;
 
     // Sale panel
-    QFrame* pnlEntrega = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    QFrame* m_salePanel = nullptr;
+    QRadioButton* m_deliveryOption = nullptr;
+    QRadioButton* m_tableOption = nullptr;
+    QPushButton* m_saleOkButton = nullptr;
+    QPushButton* m_saleCancelButton = nullptr;
 
     // Status bar
-    QLabel* stClock = nullptr;
-    QLabel* stData = nullptr;
-    QLabel* stCaps = nullptr;
-    QLabel* stNum = nullptr;
-    QLabel* stUser = nullptr;
-    QLabel* stHint = nullptr;
+    QLabel* m_clockPane = nullptr;
+    QLabel* m_datePane = nullptr;
+    QLabel* m_capsPane = nullptr;
+    QLabel* m_numPane = nullptr;
+    QLabel* m_userPane = nullptr;
+    QLabel* m_hintPane = nullptr;
     QTimer* m_clockTimer = nullptr;
 
     // Menu
-    QAction* Logoffde1 = nullptr;
-    QAction* A2 = nullptr;
-    QAction* Sa9r1 = nullptr;
-    QMenu* Cadastros1 = nullptr;
-    QAction* Entregas1 = nullptr;
-    QAction* Produtos3 = nullptr;
-    QMenu* F1 = nullptr;
-    QAction* B1 = nullptr;
-    QAction* A1 = nullptr;
-    QMenu* Configuraes1 = nullptr;
-    QMenu* Financeiro1 = nullptr;
-    QMenu* Relatrios1 = nullptr;
-    QAction* Ajuda1 = nullptr;
+    QAction* m_logoffAction = nullptr;
+    QAction* m_changePasswordAction = nullptr;
+    QAction* m_exitAction = nullptr;
+    QMenu* m_registersMenu = nullptr;
+    QAction* m_deliveriesQueryAction = nullptr;
+    QAction* m_productsQueryAction = nullptr;
+    QMenu* m_toolsMenu = nullptr;
+    QAction* m_backupAction = nullptr;
+    QAction* m_checkUpdateAction = nullptr;
+    QMenu* m_settingsMenu = nullptr;
+    QMenu* m_financeMenu = nullptr;
+    QMenu* m_reportsMenu = nullptr;
+    QAction* m_aboutAction = nullptr;
 };
 
 } // namespace velkora::shell

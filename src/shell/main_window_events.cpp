@@ -10,12 +10,12 @@
 
 namespace velkora::shell {
 
-void TfrmPrincipal::endProgram(Ending how) {
+void MainWindow::endProgram(Ending how) {
     m_ending = how;
     close();
 }
 
-void TfrmPrincipal::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
     if (m_ended)
         return;
@@ -30,27 +30,27 @@ void TfrmPrincipal::closeEvent(QCloseEvent* event) {
     emit programEnded();
 }
 
-bool TfrmPrincipal::handleFunctionKey(int key) {
+bool MainWindow::handleFunctionKey(int key) {
     // A disabled button or item (its window not available) ignores the key.
     switch (key) {
     case Qt::Key_F2:
-        SpeedButton1->click();
+        m_customersButton->click();
         return true;
     case Qt::Key_F3:
-        SpeedButton4->click();
+        m_salesButton->click();
         return true;
     case Qt::Key_F4:
-        SpeedButton2->click();
+        m_deliveriesButton->click();
         return true;
     case Qt::Key_F12:
-        Logoffde1->trigger();
+        m_logoffAction->trigger();
         return true;
     default:
         return false;
     }
 }
 
-bool TfrmPrincipal::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return QMainWindow::eventFilter(watched, event);

@@ -28,71 +28,71 @@ QAction* addItem(QMenu* menu, const char* name, const QString& text, bool availa
 
 } // namespace
 
-void TfrmPrincipal::buildMenu() {
+void MainWindow::buildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu* arquivos = addMenu(bar, "Arquivos1", QStringLiteral("Arquivos"));
-    Logoffde1 = addItem(arquivos, "Logoffde1", QStringLiteral("Logoff (F12):"));
-    A2 = addItem(arquivos, "A2", QStringLiteral("Alterar Senha"));
-    Sa9r1 = addItem(arquivos, "Sa9r1", QStringLiteral("Sair"), true);
+    m_logoffAction = addItem(arquivos, "Logoffde1", QStringLiteral("Logoff (F12):"));
+    m_changePasswordAction = addItem(arquivos, "A2", QStringLiteral("Alterar Senha"));
+    m_exitAction = addItem(arquivos, "Sa9r1", QStringLiteral("Sair"), true);
 
-    Cadastros1 = addMenu(bar, "Cadastros1", QStringLiteral("Cadastros"));
-    addItem(Cadastros1, "Clientes1", QStringLiteral("Clientes"));
-    addItem(Cadastros1, "Fornecedores1", QStringLiteral("Fornecedores"));
-    addItem(Cadastros1, "Entregadores1", QStringLiteral("Funcionários"));
-    addItem(Cadastros1, "Grupos1", QStringLiteral("Grupos"));
-    addItem(Cadastros1, "Produtos1", QStringLiteral("Produtos"));
+    m_registersMenu = addMenu(bar, "Cadastros1", QStringLiteral("Cadastros"));
+    addItem(m_registersMenu, "Clientes1", QStringLiteral("Clientes"));
+    addItem(m_registersMenu, "Fornecedores1", QStringLiteral("Fornecedores"));
+    addItem(m_registersMenu, "Entregadores1", QStringLiteral("Funcionários"));
+    addItem(m_registersMenu, "Grupos1", QStringLiteral("Grupos"));
+    addItem(m_registersMenu, "Produtos1", QStringLiteral("Produtos"));
 
     QMenu* consultas = addMenu(bar, "Consultas1", QStringLiteral("Consultas"));
-    Entregas1 = addItem(consultas, "Entregas1", QStringLiteral("Entregas"));
-    Produtos3 = addItem(consultas, "Produtos3", QStringLiteral("Produtos"));
+    m_deliveriesQueryAction = addItem(consultas, "Entregas1", QStringLiteral("Entregas"));
+    m_productsQueryAction = addItem(consultas, "Produtos3", QStringLiteral("Produtos"));
 
-    F1 = addMenu(bar, "F1", QStringLiteral("Ferramentas"));
-    B1 = addItem(F1, "B1", QStringLiteral("Backup"), true);
-    A1 = addItem(F1, "A1", QStringLiteral("Checar Atualização"), true);
+    m_toolsMenu = addMenu(bar, "F1", QStringLiteral("Ferramentas"));
+    m_backupAction = addItem(m_toolsMenu, "B1", QStringLiteral("Backup"), true);
+    m_checkUpdateAction = addItem(m_toolsMenu, "A1", QStringLiteral("Checar Atualização"), true);
 
-    Configuraes1 = addMenu(bar, "Configuraes1", QStringLiteral("Configurações"));
-    addItem(Configuraes1, "ConfiguraesGerais1", QStringLiteral("Configurações Gerais"));
-    addItem(Configuraes1, "DatadoSistema1", QStringLiteral("Data do Sistema"));
+    m_settingsMenu = addMenu(bar, "Configuraes1", QStringLiteral("Configurações"));
+    addItem(m_settingsMenu, "ConfiguraesGerais1", QStringLiteral("Configurações Gerais"));
+    addItem(m_settingsMenu, "DatadoSistema1", QStringLiteral("Data do Sistema"));
 
-    Financeiro1 = addMenu(bar, "Financeiro1", QStringLiteral("Financeiro"));
-    addItem(Financeiro1, "CaixaDirio1", QStringLiteral("Caixa Diário"));
+    m_financeMenu = addMenu(bar, "Financeiro1", QStringLiteral("Financeiro"));
+    addItem(m_financeMenu, "CaixaDirio1", QStringLiteral("Caixa Diário"));
 
-    Relatrios1 = addMenu(bar, "Relatrios1", QStringLiteral("Relatórios"));
-    addItem(Relatrios1, "Clientes2", QStringLiteral("Clientes"));
-    addItem(Relatrios1, "Fornecedores2", QStringLiteral("Fornecedores"));
-    addItem(Relatrios1, "Funcionrios1", QStringLiteral("Funcionários"));
-    addItem(Relatrios1, "Grupos2", QStringLiteral("Grupos"));
-    QMenu* produtos = Relatrios1->addMenu(QStringLiteral("Produtos"));
+    m_reportsMenu = addMenu(bar, "Relatrios1", QStringLiteral("Relatórios"));
+    addItem(m_reportsMenu, "Clientes2", QStringLiteral("Clientes"));
+    addItem(m_reportsMenu, "Fornecedores2", QStringLiteral("Fornecedores"));
+    addItem(m_reportsMenu, "Funcionrios1", QStringLiteral("Funcionários"));
+    addItem(m_reportsMenu, "Grupos2", QStringLiteral("Grupos"));
+    QMenu* produtos = m_reportsMenu->addMenu(QStringLiteral("Produtos"));
     produtos->setObjectName(QStringLiteral("Produtos2"));
     addItem(produtos, "abela1", QStringLiteral("Cadastrados"));
 
-    Ajuda1 = bar->addAction(QStringLiteral("Sobre Velkora"));
-    Ajuda1->setObjectName(QStringLiteral("Ajuda1"));
+    m_aboutAction = bar->addAction(QStringLiteral("Sobre Velkora"));
+    m_aboutAction->setObjectName(QStringLiteral("Ajuda1"));
 
-    connect(Sa9r1, &QAction::triggered, this, &TfrmPrincipal::Sa9r1Click);
-    connect(B1, &QAction::triggered, this, &TfrmPrincipal::B1Click);
-    connect(A1, &QAction::triggered, this, &TfrmPrincipal::A1Click);
-    connect(Ajuda1, &QAction::triggered, this, &TfrmPrincipal::Ajuda1Click);
+    connect(m_exitAction, &QAction::triggered, this, &MainWindow::onExitTriggered);
+    connect(m_backupAction, &QAction::triggered, this, &MainWindow::onBackupTriggered);
+    connect(m_checkUpdateAction, &QAction::triggered, this, &MainWindow::onCheckUpdateTriggered);
+    connect(m_aboutAction, &QAction::triggered, this, &MainWindow::onAboutTriggered);
 }
 
-void TfrmPrincipal::Sa9r1Click() {
+void MainWindow::onExitTriggered() {
     if (ui::Prompt::yesNo(this, QStringLiteral("Sair"),
                           QStringLiteral("Deseja Encerrar o programa realmente? ")))
         endProgram(Ending::WithoutBackup);
 }
 
-void TfrmPrincipal::B1Click() {
+void MainWindow::onBackupTriggered() {
     endProgram(Ending::WithBackup);
 }
 
-void TfrmPrincipal::A1Click() {
+void MainWindow::onCheckUpdateTriggered() {
     m_launcher.start(kUpdaterProgram);
 }
 
-void TfrmPrincipal::Ajuda1Click() {
-    TfrmSobre about(this);
+void MainWindow::onAboutTriggered() {
+    AboutBox about(this);
     ui::Prompt::current().showModal(about);
 }
 

@@ -1,5 +1,7 @@
 #include "shell/picture_view.h"
 
+#include "ui/company_colours.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -56,7 +58,7 @@ QImage programEmblem(int size) {
     p.scale(size / 100.0, size / 100.0);
     // A plate on a dark blue disc, with a fork and a knife.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x00, 0x2E, 0x5B));
+    p.setBrush(ui::kCompanyBlue);
     p.drawEllipse(QRectF(2, 2, 96, 96));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(24, 24, 52, 52));

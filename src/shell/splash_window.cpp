@@ -1,6 +1,7 @@
 #include "shell/splash_window.h"
 
 #include "base/app_paths.h"
+#include "base/program_identity.h"
 #include "shell/picture_view.h"
 #include "ui/prompt.h"
 
@@ -14,12 +15,12 @@
 
 namespace velkora::shell {
 
-TFormInicial::TFormInicial(int startDelayMs, QWidget* parent)
+SplashWindow::SplashWindow(int startDelayMs, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
       m_label(new QLabel(QStringLiteral("AGUARDE CARREGANDO..."), this)),
       m_startTimer(new QTimer(this)), m_blinkTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("TFormInicial"));
-    setWindowTitle(QStringLiteral("Velkora"));
+    setWindowTitle(kProgramName);
     setFixedSize(388, 178);
 
     auto* picture = new PictureView(this);
@@ -44,7 +45,7 @@ TFormInicial::TFormInicial(int startDelayMs, QWidget* parent)
     m_startTimer->setObjectName(QStringLiteral("Timer1"));
     m_startTimer->setSingleShot(true);
     m_startTimer->setInterval(startDelayMs);
-    connect(m_startTimer, &QTimer::timeout, this, &TFormInicial::startRequested);
+    connect(m_startTimer, &QTimer::timeout, this, &SplashWindow::startRequested);
 
     m_blinkTimer->setObjectName(QStringLiteral("Timer2"));
     m_blinkTimer->setInterval(kBlinkMs);
@@ -52,17 +53,17 @@ TFormInicial::TFormInicial(int startDelayMs, QWidget* parent)
             [this] { m_label->setVisible(m_label->isHidden()); });
 }
 
-bool TFormInicial::preparePrivateDir() {
+bool SplashWindow::preparePrivateDir() {
     if (QDir().mkpath(AppPaths::privDir()))
         return true;
-    ui::Prompt::current().message(this, {QStringLiteral("Velkora"),
+    ui::Prompt::current().message(this, {kProgramName,
                                          QStringLiteral("Não foi possível criar o sub-diretório "
                                                         "MeuSubDir."),
                                          ui::Icon::Warning, ui::Buttons::Ok});
     return false;
 }
 
-void TFormInicial::start() {
+void SplashWindow::start() {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
@@ -70,7 +71,7 @@ void TFormInicial::start() {
     m_startTimer->start();
 }
 
-void TFormInicial::closeEvent(QCloseEvent* event) {
+void SplashWindow::closeEvent(QCloseEvent* event) {
     const bool starting = m_startTimer->isActive();
     m_startTimer->stop();
     m_blinkTimer->stop();
@@ -79,7 +80,7 @@ void TFormInicial::closeEvent(QCloseEvent* event) {
         emit closedByUser();
 }
 
-void TFormInicial::finish() {
+void SplashWindow::finish() {
     m_startTimer->stop();
     m_blinkTimer->stop();
     hide();

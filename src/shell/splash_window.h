@@ -11,14 +11,14 @@ namespace velkora::shell {
 // program's picture and a blinking "AGUARDE CARREGANDO...". It makes sure the
 // private folder PRIV exists beside the program and, a moment after it is
 // started, asks for the main window.
-class TFormInicial : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr int kStartDelayMs = 3500;
     static constexpr int kBlinkMs = 500;
 
-    explicit TFormInicial(int startDelayMs = kStartDelayMs, QWidget* parent = nullptr);
+    explicit SplashWindow(int startDelayMs = kStartDelayMs, QWidget* parent = nullptr);
 
     // Creates PRIV beside the program when missing; tells the user when that
     // fails. Returns whether the folder exists.

@@ -10,15 +10,13 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
 #include <QPixmap>
-#include <QTranslator>
 #include <memory>
 
 namespace velkora::shell {
 
 Startup::Startup(ProgramLauncher& launcher, int splashDelayMs)
-    : m_launcher(launcher), m_splashDelayMs(splashDelayMs), m_lock(kInstanceName) {}
+    : m_launcher(launcher), m_splashDelayMs(splashDelayMs), m_lock(kProgramName) {}
 
 Startup::~Startup() {
     m_main.reset();
@@ -34,12 +32,11 @@ Startup::Outcome Startup::begin() {
         return Outcome::AlreadyRunning;
     }
 
-    QCoreApplication::setApplicationName(QStringLiteral("Velkora"));
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programEmblem(64))));
-    // Brazilian Portuguese everywhere; its short date format is dd/MM/yyyy.
+    QCoreApplication::setApplicationName(kProgramName);
     QLocale::setDefault(brazilianLocale());
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(programEmblem(64))));
 
-    m_splash = std::make_unique<TFormInicial>(m_splashDelayMs);
+    m_splash = std::make_unique<SplashWindow>(m_splashDelayMs);
     m_splash->preparePrivateDir();
 
     try {
@@ -47,16 +44,16 @@ Startup::Outcome Startup::begin() {
         data::Database::main();
     } catch (const data::DataError& e) {
         m_ownsDatabase = false;
-        ui::Prompt::error(nullptr, QStringLiteral("Velkora"), e.message());
+        ui::Prompt::error(nullptr, kProgramName, e.message());
         return Outcome::Failed;
     } catch (const std::exception& e) {
         m_ownsDatabase = false;
-        ui::Prompt::error(nullptr, QStringLiteral("Velkora"), QString::fromLocal8Bit(e.what()));
+        ui::Prompt::error(nullptr, kProgramName, QString::fromLocal8Bit(e.what()));
         return Outcome::Failed;
     }
 
-    connect(m_splash.get(), &TFormInicial::startRequested, this, &Startup::openMainWindow);
-    connect(m_splash.get(), &TFormInicial::closedByUser, this, [this] { emit finished(0); });
+    connect(m_splash.get(), &SplashWindow::startRequested, this, &Startup::openMainWindow);
+    connect(m_splash.get(), &SplashWindow::closedByUser, this, [this] { emit finished(0); });
     m_splash->start();
     return Outcome::Running;
 }
@@ -64,29 +61,18 @@ Startup::Outcome Startup::begin() {
 void Startup::openMainWindow() {
     if (m_main)
         return;
-    m_main = std::make_unique<TfrmPrincipal>(m_launcher);
-    connect(m_main.get(), &TfrmPrincipal::programEnded, this, [this] { emit finished(0); });
+    m_main = std::make_unique<MainWindow>(m_launcher);
+    connect(m_main.get(), &MainWindow::programEnded, this, [this] { emit finished(0); });
     // Until users log in, whoever starts the program works as administrator.
-    m_main->setLabAcesso(QStringLiteral("S"));
-    m_main->VerificaAdmin();
+    m_main->setAccessLevel(QStringLiteral("S"));
+    m_main->applyAccessRights();
     m_main->showMaximized();
     m_splash->finish();
     emit mainWindowOpened();
 }
 
-bool installTranslations(QCoreApplication& app) {
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(brazilianLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        return false;
-    if (!QCoreApplication::installTranslator(translator.get()))
-        return false;
-    translator.release()->setParent(&app);
-    return true;
-}
-
 int runVelkora(QCoreApplication& app) {
-    installTranslations(app);
+    installBrazilianPortuguese(app);
     // The program ends when the main window closes, not when some other
     // window happens to be the last one.
     QGuiApplication::setQuitOnLastWindowClosed(false);

@@ -11,7 +11,7 @@ class QCoreApplication;
 namespace velkora::shell {
 
 class ProgramLauncher;
-class TfrmPrincipal;
+class MainWindow;
 
 // The program's start-up, in order: one running copy only, the program's
 // title, locale and date format, the splash with the private folder, the
@@ -21,9 +21,8 @@ class Startup : public QObject {
 
 public:
     // Name of the lock that keeps a second copy from running.
-    static inline const QString kInstanceName = QStringLiteral("Velkora");
 
-    explicit Startup(ProgramLauncher& launcher, int splashDelayMs = TFormInicial::kStartDelayMs);
+    explicit Startup(ProgramLauncher& launcher, int splashDelayMs = SplashWindow::kStartDelayMs);
     ~Startup() override;
 
     enum class Outcome {
@@ -37,8 +36,8 @@ public:
     // lives, and the database it opened is closed when it goes.
     Outcome begin();
 
-    TFormInicial* splash() const { return m_splash.get(); }
-    TfrmPrincipal* mainWindow() const { return m_main.get(); }
+    SplashWindow* splash() const { return m_splash.get(); }
+    MainWindow* mainWindow() const { return m_main.get(); }
 
 signals:
     void mainWindowOpened();
@@ -52,13 +51,9 @@ private:
     int m_splashDelayMs;
     InstanceLock m_lock;
     bool m_ownsDatabase = false;
-    std::unique_ptr<TFormInicial> m_splash;
-    std::unique_ptr<TfrmPrincipal> m_main;
+    std::unique_ptr<SplashWindow> m_splash;
+    std::unique_ptr<MainWindow> m_main;
 };
-
-// Loads Qt's own Portuguese texts for standard buttons and dialogs ("Sim",
-// "Não", "Cancelar"). Returns whether they were found.
-bool installTranslations(QCoreApplication& app);
 
 // The whole program: translations, start-up and the event loop.
 int runVelkora(QCoreApplication& app);

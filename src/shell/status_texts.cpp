@@ -2,10 +2,6 @@
 
 namespace velkora::shell {
 
-QLocale brazilianLocale() {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil);
-}
-
 QString dateText(const QDate& date) {
     return date.toString(kDateFormat);
 }

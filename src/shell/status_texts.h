@@ -6,12 +6,9 @@
 #include <QString>
 #include <QTime>
 
+#include "base/program_identity.h"
+
 namespace velkora::shell {
-
-// The date format of every date the program shows, parses or stores as text.
-inline const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-
-QLocale brazilianLocale();
 
 // "17/12/2026"
 QString dateText(const QDate& date);

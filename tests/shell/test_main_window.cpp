@@ -24,8 +24,8 @@
 #include <optional>
 
 using namespace velkora;
+using velkora::shell::MainWindow;
 using velkora::shell::SaleWindow;
-using velkora::shell::TfrmPrincipal;
 using velkora::ui::Answer;
 using velkora::ui::ScriptedPrompt;
 
@@ -67,7 +67,7 @@ QStringList visibleMenu(QMenuBar* bar) {
     return out;
 }
 
-QStringList shownButtons(TfrmPrincipal& w) {
+QStringList shownButtons(MainWindow& w) {
     QStringList out;
     for (const QString& name : kToolBar)
         if (!w.findChild<QToolButton*>(name)->isHidden())
@@ -112,7 +112,7 @@ private slots:
     void keyStatePanes();
 
 private:
-    std::unique_ptr<TfrmPrincipal> createWindow();
+    std::unique_ptr<MainWindow> createWindow();
 
     QTemporaryDir m_dir;
     QString m_program;
@@ -141,8 +141,8 @@ void TestMainWindow::cleanup() {
     QDir::setCurrent(m_oldCwd);
 }
 
-std::unique_ptr<TfrmPrincipal> TestMainWindow::createWindow() {
-    return std::make_unique<TfrmPrincipal>(m_launcher);
+std::unique_ptr<MainWindow> TestMainWindow::createWindow() {
+    return std::make_unique<MainWindow>(m_launcher);
 }
 
 void TestMainWindow::defaultsWithoutSettingsFile() {
@@ -244,8 +244,8 @@ void TestMainWindow::layoutAndCaptions() {
                                   QStringLiteral("&Entregas (F4)"), QStringLiteral("F&uncionários"),
                                   QStringLiteral("&Produtos"),      QStringLiteral("C&aixa Diário"),
                                   QStringLiteral("C&onfiguções"),   QStringLiteral("&Sair")};
-    w->setLabAcesso(QStringLiteral("S"));
-    w->VerificaAdmin();
+    w->setAccessLevel(QStringLiteral("S"));
+    w->applyAccessRights();
     w->show();
     int lastX = -1;
     for (int i = 0; i < kToolBar.size(); ++i) {
@@ -293,8 +293,8 @@ void TestMainWindow::layoutAndCaptions() {
 
 void TestMainWindow::menuStructure() {
     auto w = createWindow();
-    w->setLabAcesso(QStringLiteral("S"));
-    w->VerificaAdmin();
+    w->setAccessLevel(QStringLiteral("S"));
+    w->applyAccessRights();
     // "name=Caption" per item, in order; "+" marks the items that work now.
     const QStringList expected = {
         QStringLiteral("Arquivos1=Arquivos"),
@@ -402,11 +402,11 @@ void TestMainWindow::administratorVisibility() {
     // Nobody logged in yet: the administrator's functions are hidden.
     QCOMPARE(shownButtons(*w).size(), 4);
     // After an administrator, the next user's rights replace them.
-    w->setLabAcesso(QStringLiteral("S"));
-    w->VerificaAdmin();
-    w->setLabAcesso(access);
-    w->VerificaAdmin();
-    QCOMPARE(w->labAcesso(), access);
+    w->setAccessLevel(QStringLiteral("S"));
+    w->applyAccessRights();
+    w->setAccessLevel(access);
+    w->applyAccessRights();
+    QCOMPARE(w->accessLevel(), access);
     QCOMPARE(shownButtons(*w), buttons);
     QCOMPARE(visibleMenu(w->menuBar()), menu);
 }
@@ -424,8 +424,8 @@ void TestMainWindow::functionKeys() {
     QFETCH(int, key);
     QFETCH(QString, target);
     auto w = createWindow();
-    w->setLabAcesso(QStringLiteral("N")); // the keys work for every user
-    w->VerificaAdmin();
+    w->setAccessLevel(QStringLiteral("N")); // the keys work for every user
+    w->applyAccessRights();
     auto* edit = new QLineEdit(w->findChild<QWidget*>(QStringLiteral("Panel4")));
     w->show();
     edit->show();
@@ -524,11 +524,11 @@ void TestMainWindow::ending() {
     QFETCH(QStringList, started);
     QFETCH(bool, ended);
     auto w = createWindow();
-    w->setLabAcesso(QStringLiteral("S"));
-    w->VerificaAdmin();
+    w->setAccessLevel(QStringLiteral("S"));
+    w->applyAccessRights();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QSignalSpy endSpy(w.get(), &TfrmPrincipal::programEnded);
+    QSignalSpy endSpy(w.get(), &MainWindow::programEnded);
     for (int a : answers)
         m_prompt.answer(Answer(a));
 
@@ -559,8 +559,8 @@ void TestMainWindow::ending() {
 
 void TestMainWindow::aboutBox() {
     auto w = createWindow();
-    w->setLabAcesso(QStringLiteral("N"));
-    w->VerificaAdmin();
+    w->setAccessLevel(QStringLiteral("N"));
+    w->applyAccessRights();
     QString title;
     Qt::WindowFlags flags;
     QColor background;

@@ -1,6 +1,7 @@
 #include "recording_launcher.h"
 
 #include "base/app_paths.h"
+#include "base/program_identity.h"
 #include "data/database.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
@@ -20,8 +21,8 @@
 #include <optional>
 
 using namespace velkora;
+using velkora::shell::SplashWindow;
 using velkora::shell::Startup;
-using velkora::shell::TFormInicial;
 using velkora::ui::ScriptedPrompt;
 
 namespace {
@@ -122,7 +123,7 @@ void TestStartup::cleanup() {
 }
 
 void TestStartup::splashWindow() {
-    TFormInicial splash;
+    SplashWindow splash;
     QCOMPARE(splash.objectName(), QStringLiteral("TFormInicial"));
     QCOMPARE(splash.size(), QSize(388, 178));
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
@@ -162,7 +163,7 @@ void TestStartup::privateFolder() {
     else if (before == QLatin1String("file"))
         writeFile(AppPaths::privDir(), "x");
 
-    TFormInicial splash;
+    SplashWindow splash;
     QCOMPARE(splash.preparePrivateDir(), ok);
     QCOMPARE(QFileInfo(m_program + QStringLiteral("/PRIV")).isDir(), ok);
     if (ok) {
@@ -186,12 +187,12 @@ void TestStartup::startsWithMainWindow() {
     QVERIFY(!startup.mainWindow());
 
     QTRY_VERIFY(startup.mainWindow());
-    shell::TfrmPrincipal* main = startup.mainWindow();
+    shell::MainWindow* main = startup.mainWindow();
     QVERIFY(main->isVisible());
     QVERIFY(main->windowState() & Qt::WindowMaximized);
     QVERIFY(!startup.splash()->isVisible());
     // Until users log in, the one who starts the program is an administrator.
-    QCOMPARE(main->labAcesso(), QStringLiteral("S"));
+    QCOMPARE(main->accessLevel(), QStringLiteral("S"));
     QVERIFY(!main->findChild<QToolButton*>(QStringLiteral("SBcaixa"))->isHidden());
     QVERIFY(m_prompt.records().isEmpty());
 
@@ -268,7 +269,7 @@ void TestStartup::secondCopyEndsWithoutWindows() {
 }
 
 void TestStartup::standardButtonsInPortuguese() {
-    QVERIFY(shell::installTranslations(*QCoreApplication::instance()));
+    QVERIFY(velkora::installBrazilianPortuguese(*QCoreApplication::instance()));
     QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Sim"));
     QCOMPARE(box.button(QDialogButtonBox::No)->text(), QStringLiteral("&Não"));

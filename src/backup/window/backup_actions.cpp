@@ -4,6 +4,7 @@
 #include "backup/snapshot/database_snapshot.h"
 #include "backup/window/archive_names.h"
 #include "base/instance_lock.h"
+#include "base/program_identity.h"
 #include "data/alias_config.h"
 #include "data/profile_file.h"
 
@@ -41,7 +42,7 @@ qint32 BackupActions::volumeSize() {
 
 bool BackupActions::programRunning() {
     // Velkora starts Back-Up as it ends: give it a moment to let go.
-    return InstanceLock::heldElsewhere(QStringLiteral("Velkora"), 2000);
+    return InstanceLock::heldElsewhere(kProgramName, 2000);
 }
 
 bool BackupActions::backup(const DataLocation& data, const QString& archive) {
