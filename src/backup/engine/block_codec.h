@@ -2,10 +2,18 @@
 
 #include <zlib.h>
 
+struct libdeflate_compressor;
+struct libdeflate_decompressor;
+
 // One block of a file as the archive stores it: a complete zlib stream of at
 // most kBlockSize bytes, or the bytes as they are when the stream does not
 // fit. Each block is an independent stream, so blocks can be compressed and
 // inflated in any order.
+//
+// The streams are standard zlib streams (RFC 1950), so any zlib reads them.
+// libdeflate makes them (about twice zlib's speed at level 1, and smaller)
+// and inflates them (about 2x zlib); zlib makes the stored streams of level 0,
+// byte for byte what earlier archives held.
 namespace velkora::backup {
 
 class BlockDeflater {
@@ -23,6 +31,9 @@ public:
     Result compress(const char* in, int count, char* out, int& outLength);
 
 private:
+    Result compressWithZlib(const char* in, int count, char* out, int& outLength);
+
+    libdeflate_compressor* m_fast = nullptr;
     z_stream m_stream{};
     bool m_ready = false;
 };
@@ -40,8 +51,7 @@ public:
     bool inflate(const char* in, int length, char* out, int& outLength);
 
 private:
-    z_stream m_stream{};
-    bool m_ready = false;
+    libdeflate_decompressor* m_fast = nullptr;
 };
 
 } // namespace velkora::backup
