@@ -145,13 +145,7 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
         return;
     }
     const QString storedName = fromAnsi(storedBytes);
-    auto resolved = restoreTarget(storedName, m_folder, m_owner.RestoreFullPath(), &m_index);
-    if (resolved && !m_folder.isEmpty() && passesThroughLink(m_folder, *resolved)) {
-        m_events.note(errCannotReadFile,
-                      QStringLiteral("%1: refused, its folder is a symbolic link").arg(storedName));
-        skipSegment();
-        return;
-    }
+    const auto resolved = restoreTarget(storedName, m_folder, m_owner.RestoreFullPath(), &m_index);
     if (!resolved) {
         // A name that would land outside the restore folder is left out;
         // the rest of the archive is still restored and the run fails.
@@ -172,20 +166,23 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
         return;
     }
     const QString folder = QFileInfo(target).absolutePath();
-    if (!m_folder.isEmpty() && passesThroughLink(m_folder, target)) {
-        m_events.note(errCannotReadFile,
-                      QStringLiteral("%1: refused, its folder is a symbolic link").arg(target));
-        skipSegment();
-        return;
+    if (!m_readyFolders.contains(folder)) {
+        if (!m_folder.isEmpty() && passesThroughLink(m_folder, target)) {
+            m_events.note(errCannotReadFile,
+                          QStringLiteral("%1: refused, its folder is a symbolic link").arg(target));
+            skipSegment();
+            return;
+        }
+        const bool folderExisted = QFileInfo(folder).isDir();
+        if (!QDir().mkpath(folder)) {
+            m_events.fail(errCannotReadFile,
+                          QStringLiteral("%1: cannot create the folder").arg(folder));
+            return;
+        }
+        if (!folderExisted)
+            m_index.added(folder);
+        m_readyFolders.insert(folder);
     }
-    const bool folderExisted = QFileInfo(folder).isDir();
-    if (!QDir().mkpath(folder)) {
-        m_events.fail(errCannotReadFile,
-                      QStringLiteral("%1: cannot create the folder").arg(folder));
-        return;
-    }
-    if (!folderExisted)
-        m_index.added(folder);
     auto file = std::make_unique<RestoredFile>();
     if (!file->create(target)) {
         m_events.fail(errCannotReadFile,

@@ -9,6 +9,7 @@
 #include "backup/engine/run_events.h"
 
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -72,6 +73,8 @@ private:
     qint32 m_pendingDate = 0;
     QByteArray m_pendingName; // its stored name, as archived
     FolderIndex m_index;
+    // Folders this run has checked (no link on the way) and made to exist.
+    QSet<QString> m_readyFolders;
     // Sizes from the archive's file-ID list, by stored name; empty without
     // one (or when it could not be read whole).
     QHash<QByteArray, qint64> m_listedSizes;

@@ -240,7 +240,8 @@ bool RestoredFile::commit(qint32 dosDateTime) {
     QList<std::pair<QString, QString>> setAside;
     for (const char* suffix : kJournalSuffixes) {
         const QString journal = m_target + QLatin1String(suffix);
-        if (!QFileInfo(journal).exists() && !QFileInfo(journal).isSymLink())
+        std::error_code missing;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(fsPath(journal), missing)))
             continue;
         const QString aside = restoringName(journal);
         if (!renamePath(journal, aside)) {
