@@ -185,25 +185,34 @@ void clearArchiveAttribute(const QString& path) {
 }
 
 QString resolveIgnoringCase(const QString& base, const QStringList& components) {
+    return resolveIgnoringCase(
+        base, components, [](const QString& folder, const QString& part) -> std::optional<QString> {
+            const QStringList names = QDir(folder).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QString& name : names)
+                if (name.compare(part, Qt::CaseInsensitive) == 0)
+                    return name;
+            return std::nullopt;
+        });
+}
+
+QString resolveIgnoringCase(
+    const QString& base, const QStringList& components,
+    const std::function<std::optional<QString>(const QString& folder, const QString& part)>&
+        find) {
     QString current = base;
     bool searching = true;
     for (const QString& part : components) {
         const bool joined = current.isEmpty() || current.endsWith(QLatin1Char('/'));
-        QString next =
-            joined ? QString(current + part) : QString(current + QLatin1Char('/') + part);
+        const auto join = [&](const QString& name) {
+            return joined ? QString(current + name) : QString(current + QLatin1Char('/') + name);
+        };
+        QString next = join(part);
         if (searching && !QFileInfo::exists(next)) {
-            const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-            const QStringList names = dir.entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            searching = false;
-            for (const QString& name : names) {
-                if (name.compare(part, Qt::CaseInsensitive) == 0) {
-                    next = joined ? QString(current + name)
-                                  : QString(current + QLatin1Char('/') + name);
-                    searching = true;
-                    break;
-                }
-            }
+            const auto match = find(current.isEmpty() ? QStringLiteral(".") : current, part);
+            searching = match.has_value();
+            if (match)
+                next = join(*match);
         }
         current = next;
     }

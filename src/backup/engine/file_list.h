@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Turns the caller's list of file masks into the files of a backup.
 namespace velkora::backup {
@@ -64,5 +65,11 @@ void clearArchiveAttribute(const QString& path);
 // exist exactly are kept; the first match in name order is taken otherwise;
 // missing parts are returned as given.
 QString resolveIgnoringCase(const QString& base, const QStringList& components);
+// The same with the look-up given: find(folder, part) answers the name in
+// folder that equals part without regard to case, if any.
+QString resolveIgnoringCase(
+    const QString& base, const QStringList& components,
+    const std::function<std::optional<QString>(const QString& folder, const QString& part)>&
+        find);
 
 } // namespace velkora::backup

@@ -111,25 +111,12 @@ void FolderIndex::added(const QString& path) {
 }
 
 QString FolderIndex::resolve(const QString& base, const QStringList& components) {
-    QString current = base;
-    bool searching = true;
-    for (const QString& part : components) {
-        const bool joined = current.isEmpty() || current.endsWith(QLatin1Char('/'));
-        QString next =
-            joined ? QString(current + part) : QString(current + QLatin1Char('/') + part);
-        if (searching && !QFileInfo::exists(next)) {
-            const Names& known =
-                names(QDir::cleanPath(current.isEmpty() ? QStringLiteral(".") : current));
+    return resolveIgnoringCase(
+        base, components, [this](const QString& folder, const QString& part) {
+            const Names& known = names(QDir::cleanPath(folder));
             const auto match = known.constFind(part.toCaseFolded());
-            if (match != known.cend())
-                next = joined ? QString(current + *match)
-                              : QString(current + QLatin1Char('/') + *match);
-            else
-                searching = false;
-        }
-        current = next;
-    }
-    return current;
+            return match != known.cend() ? std::optional<QString>(*match) : std::nullopt;
+        });
 }
 
 bool passesThroughLink(const QString& folder, const QString& target) {

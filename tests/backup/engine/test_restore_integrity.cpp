@@ -3,6 +3,7 @@
 // beside the journal of the database it replaced, never through a link, and
 // it clears what a killed restore left behind.
 #include "archive_bytes.h"
+#include "restore_outcome.h"
 
 #include "backup/engine/archive_format.h"
 #include "backup/engine/backup_file.h"
@@ -21,22 +22,6 @@ namespace {
 
 const qint32 kDate = toDosDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 30), Qt::LocalTime));
 
-struct Outcome {
-    bool result = false;
-    int raised = -1;
-    int reported = 0;
-};
-
-Outcome restore(TBackupFile& engine, const QString& archive, const QString& folder) {
-    Outcome outcome;
-    engine.OnError = [&](int code, const QString&) { outcome.reported = code; };
-    try {
-        outcome.result = engine.Restore(archive, folder);
-    } catch (const BackupError& error) {
-        outcome.raised = error.code();
-    }
-    return outcome;
-}
 
 QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
