@@ -6,8 +6,11 @@
 #include "base/data_folder_lock.h"
 #include "base/instance_lock.h"
 #include "data/database.h"
+#include "ui/qt_prompt.h"
 #include "ui/scripted_prompt.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProgressBar>
@@ -15,6 +18,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -465,6 +469,26 @@ private slots:
         QCOMPARE(readAll(extract(programFolder() + QStringLiteral("17-12-2026.bck")) +
                          QStringLiteral("/fotos.dat")),
                  noise());
+    }
+
+    // The success box of the automatic backup is as wide as its caption,
+    // however short the folder in its text.
+    void automaticBackupCaptionIsNotCut() {
+        ui::QtPrompt real;
+        int width = 0;
+        QTimer::singleShot(0, [&width] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            width = box->width();
+            box->done(0);
+        });
+        real.message(nullptr,
+                     {texts::autoDoneCaption, texts::autoDoneText + QStringLiteral("\n\"/a/\""),
+                      ui::Icon::Information, ui::Buttons::Ok});
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        QVERIFY2(width >= title.horizontalAdvance(texts::autoDoneCaption) + 100,
+                 qPrintable(QString::number(width)));
     }
 };
 
