@@ -8,6 +8,7 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace velkora::backup {
@@ -186,11 +187,32 @@ void BackupRun::writeData(const Item& item, QFile& in) {
     bool ended = false;
     bool readFailed = false;
 
-    // Reads ahead while there is room, handing blocks to the workers.
+    // Reads ahead while there is room, handing blocks to the workers. The
+    // file is read in large chunks: one system call serves many blocks.
+    m_chunkFilled = m_chunkUsed = 0;
+    const auto readBlock = [&](char* out, qint64 wanted) -> qint64 {
+        qint64 got = 0;
+        while (got < wanted) {
+            if (m_chunkUsed == m_chunkFilled) {
+                const qint64 read = in.read(m_chunk.data(), qint64(m_chunk.size()));
+                if (read < 0)
+                    return -1;
+                if (read == 0)
+                    break;
+                m_chunkFilled = read;
+                m_chunkUsed = 0;
+            }
+            const qint64 take = std::min(wanted - got, m_chunkFilled - m_chunkUsed);
+            std::memcpy(out + got, m_chunk.data() + m_chunkUsed, std::size_t(take));
+            m_chunkUsed += take;
+            got += take;
+        }
+        return got;
+    };
     const auto fill = [&] {
         while (!ended && !readFailed && unread > 0 && !workers.full()) {
             auto block = workers.acquire();
-            const qint64 got = in.read(block->in.data(), std::min<qint64>(unread, kBlockSize));
+            const qint64 got = readBlock(block->in.data(), std::min<qint64>(unread, kBlockSize));
             if (got <= 0) {
                 (got < 0 ? readFailed : ended) = true;
                 workers.release(std::move(block));

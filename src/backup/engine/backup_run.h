@@ -58,6 +58,10 @@ private:
     QHash<QString, QString> m_overrides; // stored name -> file to read
     std::vector<std::unique_ptr<BlockDeflater>> m_deflaters;
     std::unique_ptr<OrderedWorkers<Block>> m_workers;
+    // Bytes of the file being read, ahead of the blocks made from them.
+    std::vector<char> m_chunk = std::vector<char>(16 * kBlockSize);
+    qint64 m_chunkFilled = 0;
+    qint64 m_chunkUsed = 0;
 };
 
 } // namespace velkora::backup
