@@ -58,6 +58,8 @@ void fitCaption(QMessageBox& box) {
 Answer QtPrompt::message(QWidget* parent, const MessageRequest& request) {
     QMessageBox box(toQt(request.icon), request.caption, request.text, toQt(request.buttons),
                     parent);
+    if (!request.detail.isEmpty())
+        box.setDetailedText(request.detail);
     fitCaption(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
