@@ -227,41 +227,36 @@ int main(int argc, char* argv[]) {
     const double createLive = timed(runs, [&] { create(live, archiveLive, threads); });
     row(QStringLiteral("Back-Up engine, %1 threads").arg(threads), createLive, liveBytes,
         sizeOf(archiveLive));
-    double pigzLive = 0;
-    double zstdLive = 0;
-    const QString liveFiles = filesOf(live);
-    if (pigz) {
-        pigzLive = timed(runs, [&] {
-            shell(QStringLiteral("pigz -1 -p 8 -c %1 > %2").arg(liveFiles, quoted(pigzOut)));
-        });
-        row(QStringLiteral("pigz -1 -p 8"), pigzLive, liveBytes, sizeOf(pigzOut));
-    }
-    if (zstd) {
-        zstdLive = timed(runs, [&] {
-            shell(QStringLiteral("zstd -q -1 -T0 -c %1 > %2").arg(liveFiles, quoted(zstdOut)));
-        });
-        row(QStringLiteral("zstd -1 -T0"), zstdLive, liveBytes, sizeOf(zstdOut));
-    }
+    // The peers on the same files: pigz -1 -p 8 and zstd -1 -T0.
+    struct Peers {
+        double pigz = 0;
+        double zstd = 0;
+    };
+    const auto peersOn = [&](const QString& source, qint64 bytes, const QString& gz,
+                             const QString& zst) {
+        Peers peers;
+        const QString files = filesOf(source);
+        if (pigz) {
+            peers.pigz = timed(runs, [&] {
+                shell(QStringLiteral("pigz -1 -p 8 -c %1 > %2").arg(files, quoted(gz)));
+            });
+            row(QStringLiteral("pigz -1 -p 8"), peers.pigz, bytes, sizeOf(gz));
+        }
+        if (zstd) {
+            peers.zstd = timed(runs, [&] {
+                shell(QStringLiteral("zstd -q -1 -T0 -c %1 > %2").arg(files, quoted(zst)));
+            });
+            row(QStringLiteral("zstd -1 -T0"), peers.zstd, bytes, sizeOf(zst));
+        }
+        return peers;
+    };
+    const Peers livePeers = peersOn(live, liveBytes, pigzOut, zstdOut);
 
     std::printf("\ncreate, the same folder without a database (%.1f MB)\n", plainBytes / 1e6);
     const double createPlain = timed(runs, [&] { create(plain, archivePlain, threads); });
     row(QStringLiteral("Back-Up engine, %1 threads").arg(threads), createPlain, plainBytes,
         sizeOf(archivePlain));
-    double pigzNoDb = 0;
-    double zstdNoDb = 0;
-    const QString plainFiles = filesOf(plain);
-    if (pigz) {
-        pigzNoDb = timed(runs, [&] {
-            shell(QStringLiteral("pigz -1 -p 8 -c %1 > %2").arg(plainFiles, quoted(pigzPlain)));
-        });
-        row(QStringLiteral("pigz -1 -p 8"), pigzNoDb, plainBytes, sizeOf(pigzPlain));
-    }
-    if (zstd) {
-        zstdNoDb = timed(runs, [&] {
-            shell(QStringLiteral("zstd -q -1 -T0 -c %1 > %2").arg(plainFiles, quoted(zstdPlain)));
-        });
-        row(QStringLiteral("zstd -1 -T0"), zstdNoDb, plainBytes, sizeOf(zstdPlain));
-    }
+    const Peers plainPeers = peersOn(plain, plainBytes, pigzPlain, zstdPlain);
 
     std::printf("\nextract the live folder's archive into an empty folder\n");
     const double extractLive = timed(
@@ -314,10 +309,10 @@ int main(int argc, char* argv[]) {
     const long rss = childPeakRss(live, archiveLive, threads);
 
     std::printf("\nratios (Back-Up's time / the peer's time; at most 1.00 is the target)\n");
-    ratio("create with the live database / pigz -1 -p 8", createLive, pigzLive);
-    ratio("create with the live database / zstd -1 -T0", createLive, zstdLive);
-    ratio("create without a database / zstd -1 -T0", createPlain, zstdNoDb);
-    ratio("create without a database / pigz -1 -p 8", createPlain, pigzNoDb);
+    ratio("create with the live database / pigz -1 -p 8", createLive, livePeers.pigz);
+    ratio("create with the live database / zstd -1 -T0", createLive, livePeers.zstd);
+    ratio("create without a database / zstd -1 -T0", createPlain, plainPeers.zstd);
+    ratio("create without a database / pigz -1 -p 8", createPlain, plainPeers.pigz);
     ratio("extract / zstd -d", extractLive, zstdD);
     ratio("extract / pigz -d", extractLive, pigzD);
     if (pigz)

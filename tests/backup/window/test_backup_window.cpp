@@ -95,6 +95,17 @@ class TestBackupWindow : public QObject {
         }
         return m_noise;
     }
+    // An automatic archive of today, then the settings changed on the next
+    // day: a restore would bring the old settings back.
+    void backUpTodayAndChangeTheSettingsTomorrow() {
+        {
+            BackupWindow w;
+            m_prompt.answer(Answer::Yes);
+            w.start();
+        }
+        writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
+        Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+    }
     QStringList archives() const {
         return QDir(m_dir->path())
             .entryList({QStringLiteral("*.bck"), QStringLiteral("*.0*")}, QDir::Files);
@@ -349,13 +360,7 @@ private slots:
     }
 
     void restoreIsRefusedWhileVelkoraRuns() {
-        {
-            BackupWindow w;
-            m_prompt.answer(Answer::Yes);
-            w.start();
-        }
-        writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
-        Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+        backUpTodayAndChangeTheSettingsTomorrow();
         InstanceLock running(QStringLiteral("Velkora"));
         QVERIFY(running.tryLock());
         m_prompt.clear();
@@ -371,13 +376,7 @@ private slots:
     // Another program (of any user) holding the data folder refuses the
     // restore, whatever the per-user check says.
     void restoreIsRefusedWhileTheDataFolderIsHeld() {
-        {
-            BackupWindow w;
-            m_prompt.answer(Answer::Yes);
-            w.start();
-        }
-        writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
-        Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+        backUpTodayAndChangeTheSettingsTomorrow();
         const auto held = DataFolderLock::tryAcquire(dataDir(), DataFolderLock::Mode::Shared);
         QVERIFY(held);
         m_prompt.clear();
