@@ -20,7 +20,9 @@ DataLocation DataLocation::of(const QString& alias) {
     if (config.driver == data::AliasConfig::Driver::Sqlite)
         where.databaseFile = QFileInfo(config.sqlitePath).absoluteFilePath();
     else
-        where.server = QStringLiteral("%1 em %2").arg(config.database, config.host);
+        where.server = QStringLiteral("%1 em %2")
+                           .arg(config.database,
+                                config.host.isEmpty() ? QStringLiteral("localhost") : config.host);
     return where;
 }
 

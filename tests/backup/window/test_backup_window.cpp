@@ -409,13 +409,30 @@ private slots:
         QCOMPARE(w.findChild<QProgressBar*>(QStringLiteral("Gauge1"))->value(), 0);
     }
 
-    // With the alias on a database server the archive holds the settings
-    // folder only, and the message says so and how to copy the server.
-    void serverDatabaseIsNotInTheArchiveAndTheMessageSaysSo() {
-        const QString aliases = m_dir->filePath(QStringLiteral("aliases.ini"));
-        writeFile(aliases, "[Velkora]\ndriver=postgres\nhost=10.0.0.5\ndatabase=velkora\n"
-                           "user=caixa\n");
-        qputenv("VELKORA_ALIASES", QFile::encodeName(aliases));
+    // A backup that completes but does not hold everything ends with a
+    // warning that says what and why: a database kept on a server (and how
+    // to copy it), files the archive cannot hold as they are.
+    void automaticBackupThatLeavesSomethingOutWarns_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("database on a server")
+            << "server"
+            << QStringList{QStringLiteral("NÃO estão neste arquivo"), QStringLiteral("pg_dump"),
+                           QStringLiteral("velkora em 10.0.0.5")};
+        QTest::newRow("names that differ only in case")
+            << "case" << QStringList{texts::leftOutHeading, QStringLiteral("não foi guardado")};
+    }
+    void automaticBackupThatLeavesSomethingOutWarns() {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, says);
+        if (situation == QLatin1String("server")) {
+            const QString aliases = m_dir->filePath(QStringLiteral("aliases.ini"));
+            writeFile(aliases, "[Velkora]\ndriver=postgres\nhost=10.0.0.5\ndatabase=velkora\n"
+                               "user=caixa\n");
+            qputenv("VELKORA_ALIASES", QFile::encodeName(aliases));
+        } else {
+            writeFile(dataDir() + QStringLiteral("/config.ini"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
+        }
         m_prompt.answer(Answer::Yes);
         BackupWindow w;
         w.start();
@@ -423,23 +440,8 @@ private slots:
         QCOMPARE(done.caption, texts::autoDoneCaption);
         QCOMPARE(done.icon, ui::Icon::Warning);
         QVERIFY(done.text.startsWith(texts::autoDoneText));
-        QVERIFY(done.text.contains(QStringLiteral("NÃO estão neste arquivo")));
-        QVERIFY(done.text.contains(QStringLiteral("pg_dump")));
-        QVERIFY(done.text.contains(QStringLiteral("velkora em 10.0.0.5")));
-    }
-
-    // Files the archive cannot hold as they are turn success into a warning
-    // that names them.
-    void filesLeftOutTurnSuccessIntoAWarning() {
-        writeFile(dataDir() + QStringLiteral("/config.ini"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
-        m_prompt.answer(Answer::Yes);
-        BackupWindow w;
-        w.start();
-        const auto& done = m_prompt.records().last();
-        QCOMPARE(done.caption, texts::autoDoneCaption);
-        QCOMPARE(done.icon, ui::Icon::Warning);
-        QVERIFY(done.text.contains(texts::leftOutHeading));
-        QVERIFY(done.text.contains(QStringLiteral("não foi guardado")));
+        for (const QString& words : says)
+            QVERIFY2(done.text.contains(words), qPrintable(words));
     }
 
     // The installation sets the volume size in CONFIG.INI; 0 writes one
