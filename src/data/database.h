@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/alias_config.h"
-#include "data/store_check.h"
 #include "data/transaction_events.h"
+#include "data/store_check.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -52,10 +52,9 @@ public:
     // other terminals write, the start is tried again, pausing a little
     // longer each time, for up to writeWait() in all; only then the store is
     // reported busy. Commits when work returns, rolls back and rethrows when
-    // it throws.
-    // Called inside another, it joins the outer transaction: a failure of
-    // the inner work rolls the whole outer transaction back, even when the
-    // outer work goes on after catching it.
+    // it throws. Called inside another, it joins the outer transaction: a
+    // failure of the inner work rolls the whole outer transaction back, even
+    // when the outer work goes on after catching it.
     void writeTransaction(const std::function<void()>& work);
     bool isInWriteTransaction() const;
     // Signals rolledBack() after a write transaction rolled back.

@@ -1,10 +1,9 @@
-// A terminal working on the database file given on the command line, in a
-// process of its own:
+// A terminal working on the database file given on the command line (or,
+// for FILE "--server", the PostgreSQL test server VELKORA_TEST_PG names), in
+// a process of its own:
 //
 //   store_worker insert FILE COUNT   inserts COUNT orders numbered by the code
 //                                    rule and prints each code, one a line
-//
-// FILE "--server" stands for the PostgreSQL test server VELKORA_TEST_PG names.
 //   store_worker hold FILE MS        takes the write lock, prints "HOLDING",
 //                                    keeps it MS milliseconds and commits
 //   store_worker open FILE           opens the database (a first start
@@ -58,12 +57,10 @@ int main(int argc, char** argv) {
     if (argc < 3)
         return 2;
     const QByteArray mode(argv[1]);
-    const QString where = QString::fromLocal8Bit(argv[2]);
     AliasConfig config;
-    if (where == QLatin1String("--server") && test::serverConfig())
+    config.sqlitePath = QString::fromLocal8Bit(argv[2]);
+    if (config.sqlitePath == QLatin1String("--server") && test::serverConfig())
         config = *test::serverConfig();
-    else
-        config.sqlitePath = where;
     const int amount = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
     try {
         Database db(config, QStringLiteral("worker"));
