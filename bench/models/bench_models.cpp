@@ -1,6 +1,6 @@
 // Speed of the grids and bound editors the windows are built from, on the
-// offscreen platform, over an SQLite database of 100,000 orders (50 days of
-// 2,000) plus 60 open comandas. Prints the median of:
+// offscreen platform, over an SQLite database of 1,000,000 orders (500 days
+// of 2,000) plus 60 open comandas. Prints the median of:
 //   - scrolling a grid over one day's 2,000 orders by one screen;
 //   - re-reading the 60-row grid of open comandas after a refresh;
 //   - moving the cursor of a form with four bound editors and a detail grid
@@ -37,17 +37,20 @@ using data::Dataset;
 
 namespace {
 
-constexpr int kDays = 50;
+constexpr int kDays = 500;
 constexpr int kOrdersPerDay = 2000;
 constexpr int kOpenComandas = 60;
 const QDate kFirstDay(2024, 1, 1);
+// The day the grids and the form show; its orders have 3 item lines, the
+// others one.
+constexpr int kShownDay = kDays - 2; // the open comandas are of the last day
 
 void exec(QSqlQuery& q) {
     if (!q.exec())
         throw std::runtime_error(q.lastError().text().toStdString());
 }
 
-// Orders of kDays days, 3 item lines each, then the open comandas.
+// Orders of kDays days with their item lines, then the open comandas.
 void seed(data::Database& db) {
     db.writeTransaction([&] {
         QSqlQuery order(db.sql());
@@ -70,7 +73,8 @@ void seed(data::Database& db) {
             order.addBindValue(37.5);
             order.addBindValue(kFirstDay.addDays(day));
             exec(order);
-            for (int p = 1; p <= 3; ++p) {
+            const int lines = day == kShownDay ? 3 : 1;
+            for (int p = 1; p <= lines; ++p) {
                 item.addBindValue(code);
                 item.addBindValue(p);
                 item.addBindValue(QStringLiteral("PRODUTO %1").arg(p));
@@ -78,6 +82,15 @@ void seed(data::Database& db) {
             }
         }
     });
+}
+
+// The shown day's orders, by code.
+void showDay(Dataset& orders) {
+    const QString day = kFirstDay.addDays(kShownDay).toString(QStringLiteral("dd/MM/yyyy"));
+    orders.setIndexFieldNames(QStringLiteral("Codigo"));
+    orders.setConditions(
+        {QStringLiteral("DATA >= \"%1\"").arg(day), QStringLiteral("DATA <= \"%1\"").arg(day)});
+    orders.applyConditions();
 }
 
 QList<models::GridColumn> orderColumns() {
@@ -166,12 +179,7 @@ int main(int argc, char** argv) {
     // around at the end.
     {
         Dataset day(QStringLiteral("pedidos"), db);
-        day.setIndexFieldNames(QStringLiteral("Codigo"));
-        day.addCondition(QStringLiteral("DATA >= \"%1\"")
-                             .arg(kFirstDay.addDays(20).toString(QStringLiteral("dd/MM/yyyy"))));
-        day.addCondition(QStringLiteral("DATA <= \"%1\"")
-                             .arg(kFirstDay.addDays(20).toString(QStringLiteral("dd/MM/yyyy"))));
-        day.applyConditions();
+        showDay(day);
         day.open();
         models::DatasetModel model(day, orderColumns());
         QTableView view;
@@ -213,9 +221,7 @@ int main(int argc, char** argv) {
     // items in a detail grid, the cursor moving one row at a time.
     {
         Dataset orders(QStringLiteral("pedidos"), db);
-        orders.setIndexFieldNames(QStringLiteral("Codigo"));
-        orders.setFilter(QStringLiteral("FECHADO='SIM'"));
-        orders.setFiltered(true);
+        showDay(orders);
         orders.open();
         Dataset items(QStringLiteral("prodpedidos"), db);
         items.setIndexFieldNames(QStringLiteral("Codigo"));
