@@ -12,7 +12,7 @@
 
 // A fresh SQLite database opened as the program's main connection, with
 // helpers to seed products and read back what the service wrote.
-namespace velkora::test {
+namespace velkora::testing {
 
 class ServiceFixture {
 public:
@@ -54,4 +54,4 @@ private:
     data::Database* m_db = nullptr;
 };
 
-} // namespace velkora::test
+} // namespace velkora::testing

@@ -25,7 +25,7 @@ using service::ComandaWindow;
 class TestComandaWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::ServiceFixture> m_fx;
+    std::unique_ptr<testing::ServiceFixture> m_fx;
     std::unique_ptr<ui::ScriptedPrompt> m_prompt;
     std::unique_ptr<ui::ScopedPrompt> m_scope;
     std::unique_ptr<ComandaWindow> m_window;
@@ -73,7 +73,7 @@ class TestComandaWindow : public QObject {
 
 private slots:
     void init() {
-        m_fx = std::make_unique<test::ServiceFixture>();
+        m_fx = std::make_unique<testing::ServiceFixture>();
         m_prompt = std::make_unique<ui::ScriptedPrompt>();
         m_scope = std::make_unique<ui::ScopedPrompt>(*m_prompt);
         m_fx->addProduct(7, QStringLiteral("REFRIGERANTE"), 6.5, 3);
@@ -120,8 +120,8 @@ private slots:
     }
 
     void newComandaFromTheSalePanel() {
-        test::seedOrders(m_fx->db(), {1, 2});
-        test::seedOrders(m_fx->db(), {5, 1});
+        testing::seedOrders(m_fx->db(), {1, 2});
+        testing::seedOrders(m_fx->db(), {5, 1});
         m_prompt->answer(ui::Answer::Yes);
         open(QStringLiteral("A"));
         QTRY_COMPARE(m_window->newComandaStatus(), QStringLiteral("F"));
@@ -321,7 +321,7 @@ private slots:
     }
 
     void findingComandas() {
-        test::seedOrders(m_fx->db(), {1, 8}); // 3 and 6 closed
+        testing::seedOrders(m_fx->db(), {1, 8}); // 3 and 6 closed
         m_fx->exec(QStringLiteral("UPDATE pedidos SET nome = 'MARIA' WHERE codigo = 1"));
         m_fx->exec(QStringLiteral("UPDATE pedidos SET nome = 'MARCOS' WHERE codigo = 2"));
         m_fx->exec(QStringLiteral("UPDATE pedidos SET nome = 'MARTA' WHERE codigo = 3"));
@@ -374,7 +374,7 @@ private slots:
     }
 
     void tableMapOpening() {
-        test::seedOrders(m_fx->db(), {1, 5});
+        testing::seedOrders(m_fx->db(), {1, 5});
         m_window = std::make_unique<ComandaWindow>();
         QVERIFY(m_window->showTable(QStringLiteral("004")));
         QVERIFY(!m_window->showTable(QStringLiteral("059")));

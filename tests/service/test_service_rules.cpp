@@ -173,9 +173,9 @@ private slots:
     void numbering() {
         QFETCH(QList<int>, existing);
         QFETCH(QList<int>, expected);
-        test::ServiceFixture fx;
+        testing::ServiceFixture fx;
         for (int code : existing)
-            test::seedOrders(fx.db(), {code, 1});
+            testing::seedOrders(fx.db(), {code, 1});
         auto orders = openComandas(fx.db());
         for (int code : expected) {
             QCOMPARE(comanda_book::openComanda(*orders, kDay, kTime), double(code));
@@ -192,7 +192,7 @@ private slots:
     }
 
     void numbersSharedWithDeliveries() {
-        test::ServiceFixture fx;
+        testing::ServiceFixture fx;
         fx.exec(QStringLiteral(
             "INSERT INTO pedidos (codigo, tipo, fechado) VALUES (1, 'PEDIDO', 'NAO')"));
         fx.exec(QStringLiteral(
@@ -203,7 +203,7 @@ private slots:
     }
 
     void recalculationAndCommission() {
-        test::ServiceFixture fx;
+        testing::ServiceFixture fx;
         auto orders = openComandas(fx.db());
         auto items = openItems(fx.db(), *orders);
         const double code = comanda_book::openComanda(*orders, kDay, kTime);
@@ -232,8 +232,8 @@ private slots:
     }
 
     void recalculationWithoutComandaWritesNothing() {
-        test::ServiceFixture fx;
-        test::seedOrders(fx.db(), {3, 1}); // closed: not in the view
+        testing::ServiceFixture fx;
+        testing::seedOrders(fx.db(), {3, 1}); // closed: not in the view
         auto orders = openComandas(fx.db());
         auto items = openItems(fx.db(), *orders);
         QVERIFY(!comanda_book::recalculate(*orders, *items, QStringLiteral("10")));
@@ -242,7 +242,7 @@ private slots:
     }
 
     void consumerAfterSave() {
-        test::ServiceFixture fx;
+        testing::ServiceFixture fx;
         auto orders = openComandas(fx.db());
         comanda_book::openComanda(*orders, kDay, kTime);
         orders->setValue(QStringLiteral("Nome"), QString());
@@ -256,7 +256,7 @@ private slots:
     }
 
     void itemQuantityMustBeWhole() {
-        test::ServiceFixture fx;
+        testing::ServiceFixture fx;
         auto orders = openComandas(fx.db());
         auto items = openItems(fx.db(), *orders);
         const double code = comanda_book::openComanda(*orders, kDay, kTime);
@@ -292,8 +292,8 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, first);
         QFETCH(QString, second);
-        test::ServiceFixture fx;
-        test::seedOrders(fx.db(), {1, 1, QDate(2026, 1, 1), 1});
+        testing::ServiceFixture fx;
+        testing::seedOrders(fx.db(), {1, 1, QDate(2026, 1, 1), 1});
         fx.exec(QStringLiteral("UPDATE prodpedidos SET imprime = '%1'").arg(start));
         auto orders = openComandas(fx.db());
         auto items = openItems(fx.db(), *orders);
@@ -304,7 +304,7 @@ private slots:
     }
 
     void pizzaConfirmation() {
-        test::ServiceFixture fx;
+        testing::ServiceFixture fx;
         auto orders = openComandas(fx.db());
         auto items = openItems(fx.db(), *orders);
         const double code = comanda_book::openComanda(*orders, kDay, kTime);

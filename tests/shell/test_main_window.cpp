@@ -491,7 +491,7 @@ void TestMainWindow::salePanel() {
 
 void TestMainWindow::saleOkOpensTheComandaWindow() {
     QTemporaryDir data;
-    data::Database::openMain(test::sqliteConfig(data.filePath(QStringLiteral("velkora.db"))));
+    data::Database::openMain(testing::sqliteConfig(data.filePath(QStringLiteral("velkora.db"))));
     auto w = createWindow();
     w->show();
     QTest::keyClick(w.get(), Qt::Key_F3);
