@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QPixmap>
+#include <QTimer>
 #include <memory>
 
 namespace velkora::shell {
@@ -63,12 +64,11 @@ void Startup::openMainWindow() {
         return;
     m_main = std::make_unique<MainWindow>(m_launcher);
     connect(m_main.get(), &MainWindow::programEnded, this, [this] { emit finished(0); });
-    // Until users log in, whoever starts the program works as administrator.
-    m_main->setAccessLevel(QStringLiteral("S"));
-    m_main->applyAccessRights();
     m_main->showMaximized();
     m_splash->finish();
     emit mainWindowOpened();
+    // Once the window is up: business date and login over it.
+    QTimer::singleShot(0, m_main.get(), &MainWindow::startSession);
 }
 
 int runVelkora(QCoreApplication& app) {

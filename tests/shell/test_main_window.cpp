@@ -260,13 +260,14 @@ void TestMainWindow::layoutAndCaptions() {
         const QColor expected = i == kToolBar.size() - 1 ? QColor(Qt::red) : QColor(Qt::blue);
         QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), expected);
     }
-    // Buttons whose windows come later are disabled; Vendas and Sair work.
+    // Buttons whose windows come later are disabled; Vendas, Configurações
+    // and Sair work.
     QStringList enabled;
     for (const QString& name : kToolBar)
         if (w->findChild<QToolButton*>(name)->isEnabled())
             enabled.append(name);
-    QCOMPARE(enabled,
-             (QStringList{QStringLiteral("SpeedButton4"), QStringLiteral("SpeedButton6")}));
+    QCOMPARE(enabled, (QStringList{QStringLiteral("SpeedButton4"), QStringLiteral("SbtConfig"),
+                                   QStringLiteral("SpeedButton6")}));
 
     auto* panel4 = w->findChild<QWidget*>(QStringLiteral("Panel4"));
     QCOMPARE(panel4->palette().color(QPalette::Window), QColor(Qt::white));
@@ -298,8 +299,8 @@ void TestMainWindow::menuStructure() {
     // "name=Caption" per item, in order; "+" marks the items that work now.
     const QStringList expected = {
         QStringLiteral("Arquivos1=Arquivos"),
-        QStringLiteral("  Logoffde1=Logoff (F12):"),
-        QStringLiteral("  A2=Alterar Senha"),
+        QStringLiteral("  Logoffde1=Logoff (F12):+"),
+        QStringLiteral("  A2=Alterar Senha+"),
         QStringLiteral("  Sa9r1=Sair+"),
         QStringLiteral("Cadastros1=Cadastros"),
         QStringLiteral("  Clientes1=Clientes"),
@@ -314,8 +315,9 @@ void TestMainWindow::menuStructure() {
         QStringLiteral("  B1=Backup+"),
         QStringLiteral("  A1=Checar Atualização+"),
         QStringLiteral("Configuraes1=Configurações"),
-        QStringLiteral("  ConfiguraesGerais1=Configurações Gerais"),
-        QStringLiteral("  DatadoSistema1=Data do Sistema"),
+        QStringLiteral("  ConfiguraesGerais1=Configurações Gerais+"),
+        QStringLiteral("  DatadoSistema1=Data do Sistema+"),
+        QStringLiteral("  Usuarios1=Usuários+"),
         QStringLiteral("Financeiro1=Financeiro"),
         QStringLiteral("  CaixaDirio1=Caixa Diário"),
         QStringLiteral("Relatrios1=Relatórios"),
@@ -378,6 +380,7 @@ void TestMainWindow::administratorVisibility_data() {
                                    QStringLiteral("Configurações"),
                                    QStringLiteral("Configurações/Configurações Gerais"),
                                    QStringLiteral("Configurações/Data do Sistema"),
+                                   QStringLiteral("Configurações/Usuários"),
                                    QStringLiteral("Financeiro"),
                                    QStringLiteral("Financeiro/Caixa Diário"),
                                    QStringLiteral("Relatórios"),
@@ -442,6 +445,9 @@ void TestMainWindow::functionKeys() {
             action->setEnabled(on);
     };
     QSignalSpy spy(object, button ? SIGNAL(clicked(bool)) : SIGNAL(triggered(bool)));
+    // Only the key's route is tested here: what the item does (the login
+    // after a logoff) is the session's tests' subject.
+    object->disconnect(w.get());
 
     setAvailable(true);
     QTest::keyClick(edit, Qt::Key(key));

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "settings/settings_values.h"
+
+#include <QDialog>
+#include <memory>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace velkora::data {
+class Database;
+class ProfileFile;
+} // namespace velkora::data
+
+namespace velkora::settings {
+
+class PrinterModel;
+
+// The settings window (TfrmConfig): company data, commission and the main
+// window's picture ("Geral"), the two receipt messages ("Mensagem Cupom"),
+// the receipt-printer model and the printer devices ("Impressora").
+// "Salvar" writes the edits to the settings file; the printer model is saved
+// by its own "Salvar". What is not saved is lost when the window closes.
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    SettingsWindow(data::ProfileFile& ini, data::Database& db, QWidget* parent = nullptr);
+    ~SettingsWindow() override;
+
+    // The values as the edits hold them now.
+    SettingsValues values() const;
+
+protected:
+    void done(int result) override;
+
+private:
+    QWidget* buildGeneralPage();
+    QWidget* buildMessagesPage();
+    QWidget* buildPrinterPage();
+    QLineEdit* edit(QWidget* parent, const char* name, const QString& text);
+    void onSaveClicked();
+    void onPictureClicked();
+    void onModelChosen(int id);
+    void onModelSaveClicked();
+
+    data::ProfileFile& m_ini;
+    SettingsValues m_loaded;
+    std::unique_ptr<PrinterModel> m_model;
+    QTabWidget* m_pages = nullptr;
+    QLineEdit* m_nome = nullptr;
+    QLineEdit* m_endereco = nullptr;
+    QLineEdit* m_bairro = nullptr;
+    QLineEdit* m_cidade = nullptr;
+    QLineEdit* m_telefone = nullptr;
+    QLineEdit* m_comissao = nullptr;
+    QLineEdit* m_imagem = nullptr;
+    QLineEdit* m_msg1 = nullptr;
+    QLineEdit* m_msg2 = nullptr;
+    QLineEdit* m_balcao = nullptr;
+    QLineEdit* m_cozinha = nullptr;
+    QLineEdit* m_espacamento = nullptr;
+    QButtonGroup* m_models = nullptr;
+    QPushButton* m_modelSaveButton = nullptr;
+    QPushButton* m_testButton = nullptr;
+};
+
+} // namespace velkora::settings
