@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +28,10 @@ public:
         m_oldCwd = QDir::currentPath();
         velkora::AppPaths::setProgramDir(m_dir->path());
         QDir::setCurrent(m_dir->path());
+        // The company picture a new installation carries.
+        QImage logo(8, 8, QImage::Format_RGB32);
+        logo.fill(Qt::white);
+        QVERIFY(logo.save(m_dir->filePath(QStringLiteral("LOGO.PNG"))));
         velkora::data::AliasConfig c;
         c.sqlitePath = m_dir->filePath(QStringLiteral("DADOS/velkora.db"));
         velkora::data::Database::openMain(c);
