@@ -70,6 +70,7 @@ LoginWindow::LoginWindow(UserStore& users, QWidget* parent)
     nameBox->setEditable(true);
     nameBox->setInsertPolicy(QComboBox::NoInsert);
     nameBox->setCompleter(nullptr);
+    ui::typeInUpperCase(nameBox);
     ui::typeInUpperCase(nameBox->lineEdit());
     nameBox->beforeFirstPopup = [this, nameBox] {
         const QString typed = nameBox->currentText();

@@ -1,23 +1,35 @@
 #include "ui/letter_case.h"
 
-#include <QLineEdit>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
 
 namespace velkora::ui {
 
-LetterCaseValidator::LetterCaseValidator(Case letterCase, QObject* parent)
-    : QValidator(parent), m_case(letterCase) {}
+LetterCaseFilter::LetterCaseFilter(Case letterCase, QObject* parent)
+    : QObject(parent), m_case(letterCase) {}
 
-QValidator::State LetterCaseValidator::validate(QString& input, int&) const {
-    input = m_case == Case::Upper ? input.toUpper() : input.toLower();
-    return Acceptable;
+bool LetterCaseFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    const QString turned = m_case == Case::Upper ? text.toUpper() : text.toLower();
+    if (turned == text || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    // The same key, carrying the turned character, in place of the typed one.
+    QKeyEvent replacement(QEvent::KeyPress, key->key(), key->modifiers(), turned,
+                          key->isAutoRepeat(), ushort(key->count()));
+    QCoreApplication::sendEvent(watched, &replacement);
+    return true;
 }
 
-void typeInUpperCase(QLineEdit* edit) {
-    edit->setValidator(new LetterCaseValidator(LetterCaseValidator::Case::Upper, edit));
+void typeInUpperCase(QWidget* edit) {
+    edit->installEventFilter(new LetterCaseFilter(LetterCaseFilter::Case::Upper, edit));
 }
 
-void typeInLowerCase(QLineEdit* edit) {
-    edit->setValidator(new LetterCaseValidator(LetterCaseValidator::Case::Lower, edit));
+void typeInLowerCase(QWidget* edit) {
+    edit->installEventFilter(new LetterCaseFilter(LetterCaseFilter::Case::Lower, edit));
 }
 
 } // namespace velkora::ui

@@ -1,29 +1,32 @@
 #pragma once
 
-#include <QValidator>
+#include <QObject>
 
-class QLineEdit;
+class QWidget;
 
 namespace velkora::ui {
 
-// Turns what is typed into an edit into upper or lower case as it is typed.
-// Text set by the program stays as it is.
-class LetterCaseValidator : public QValidator {
+// Turns the characters typed into an edit into upper or lower case as they
+// are typed. Text the program sets (a file name chosen in a dialog) stays as
+// it is.
+class LetterCaseFilter : public QObject {
     Q_OBJECT
 
 public:
     enum class Case { Upper, Lower };
 
-    explicit LetterCaseValidator(Case letterCase, QObject* parent = nullptr);
+    LetterCaseFilter(Case letterCase, QObject* parent);
 
-    State validate(QString& input, int& pos) const override;
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Case m_case;
 };
 
-// Installs the validator on the edit (owned by the edit).
-void typeInUpperCase(QLineEdit* edit);
-void typeInLowerCase(QLineEdit* edit);
+// Installs the filter on an edit, or on an editable box and its edit (owned
+// by the widget).
+void typeInUpperCase(QWidget* edit);
+void typeInLowerCase(QWidget* edit);
 
 } // namespace velkora::ui

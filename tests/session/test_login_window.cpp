@@ -82,7 +82,8 @@ private slots:
     }
 
     void casesAsTyped() {
-        QTest::keyClicks(m_name->lineEdit(), QStringLiteral("maria"));
+        QTest::keyClicks(m_name->lineEdit(), QStringLiteral("mar"));
+        QTest::keyClicks(m_name, QStringLiteral("ia")); // the focus is on the box
         QTest::keyClicks(m_password, QStringLiteral("SeGrEdO-1234567890"));
         QCOMPARE(m_name->currentText(), QStringLiteral("MARIA"));
         QCOMPARE(m_password->text(), QStringLiteral("segredo-1234567")); // 15 at most

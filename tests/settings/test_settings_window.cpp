@@ -1,0 +1,274 @@
+#include "base/app_paths.h"
+#include "data/database.h"
+#include "data/dataset.h"
+#include "data/profile_file.h"
+#include "settings/settings_window.h"
+#include "ui/scripted_prompt.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+using namespace velkora;
+using settings::SettingsWindow;
+
+// The settings window on a real settings file and SQLite database.
+class TestSettingsWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<data::ProfileFile> m_ini;
+    ui::ScriptedPrompt m_prompt;
+    std::optional<ui::ScopedPrompt> m_scope;
+
+    std::unique_ptr<SettingsWindow> open() {
+        auto w = std::make_unique<SettingsWindow>(*m_ini, data::Database::main());
+        w->show();
+        return w;
+    }
+    static QLineEdit* edit(SettingsWindow& w, const char* name) {
+        return w.findChild<QLineEdit*>(QLatin1String(name));
+    }
+    static QPushButton* button(SettingsWindow& w, const char* name) {
+        return w.findChild<QPushButton*>(QLatin1String(name));
+    }
+    static QRadioButton* model(SettingsWindow& w, const QString& caption) {
+        for (QRadioButton* r :
+             w.findChild<QGroupBox*>(QStringLiteral("rgModelo"))->findChildren<QRadioButton*>())
+            if (r->text() == caption)
+                return r;
+        return nullptr;
+    }
+    static void retype(QLineEdit* e, const QString& text) {
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+    QByteArray fileBytes() const {
+        QFile f(m_ini->path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList storedModels() {
+        data::Dataset t(QStringLiteral("tbPortaImpressora.DB"));
+        t.open();
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out.append(t.asString(QStringLiteral("Daruma")));
+        return out;
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AppPaths::setProgramDir(m_dir->path());
+        data::AliasConfig c;
+        c.sqlitePath = m_dir->filePath(QStringLiteral("DADOS/velkora.db"));
+        data::Database::openMain(c);
+        m_ini.emplace(data::ProfileFile::config());
+        m_prompt.clear();
+        m_scope.emplace(m_prompt);
+    }
+    void cleanup() {
+        m_scope.reset();
+        m_ini.reset();
+        data::Database::closeMain();
+        AppPaths::resetProgramDir();
+        m_dir.reset();
+    }
+
+    void layout() {
+        auto w = open();
+        QCOMPARE(w->objectName(), QStringLiteral("TfrmConfig"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Configurações"));
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblTitulo"))->text(),
+                 QStringLiteral("Configurações Gerais"));
+        auto* pages = w->findChild<QTabWidget*>();
+        QStringList titles;
+        for (int i = 0; i < pages->count(); ++i)
+            titles.append(pages->tabText(i));
+        QCOMPARE(titles, (QStringList{QStringLiteral("Geral"), QStringLiteral("Mensagem Cupom"),
+                                      QStringLiteral("Impressora")}));
+        QCOMPARE(button(*w, "sbGravar")->text(), QStringLiteral("Salvar"));
+        QCOMPARE(button(*w, "sbTeste")->text(), QStringLiteral("Sair"));
+        QCOMPARE(button(*w, "btnAlterar")->text(), QStringLiteral("Alterar"));
+        QCOMPARE(edit(*w, "msg01")->maxLength(), 50);
+        QCOMPARE(edit(*w, "msg02")->maxLength(), 50);
+        QCOMPARE(w->findChild<QGroupBox*>(QStringLiteral("rgModelo"))->title(),
+                 QStringLiteral("Modelo de Sua Impressora é: "));
+        QStringList models;
+        for (QRadioButton* r :
+             w->findChild<QGroupBox*>(QStringLiteral("rgModelo"))->findChildren<QRadioButton*>()) {
+            models.append(r->text());
+            QVERIFY(!r->isChecked()); // an empty printer table
+        }
+        QCOMPARE(models, (QStringList{QStringLiteral("Daruma"), QStringLiteral("Epson TM-T20"),
+                                      QStringLiteral("Bematech"), QStringLiteral("Outras")}));
+        QVERIFY(!button(*w, "btSalvar")->isEnabled());
+        auto* test = button(*w, "SpeedButton1");
+        QCOMPARE(test->text(), QStringLiteral("Testar Agora!"));
+        QVERIFY(!test->isEnabled());
+        QVERIFY(!test->toolTip().isEmpty());
+        auto* automatic = w->findChild<QGroupBox*>(QStringLiteral("rgImprimir"));
+        QCOMPARE(automatic->title(),
+                 QStringLiteral("Imprimir Cupom Não fiscal  Automatico ao fechar a venda?"));
+        QVERIFY(automatic->isHidden());
+    }
+
+    void defaultsAndFirstSave() {
+        auto w = open();
+        const QList<std::pair<const char*, QString>> expected = {
+            {"eNome", QStringLiteral("VELKORA ")},
+            {"eEndereco", QStringLiteral("Não informado")},
+            {"eBairro", QStringLiteral("Não informado")},
+            {"eCidade", QStringLiteral("Não informado")},
+            {"eTelefone", QStringLiteral("(00)0000-0000")},
+            {"eImagem", QStringLiteral("LOGO.PNG")},
+            {"eValor", QStringLiteral("1,00")},
+            {"msg01", QStringLiteral("    Agradecemos pela preferencia.")},
+            {"msg02", QStringLiteral("  Volte Sempre")},
+            {"eBalcao", QStringLiteral("LPT1")},
+            {"eCozinha", QStringLiteral("LPT2")},
+            {"eEspacamento", QStringLiteral("5")},
+        };
+        for (const auto& [name, text] : expected)
+            QCOMPARE(edit(*w, name)->text(), text);
+
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        QVERIFY(w->isVisible()); // no message, the window stays
+        QVERIFY(m_prompt.records().isEmpty());
+        const QString file = QString::fromUtf8(fileBytes());
+        for (const QString& line :
+             {QStringLiteral("NOME=VELKORA "), QStringLiteral("ENDERECO=Não informado"),
+              QStringLiteral("BAIRRO=Não informado"), QStringLiteral("CIDADE=Não informado"),
+              QStringLiteral("TELEFONE=(00)0000-0000"), QStringLiteral("IMAGEM=LOGO.PNG"),
+              QStringLiteral("COMISSAO=1,00"),
+              QStringLiteral("MSG1=    Agradecemos pela preferencia."),
+              QStringLiteral("MSG2=  Volte Sempre")})
+            QVERIFY2(file.contains(line), qPrintable(line));
+        // The printer devices nobody changed stay out of the file.
+        QVERIFY(!file.contains(QLatin1String("IMPRESSORAS")));
+    }
+
+    void saveAndReopen() {
+        auto w = open();
+        retype(edit(*w, "eNome"), QStringLiteral("Pizzaria Bella"));
+        retype(edit(*w, "msg01"), QStringLiteral("   Obrigado pela visita"));
+        retype(edit(*w, "eValor"), QStringLiteral("2,5"));
+        retype(edit(*w, "eCozinha"), QStringLiteral("/dev/usb/lp1"));
+        retype(edit(*w, "eImagem"), QStringLiteral("foto.png"));
+        QCOMPARE(edit(*w, "eImagem")->text(), QStringLiteral("FOTO.PNG")); // upper case as typed
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        QVERIFY(m_prompt.records().isEmpty());
+        QTest::mouseClick(button(*w, "sbTeste"), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+
+        w = open();
+        QCOMPARE(edit(*w, "eNome")->text(), QStringLiteral("Pizzaria Bella"));
+        // A message saved with leading blanks reads back without them.
+        QCOMPARE(edit(*w, "msg01")->text(), QStringLiteral("Obrigado pela visita"));
+        QCOMPARE(edit(*w, "eValor")->text(), QStringLiteral("2,5"));
+        QCOMPARE(edit(*w, "eCozinha")->text(), QStringLiteral("/dev/usb/lp1"));
+        QCOMPARE(edit(*w, "eImagem")->text(), QStringLiteral("FOTO.PNG"));
+        QCOMPARE(m_ini->readString(QStringLiteral("IMPRESSORAS"), QStringLiteral("COZINHA")),
+                 QStringLiteral("/dev/usb/lp1"));
+        QVERIFY(!m_ini->hasKey(QStringLiteral("IMPRESSORAS"), QStringLiteral("BALCAO")));
+
+        // Leaving without "Salvar" loses the edits.
+        retype(edit(*w, "eNome"), QStringLiteral("Outra"));
+        w->close();
+        QCOMPARE(m_ini->readString(QStringLiteral("EMPRESA"), QStringLiteral("NOME")),
+                 QStringLiteral("Pizzaria Bella"));
+    }
+
+    void unreadableNumbersRefused_data() {
+        QTest::addColumn<QString>("editName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("commission with a comma") << "eValor"
+                                                 << "12,5" << true;
+        QTest::newRow("commission zero") << "eValor"
+                                         << "0" << true;
+        QTest::newRow("commission in letters") << "eValor"
+                                               << "dez" << false;
+        QTest::newRow("commission empty") << "eValor"
+                                          << "" << false;
+        QTest::newRow("commission over 100") << "eValor"
+                                             << "150" << false;
+        QTest::newRow("no lines at the end") << "eEspacamento"
+                                             << "" << false;
+    }
+
+    void unreadableNumbersRefused() {
+        QFETCH(QString, editName);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        auto w = open();
+        retype(edit(*w, "eNome"), QStringLiteral("Pizzaria Bella"));
+        retype(edit(*w, qPrintable(editName)), text);
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        QCOMPARE(m_prompt.records().isEmpty(), accepted);
+        QCOMPARE(QFile::exists(m_ini->path()), accepted); // nothing written when refused
+        if (!accepted) {
+            QCOMPARE(m_prompt.records().constFirst().caption, QStringLiteral("Configurações"));
+            QCOMPARE(m_prompt.records().constFirst().icon, ui::Icon::Error);
+        }
+    }
+
+    void pictureDialog() {
+        auto w = open();
+        m_prompt.answerFile(m_dir->filePath(QStringLiteral("fotos/Loja.png")));
+        QTest::mouseClick(button(*w, "btnAlterar"), Qt::LeftButton);
+        // The full path as chosen (the case of a path matters on this system).
+        QCOMPARE(edit(*w, "eImagem")->text(), m_dir->filePath(QStringLiteral("fotos/Loja.png")));
+        const auto& r = m_prompt.records().constFirst();
+        QCOMPARE(r.kind, ui::ScriptedPrompt::Record::Kind::File);
+        for (const char* pattern : {"*.gif", "*.png", "*.jpg", "*.jpeg", "*.bmp"})
+            QVERIFY(r.text.contains(QLatin1String(pattern)));
+
+        m_prompt.answerFile(std::nullopt); // cancelled: unchanged
+        QTest::mouseClick(button(*w, "btnAlterar"), Qt::LeftButton);
+        QCOMPARE(edit(*w, "eImagem")->text(), m_dir->filePath(QStringLiteral("fotos/Loja.png")));
+    }
+
+    void printerModel() {
+        auto w = open();
+        auto* save = button(*w, "btSalvar");
+        // An empty table: the first choice appends the row.
+        QTest::mouseClick(model(*w, QStringLiteral("Epson TM-T20")), Qt::LeftButton);
+        QVERIFY(save->isEnabled());
+        QVERIFY(storedModels().isEmpty()); // not before "Salvar"
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(storedModels(), QStringList{QStringLiteral("E")});
+
+        // The row is changed in place.
+        QTest::mouseClick(model(*w, QStringLiteral("Outras")), Qt::LeftButton);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(storedModels(), QStringList{QStringLiteral("N")});
+
+        // A choice not saved is discarded when the window closes.
+        QTest::mouseClick(model(*w, QStringLiteral("Bematech")), Qt::LeftButton);
+        QTest::mouseClick(button(*w, "sbTeste"), Qt::LeftButton);
+        QCOMPARE(storedModels(), QStringList{QStringLiteral("N")});
+
+        w = open();
+        QVERIFY(model(*w, QStringLiteral("Outras"))->isChecked());
+        QVERIFY(!button(*w, "btSalvar")->isEnabled());
+        QVERIFY(m_prompt.records().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "test_settings_window.moc"
