@@ -1,8 +1,11 @@
+#include "../session/session_drivers.h"
 #include "recording_launcher.h"
 
 #include "base/app_paths.h"
 #include "base/clock.h"
 #include "base/version.h"
+#include "data/database.h"
+#include "session/user_store.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
 #include "ui/scripted_prompt.h"
@@ -110,6 +113,7 @@ private slots:
     void aboutBox();
     void statusBar();
     void keyStatePanes();
+    void sessionInTheMainWindow();
 
 private:
     std::unique_ptr<MainWindow> createWindow();
@@ -136,6 +140,7 @@ void TestMainWindow::init() {
 }
 
 void TestMainWindow::cleanup() {
+    data::Database::closeMain();
     Clock::reset();
     AppPaths::resetProgramDir();
     QDir::setCurrent(m_oldCwd);
@@ -647,6 +652,67 @@ void TestMainWindow::keyStatePanes() {
     QVERIFY(num->isEnabled());
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Home, QString(), Qt::KeypadModifier);
     QVERIFY(!num->isEnabled());
+}
+
+// Logins change what the main window offers; the administrator reaches the
+// settings and the business date from it.
+void TestMainWindow::sessionInTheMainWindow() {
+    {
+        session::UserStore users(data::Database::main());
+        QVERIFY(!users.addAccount(QStringLiteral("Dona Rosa"), QStringLiteral("rosa"),
+                                  QStringLiteral("a"), QStringLiteral("a"), true));
+        QVERIFY(!users.addAccount(QStringLiteral("Ze"), QStringLiteral("ze"), QStringLiteral("b"),
+                                  QStringLiteral("b"), false));
+    }
+    auto w = createWindow();
+    w->show();
+    auto* logoff = w->findChild<QAction*>(QStringLiteral("Logoffde1"));
+    auto* settingsButton = w->findChild<QToolButton*>(QStringLiteral("SbtConfig"));
+    auto* dateLabel = w->findChild<QLabel*>(QStringLiteral("Label52"));
+
+    // F12: the login; an administrator.
+    m_prompt.onModal([](QDialog& d) {
+        return session_drivers::logIn(d, QStringLiteral("rosa"), QStringLiteral("a"));
+    });
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    QCOMPARE(logoff->text(), QStringLiteral("Logoff de: ROSA"));
+    QCOMPARE(w->accessLevel(), QStringLiteral("S"));
+    QVERIFY(!settingsButton->isHidden());
+
+    // The settings window, from the tool bar.
+    m_prompt.onModal([](QDialog& d) { return d.objectName() == QLatin1String("TfrmConfig"); });
+    QTest::mouseClick(settingsButton, Qt::LeftButton);
+
+    // "Data do Sistema": the login first, then the date; the new date shows.
+    bool loginShown = false;
+    m_prompt.onModal([&](QDialog& d) {
+        return session_drivers::businessDate(
+            d, [&] { return loginShown; }, QStringLiteral("16122026"), "btnConfirma");
+    });
+    m_prompt.onModal([&](QDialog& d) {
+        loginShown = true;
+        return session_drivers::logIn(d, QStringLiteral("rosa"), QStringLiteral("a"));
+    });
+    w->findChild<QAction*>(QStringLiteral("DatadoSistema1"))->trigger();
+    QCOMPARE(dateLabel->text(), QStringLiteral("16/12/2026"));
+
+    // Logoff and an ordinary user: the administrator's functions go.
+    m_prompt.onModal([](QDialog& d) {
+        return session_drivers::logIn(d, QStringLiteral("ze"), QStringLiteral("b"));
+    });
+    logoff->trigger();
+    QCOMPARE(logoff->text(), QStringLiteral("Logoff de: ZE"));
+    QCOMPARE(w->accessLevel(), QStringLiteral("N"));
+    QVERIFY(settingsButton->isHidden());
+
+    QStringList windows;
+    for (const auto& r : m_prompt.records())
+        windows.append(r.caption);
+    QCOMPARE(windows, (QStringList{QStringLiteral("TFLogin"), QStringLiteral("TfrmConfig"),
+                                   QStringLiteral("TFLogin"), QStringLiteral("TfrmData"),
+                                   QStringLiteral("TFLogin")}));
+    QVERIFY(!m_prompt.hasUnexpected());
+    QVERIFY(w->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)
