@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../data/test_server.h"
 #include "base/app_paths.h"
 #include "base/clock.h"
 #include "data/database.h"
@@ -32,8 +33,16 @@ public:
         QImage logo(8, 8, QImage::Format_RGB32);
         logo.fill(Qt::white);
         QVERIFY(logo.save(m_dir->filePath(QStringLiteral("LOGO.PNG"))));
+#ifdef VELKORA_SESSION_ON_POSTGRES
+        if (!velkora::data::test::serverConfig())
+            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
+        const QString error = velkora::data::test::emptyServer();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const velkora::data::AliasConfig c = *velkora::data::test::serverConfig();
+#else
         velkora::data::AliasConfig c;
         c.sqlitePath = m_dir->filePath(QStringLiteral("DADOS/velkora.db"));
+#endif
         velkora::data::Database::openMain(c);
         velkora::Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(9, 5)));
         prompt.clear();
@@ -51,7 +60,9 @@ public:
         m_dir.reset();
     }
 
-    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString path(const QString& name) const {
+        return m_dir->filePath(name);
+    }
 
     // A row written as is, for cases the store itself would refuse (a
     // duplicate login, a lower-case flag).

@@ -197,6 +197,26 @@ private slots:
         QCOMPARE(BusinessDate::read(*m_ini), QStringLiteral("28/02/2026"));
     }
 
+    // A settings file that cannot be written: told, nothing lost, the
+    // window stays for another try.
+    void unwritableSettingsFile() {
+        QVERIFY(QDir().mkpath(m_ini->path())); // a folder where the file should be
+        auto w = makeWindow();
+        showAndLogIn(*w);
+        typeDate(*w, QStringLiteral("16122026"));
+        QTest::mouseClick(child<QPushButton>(*w, "btnConfirma"), Qt::LeftButton);
+        QVERIFY(w->isVisible());
+        QCOMPARE(f.prompt.records().size(), 1);
+        QCOMPARE(f.prompt.records().constFirst().icon, ui::Icon::Error);
+        QVERIFY(!f.prompt.records().constFirst().text.isEmpty());
+        QCOMPARE(w->confirmedDate(), QString());
+
+        QVERIFY(QDir(m_ini->path()).removeRecursively());
+        QTest::mouseClick(child<QPushButton>(*w, "btnConfirma"), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(BusinessDate::read(*m_ini), QStringLiteral("16/12/2026"));
+    }
+
     void cancelEndsTheProgram() {
         auto w = makeWindow();
         showAndLogIn(*w);
