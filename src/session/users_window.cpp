@@ -133,26 +133,26 @@ void UsersWindow::onNewClicked() {
     }
 }
 
-void UsersWindow::onBlockClicked() {
+void UsersWindow::changeSelected(
+    const std::function<std::optional<QString>(const UserAccount&)>& change) {
     const auto user = selected();
     if (!user)
         return;
     try {
-        finish(m_users.setBlocked(user->id, user->mayLogIn()));
+        finish(change(*user));
     } catch (const data::DataError& e) {
         finish(e.message());
     }
 }
 
+void UsersWindow::onBlockClicked() {
+    changeSelected([this](const UserAccount& u) { return m_users.setBlocked(u.id, u.mayLogIn()); });
+}
+
 void UsersWindow::onAdminClicked() {
-    const auto user = selected();
-    if (!user)
-        return;
-    try {
-        finish(m_users.setAdministrator(user->id, !user->isAdministrator()));
-    } catch (const data::DataError& e) {
-        finish(e.message());
-    }
+    changeSelected([this](const UserAccount& u) {
+        return m_users.setAdministrator(u.id, !u.isAdministrator());
+    });
 }
 
 void UsersWindow::onPasswordClicked() {

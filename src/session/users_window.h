@@ -3,6 +3,7 @@
 #include "session/user_store.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -31,7 +32,9 @@ private:
     void onBlockClicked();
     void onAdminClicked();
     void onPasswordClicked();
-    // Shows a refusal of the store, if any, and reads the list again.
+    // Applies a change of the store to the selected user, shows its refusal,
+    // if any, and reads the list again.
+    void changeSelected(const std::function<std::optional<QString>(const UserAccount&)>& change);
     void finish(const std::optional<QString>& refusal);
 
     UserStore& m_users;
