@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <variant>
@@ -92,6 +93,8 @@ BusinessDateWindow::BusinessDateWindow(data::ProfileFile& settings, std::functio
 
 void BusinessDateWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    if (event->spontaneous())
+        return; // shown again by the window system (restored), not opened
     m_leaving = false;
     m_loginDue = true;
     m_dateBox->setFocus(Qt::OtherFocusReason);
