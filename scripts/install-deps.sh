@@ -10,7 +10,7 @@ PACKAGES=(
   libcups2-dev libsodium-dev
   clang libclang-rt-14-dev pigz gzip
   postgresql cups cups-client
-  xvfb xauth fonts-dejavu-core locales python3
+  xvfb xauth fonts-dejavu-core locales python3 poppler-utils
 )
 
 missing=()

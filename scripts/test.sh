@@ -8,10 +8,20 @@ BUILD="${VELKORA_BUILD_DIR:-$ROOT/build}"
 
 # PostgreSQL for the shared-database cases of the data tests.
 PGDIR="$(mktemp -d /tmp/velkora-pg.XXXXXX)"
-cleanup() { "$ROOT/scripts/postgres-for-tests.sh" stop "$PGDIR"; rm -rf "$PGDIR"; }
+# A private CUPS scheduler with raw queues for the printing tests.
+CUPSDIR="$(mktemp -d /tmp/velkora-cups.XXXXXX)"
+cleanup() {
+  "$ROOT/scripts/postgres-for-tests.sh" stop "$PGDIR"
+  rm -rf "$PGDIR"
+  "$ROOT/scripts/cups-for-tests.sh" stop "$CUPSDIR"
+  rm -rf "$CUPSDIR"
+}
 trap cleanup EXIT
 VELKORA_TEST_PG="$("$ROOT/scripts/postgres-for-tests.sh" start "$PGDIR" "${VELKORA_TEST_PG_PORT:-55432}")"
 export VELKORA_TEST_PG
+VELKORA_TEST_CUPS="$("$ROOT/scripts/cups-for-tests.sh" start "$CUPSDIR" "${VELKORA_TEST_CUPS_PORT:-56631}")"
+export VELKORA_TEST_CUPS
+unset PRINTER LPDEST
 
 cd "$BUILD"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

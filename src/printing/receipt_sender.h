@@ -1,0 +1,28 @@
+#pragma once
+
+#include "printing/printer_backend.h"
+#include "printing/printer_model.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace velkora::printing {
+
+class CharPrinter;
+
+// Title of every raw receipt document.
+inline const QString kReceiptTitle = QStringLiteral("CUPOM DE VENDA");
+
+// Sends a finished receipt (ending included) to printer as one raw document
+// titled "CUPOM DE VENDA", follows it, and tells the user how it ended (see
+// announceOutcome). done, when given, is called after that message with
+// whether the receipt printed. Returns the character printer, owned by
+// parent and deleted once done; the call itself does not wait.
+CharPrinter* sendReceipt(QWidget* parent, const QString& printer, const QByteArray& receipt,
+                         PrinterModel model, std::function<void(bool printed)> done = {},
+                         PrinterBackend& backend = PrinterBackend::platform());
+
+} // namespace velkora::printing

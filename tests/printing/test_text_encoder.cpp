@@ -1,0 +1,158 @@
+#include "data/profile_file.h"
+#include "printing/print_error.h"
+#include "printing/printer_settings.h"
+#include "printing/text_encoder.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velkora::printing;
+
+Q_DECLARE_METATYPE(velkora::printing::CodePage)
+
+class TestTextEncoder : public QObject {
+    Q_OBJECT
+private slots:
+    void encodes_data();
+    void encodes();
+    void everyPortugueseLetterHasItsOwnByte_data();
+    void everyPortugueseLetterHasItsOwnByte();
+    void codePageSetting_data();
+    void codePageSetting();
+    void spacing_data();
+    void spacing();
+};
+
+void TestTextEncoder::encodes_data() {
+    QTest::addColumn<CodePage>("page");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    const auto w = CodePage::Windows1252, p850 = CodePage::Pc850, p860 = CodePage::Pc860;
+
+    QTest::newRow("ascii and control bytes pass")
+        << w << QStringLiteral("A1 \x0F|\x12\r\n") << QByteArray("A1 \x0F|\x12\r\n");
+    QTest::newRow("1252 accents") << w << QStringLiteral("Conceição à €")
+                                  << QByteArray("Concei\xE7\xE3o \xE0 \x80");
+    QTest::newRow("850 accents") << p850 << QStringLiteral("ÃÕçãõéÉ")
+                                 << QByteArray("\xC7\xE5\x87\xC6\xE4\x82\x90");
+    QTest::newRow("860 accents") << p860 << QStringLiteral("ÃÕçãõÊÓ")
+                                 << QByteArray("\x8E\x99\x87\x84\x94\x89\x9F");
+    // What a page lacks prints as its letter without the accent.
+    QTest::newRow("1252 lacks ő Ŕ") << w << QStringLiteral("őŔ") << QByteArray("oR");
+    QTest::newRow("860 lacks ä ë") << p860 << QStringLiteral("ä ë") << QByteArray("a e");
+    QTest::newRow("850 lacks ŝ") << p850 << QStringLiteral("ŝ") << QByteArray("s");
+    QTest::newRow("typed as letter + accent")
+        << w << QStringLiteral("a\u0301e\u0302") << QByteArray("\xE1\xEA");
+    QTest::newRow("850 joins letter + accent")
+        << p850 << QStringLiteral("c\u0327") << QByteArray("\x87");
+    QTest::newRow("ligature") << w << QStringLiteral("\uFB01") << QByteArray("fi");
+    QTest::newRow("typographic signs in 850")
+        << p850 << QStringLiteral("“x” – ‘y’ … • €") << QByteArray("\"x\" - 'y' ... * EUR");
+    QTest::newRow("no letter at all") << w << QStringLiteral("a中b") << QByteArray("a?b");
+    QTest::newRow("outside the BMP, one mark")
+        << p860 << QStringLiteral("a\U0001F355b") << QByteArray("a?b");
+    QTest::newRow("empty") << w << QString() << QByteArray();
+}
+
+void TestTextEncoder::encodes() {
+    QFETCH(CodePage, page);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(TextEncoder(page).encode(text), bytes);
+}
+
+void TestTextEncoder::everyPortugueseLetterHasItsOwnByte_data() {
+    QTest::addColumn<CodePage>("page");
+    QTest::newRow("WINDOWS-1252") << CodePage::Windows1252;
+    QTest::newRow("PC850") << CodePage::Pc850;
+    QTest::newRow("PC860") << CodePage::Pc860;
+}
+
+// A page that sends two letters to one byte, or a letter to a fallback,
+// would misprint receipts: every letter of Portuguese is one distinct byte.
+void TestTextEncoder::everyPortugueseLetterHasItsOwnByte() {
+    QFETCH(CodePage, page);
+    const QString letters = QStringLiteral("áàâãéêíóôõúüçÁÀÂÃÉÊÍÓÔÕÚÜÇºª");
+    const TextEncoder encoder(page);
+    QSet<char> seen;
+    for (const QChar letter : letters) {
+        const QByteArray byte = encoder.encode(QString(letter));
+        QCOMPARE(byte.size(), 1);
+        QVERIFY2(uchar(byte[0]) >= 0x80, qPrintable(QString(letter)));
+        QVERIFY2(!seen.contains(byte[0]), qPrintable(QString(letter)));
+        seen.insert(byte[0]);
+    }
+}
+
+void TestTextEncoder::codePageSetting_data() {
+    QTest::addColumn<QString>("iniText");
+    QTest::addColumn<CodePage>("page");
+    QTest::addColumn<QString>("spacing");
+    QTest::addColumn<bool>("problem");
+    QTest::newRow("no key") << QStringLiteral("[IMPRESSORAS]\nBALCAO=LPT1\n")
+                            << CodePage::Windows1252 << QStringLiteral("5") << false;
+    QTest::newRow("pc850 in lower case")
+        << QStringLiteral("[impressoras]\ncodificacao=pc850\nESPACAMENTO=2\n") << CodePage::Pc850
+        << QStringLiteral("2") << false;
+    QTest::newRow("860 with blanks") << QStringLiteral("[IMPRESSORAS]\nCODIFICACAO=  860 \n")
+                                     << CodePage::Pc860 << QStringLiteral("5") << false;
+    QTest::newRow("cp1252") << QStringLiteral("[IMPRESSORAS]\nCODIFICACAO=CP1252\n")
+                            << CodePage::Windows1252 << QStringLiteral("5") << false;
+    QTest::newRow("unknown page") << QStringLiteral("[IMPRESSORAS]\nCODIFICACAO=EBCDIC\n")
+                                  << CodePage::Windows1252 << QStringLiteral("5") << true;
+}
+
+void TestTextEncoder::codePageSetting() {
+    QFETCH(QString, iniText);
+    QFETCH(CodePage, page);
+    QFETCH(QString, spacing);
+    QFETCH(bool, problem);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("CONFIG.INI")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(iniText.toUtf8());
+    file.close();
+
+    const auto settings = PrinterSettings::load(velkora::data::ProfileFile(file.fileName()));
+    QCOMPARE(settings.codePage, page);
+    QCOMPARE(settings.spacing, spacing);
+    QCOMPARE(!settings.codePageProblem.isEmpty(), problem);
+    if (problem)
+        QVERIFY(settings.codePageProblem.contains(QStringLiteral("\"EBCDIC\"")));
+}
+
+void TestTextEncoder::spacing_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("lines"); // -1: refused
+    QTest::newRow("default 5") << QStringLiteral("5") << 6;
+    QTest::newRow("0") << QStringLiteral("0") << 1;
+    QTest::newRow("-1") << QStringLiteral("-1") << 0;
+    QTest::newRow("-20") << QStringLiteral("-20") << 0;
+    QTest::newRow("blanks") << QStringLiteral(" 3 ") << 4;
+    QTest::newRow("100") << QStringLiteral("100") << 101;
+    QTest::newRow("not a number") << QStringLiteral("x") << -1;
+    QTest::newRow("decimal") << QStringLiteral("2,5") << -1;
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("huge") << QStringLiteral("2147483647") << -1;
+}
+
+void TestTextEncoder::spacing() {
+    QFETCH(QString, value);
+    QFETCH(int, lines);
+    if (lines >= 0) {
+        QCOMPARE(spacingLines(value), lines);
+        return;
+    }
+    try {
+        spacingLines(value);
+        QFAIL("accepted");
+    } catch (const PrintError& e) {
+        QVERIFY(e.message().contains(QStringLiteral("ESPACAMENTO")));
+        QVERIFY(e.message().contains(u'"' + value + u'"'));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTextEncoder)
+#include "test_text_encoder.moc"
