@@ -3,7 +3,12 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/profile_file.h"
-#include "settings/printer_model.h"
+#include "printing/printer_choice.h"
+#include "printing/printer_settings.h"
+#include "printing/receipt_sender.h"
+#include "printing/test_page.h"
+#include "printing/text_encoder.h"
+#include "settings/printer_model_row.h"
 #include "ui/letter_case.h"
 #include "ui/prompt.h"
 
@@ -49,10 +54,12 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
 
 } // namespace
 
-SettingsWindow::SettingsWindow(data::ProfileFile& ini, data::Database& db, QWidget* parent)
+SettingsWindow::SettingsWindow(data::ProfileFile& ini, data::Database& db, QWidget* parent,
+                               printing::PrinterBackend* backend)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      m_ini(ini), m_loaded(SettingsValues::load(ini)), m_model(std::make_unique<PrinterModel>(db)) {
+      m_ini(ini), m_backend(backend ? backend : &printing::PrinterBackend::platform()),
+      m_loaded(SettingsValues::load(ini)), m_model(std::make_unique<PrinterModelRow>(db)) {
     setObjectName(QStringLiteral("TfrmConfig"));
     setWindowTitle(kCaption);
     resize(472, 403);
@@ -176,9 +183,7 @@ QWidget* SettingsWindow::buildPrinterPage() {
     m_modelSaveButton->setEnabled(false);
     connect(m_modelSaveButton, &QPushButton::clicked, this, &SettingsWindow::onModelSaveClicked);
     m_testButton = button(QStringLiteral("Testar Agora!"), "SpeedButton1", page);
-    m_testButton->setEnabled(false);
-    m_testButton->setToolTip(
-        QStringLiteral("A página de teste da impressora ainda não está disponível nesta versão."));
+    connect(m_testButton, &QPushButton::clicked, this, &SettingsWindow::onTestClicked);
     auto* modelButtons = new QHBoxLayout;
     modelButtons->addWidget(m_modelSaveButton);
     modelButtons->addWidget(m_testButton);
@@ -263,6 +268,19 @@ void SettingsWindow::onModelSaveClicked() {
         return;
     }
     m_modelSaveButton->setEnabled(false);
+}
+
+void SettingsWindow::onTestClicked() {
+    if (const auto printer = printing::choosePrinter(this))
+        printTestPage(*printer);
+}
+
+void SettingsWindow::printTestPage(const QString& printer) {
+    // The model as the radio group shows it, saved or not.
+    const printing::PrinterModel model = printing::printerModelFromCode(m_model->current());
+    const printing::TextEncoder encoder(printing::PrinterSettings::load(m_ini).codePage);
+    printing::sendReceipt(this, printer, printing::testPageBytes(model, encoder), model, {},
+                          *m_backend);
 }
 
 void SettingsWindow::done(int result) {

@@ -15,9 +15,13 @@ class Database;
 class ProfileFile;
 } // namespace velkora::data
 
+namespace velkora::printing {
+class PrinterBackend;
+}
+
 namespace velkora::settings {
 
-class PrinterModel;
+class PrinterModelRow;
 
 // The settings window (TfrmConfig): company data, commission and the main
 // window's picture ("Geral"), the two receipt messages ("Mensagem Cupom"),
@@ -28,11 +32,17 @@ class SettingsWindow : public QDialog {
     Q_OBJECT
 
 public:
-    SettingsWindow(data::ProfileFile& ini, data::Database& db, QWidget* parent = nullptr);
+    // backend: the print spooler of the test page (the platform's by default).
+    SettingsWindow(data::ProfileFile& ini, data::Database& db, QWidget* parent = nullptr,
+                   printing::PrinterBackend* backend = nullptr);
     ~SettingsWindow() override;
 
     // The values as the edits hold them now.
     SettingsValues values() const;
+
+    // Sends the test page for the chosen model to printer and tells the user
+    // how it ended; "Testar Agora!" asks for the printer first.
+    void printTestPage(const QString& printer);
 
 protected:
     void done(int result) override;
@@ -46,10 +56,12 @@ private:
     void onPictureClicked();
     void onModelChosen(int id);
     void onModelSaveClicked();
+    void onTestClicked();
 
     data::ProfileFile& m_ini;
+    printing::PrinterBackend* m_backend;
     SettingsValues m_loaded;
-    std::unique_ptr<PrinterModel> m_model;
+    std::unique_ptr<PrinterModelRow> m_model;
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_nome = nullptr;
     QLineEdit* m_endereco = nullptr;

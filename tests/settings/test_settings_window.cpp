@@ -1,7 +1,9 @@
+#include "../printing/scripted_backend.h"
 #include "base/app_paths.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/profile_file.h"
+#include "printing/test_page.h"
 #include "settings/settings_window.h"
 #include "ui/scripted_prompt.h"
 
@@ -30,8 +32,11 @@ class TestSettingsWindow : public QObject {
     ui::ScriptedPrompt m_prompt;
     std::optional<ui::ScopedPrompt> m_scope;
 
+    ScriptedBackend m_backend;
+
     std::unique_ptr<SettingsWindow> open() {
-        auto w = std::make_unique<SettingsWindow>(*m_ini, data::Database::main());
+        auto w =
+            std::make_unique<SettingsWindow>(*m_ini, data::Database::main(), nullptr, &m_backend);
         w->show();
         return w;
     }
@@ -77,6 +82,7 @@ private slots:
         m_ini.emplace(data::ProfileFile::config());
         m_prompt.clear();
         m_scope.emplace(m_prompt);
+        m_backend = ScriptedBackend();
     }
     void cleanup() {
         m_scope.reset();
@@ -118,8 +124,7 @@ private slots:
         QVERIFY(!button(*w, "btSalvar")->isEnabled());
         auto* test = button(*w, "SpeedButton1");
         QCOMPARE(test->text(), QStringLiteral("Testar Agora!"));
-        QVERIFY(!test->isEnabled());
-        QVERIFY(!test->toolTip().isEmpty());
+        QVERIFY(test->isEnabled());
         auto* automatic = w->findChild<QGroupBox*>(QStringLiteral("rgImprimir"));
         QCOMPARE(automatic->title(),
                  QStringLiteral("Imprimir Cupom Não fiscal  Automatico ao fechar a venda?"));
@@ -267,6 +272,52 @@ private slots:
         QVERIFY(model(*w, QStringLiteral("Outras"))->isChecked());
         QVERIFY(!button(*w, "btSalvar")->isEnabled());
         QVERIFY(m_prompt.records().isEmpty());
+    }
+    void testPage_data() {
+        QTest::addColumn<QString>("choice"); // radio item clicked; empty: none
+        QTest::addColumn<int>("expectedModel");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("ending");
+        const QString cut = QStringLiteral("Impressão Enviada com Sucesso!");
+        const QString plain = QStringLiteral("Impressão Padrão Enviada com Sucesso!");
+        QTest::newRow("empty printer table")
+            << "" << int(printing::PrinterModel::Other) << plain << QByteArray("\r\n").repeated(8);
+        QTest::newRow("Outras") << "Outras" << int(printing::PrinterModel::Other) << plain
+                                << QByteArray("\r\n").repeated(8);
+        QTest::newRow("Daruma") << "Daruma" << int(printing::PrinterModel::Daruma) << cut
+                                << QByteArray("\r\n\r\n\r\n\r\n\r\n\x1b\x6d");
+        QTest::newRow("Epson") << "Epson TM-T20" << int(printing::PrinterModel::Epson) << cut
+                               << QByteArray("\x1d\x56\x42\x00", 4);
+    }
+
+    void testPage() {
+        QFETCH(QString, choice);
+        QFETCH(int, expectedModel);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, ending);
+        auto w = open();
+        if (!choice.isEmpty())
+            QTest::mouseClick(model(*w, choice), Qt::LeftButton);
+        w->printTestPage(QStringLiteral("Balcao"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt.records().size(), 1, 10000);
+        QCOMPARE(m_prompt.texts(), QStringList{message});
+        QCOMPARE(m_backend.titles, QStringList{QStringLiteral("CUPOM DE VENDA")});
+        QCOMPARE(m_backend.received,
+                 printing::testPageBytes(static_cast<printing::PrinterModel>(expectedModel)));
+        QVERIFY(m_backend.received.endsWith(ending));
+        const bool notice = m_backend.received.contains("NAO CORTOU PAPEL");
+        QCOMPARE(notice, message != QStringLiteral("Impressão Enviada com Sucesso!"));
+        // The notice invents no price or telephone number.
+        QVERIFY(!m_backend.received.contains("R$"));
+        QVERIFY(!m_backend.received.contains("Fone"));
+    }
+
+    void testPageDialogCancelled() {
+        auto w = open();
+        m_prompt.onModal([](QDialog&) { return int(QDialog::Rejected); });
+        QTest::mouseClick(button(*w, "SpeedButton1"), Qt::LeftButton);
+        QCOMPARE(m_prompt.records().size(), 1); // the print dialog, nothing else
+        QCOMPARE(m_backend.jobsStarted, 0);
     }
 };
 

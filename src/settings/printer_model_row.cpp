@@ -1,4 +1,4 @@
-#include "settings/printer_model.h"
+#include "settings/printer_model_row.h"
 
 #include "data/dataset.h"
 
@@ -8,21 +8,21 @@ namespace {
 const QString kModelField = QStringLiteral("Daruma");
 }
 
-PrinterModel::PrinterModel(data::Database& db)
+PrinterModelRow::PrinterModelRow(data::Database& db)
     : m_table(std::make_unique<data::Dataset>(QStringLiteral("tbPortaImpressora.DB"), db)) {
     m_table->open();
     m_table->first();
 }
 
-PrinterModel::~PrinterModel() = default;
+PrinterModelRow::~PrinterModelRow() = default;
 
-QString PrinterModel::current() const {
+QString PrinterModelRow::current() const {
     if (!m_table->isEditing() && m_table->isEmpty())
         return QString();
     return m_table->asString(kModelField);
 }
 
-void PrinterModel::choose(const QString& code) {
+void PrinterModelRow::choose(const QString& code) {
     if (!m_table->isEditing()) {
         if (m_table->isEmpty())
             m_table->append();
@@ -32,16 +32,16 @@ void PrinterModel::choose(const QString& code) {
     m_table->setValue(kModelField, code);
 }
 
-bool PrinterModel::isPending() const {
+bool PrinterModelRow::isPending() const {
     return m_table->isEditing();
 }
 
-void PrinterModel::save() {
+void PrinterModelRow::save() {
     if (m_table->isEditing())
         m_table->post();
 }
 
-void PrinterModel::discard() {
+void PrinterModelRow::discard() {
     m_table->cancel();
 }
 

@@ -14,10 +14,10 @@ namespace velkora::settings {
 // "D" Daruma, "E" Epson TM-T20, "B" Bematech, "N" any other. A choice puts
 // the row into editing (or appends it when the table is empty) until it is
 // saved or discarded.
-class PrinterModel {
+class PrinterModelRow {
 public:
-    explicit PrinterModel(data::Database& db);
-    ~PrinterModel();
+    explicit PrinterModelRow(data::Database& db);
+    ~PrinterModelRow();
 
     // The model being chosen, or the stored one; empty when the table has
     // no row.
