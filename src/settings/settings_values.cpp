@@ -2,6 +2,8 @@
 
 #include "base/program_identity.h"
 #include "data/profile_file.h"
+#include "printing/code_page.h"
+#include "printing/printer_settings.h"
 
 namespace velkora::settings {
 
@@ -44,6 +46,8 @@ const QList<Key>& printerKeys() {
         {kImpressoras, QStringLiteral("COZINHA"), QStringLiteral("LPT2"), &SettingsValues::cozinha},
         {kImpressoras, QStringLiteral("ESPACAMENTO"), QStringLiteral("5"),
          &SettingsValues::espacamento},
+        {kImpressoras, printing::kCodePageKey, printing::codePageName(printing::kDefaultCodePage),
+         &SettingsValues::codificacao},
     };
     return keys;
 }

@@ -26,6 +26,7 @@ struct SettingsValues {
     QString balcao;      // [IMPRESSORAS] BALCAO, counter printer device
     QString cozinha;     // [IMPRESSORAS] COZINHA, kitchen printer device
     QString espacamento; // [IMPRESSORAS] ESPACAMENTO, lines fed at the end
+    QString codificacao; // [IMPRESSORAS] CODIFICACAO, code page of the printouts
 
     static SettingsValues load(const data::ProfileFile& ini);
 

@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/profile_file.h"
+#include "printing/code_page.h"
 #include "printing/printer_choice.h"
 #include "printing/printer_settings.h"
 #include "printing/receipt_sender.h"
@@ -13,6 +14,7 @@
 #include "ui/prompt.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -201,6 +203,17 @@ QWidget* SettingsWindow::buildPrinterPage() {
     form->addRow(QStringLiteral("Impressora Balcão"), m_balcao);
     form->addRow(QStringLiteral("Impressora Cozinha"), m_cozinha);
     form->addRow(QStringLiteral("Linhas ao final"), m_espacamento);
+    m_codificacao = new QComboBox(devices);
+    m_codificacao->setObjectName(QStringLiteral("cbCodificacao"));
+    for (const printing::CodePage page :
+         {printing::CodePage::Windows1252, printing::CodePage::Pc850, printing::CodePage::Pc860})
+        m_codificacao->addItem(printing::codePageName(page));
+    // A value the program does not know stays on offer as it is written.
+    const auto known = printing::codePageFromText(m_loaded.codificacao);
+    if (!known)
+        m_codificacao->addItem(m_loaded.codificacao);
+    m_codificacao->setCurrentText(known ? printing::codePageName(*known) : m_loaded.codificacao);
+    form->addRow(QStringLiteral("Codificação"), m_codificacao);
     column->addWidget(devices);
     column->addStretch(1);
     return page;
@@ -220,6 +233,7 @@ SettingsValues SettingsWindow::values() const {
     v.balcao = m_balcao->text();
     v.cozinha = m_cozinha->text();
     v.espacamento = m_espacamento->text();
+    v.codificacao = m_codificacao->currentText();
     return v;
 }
 

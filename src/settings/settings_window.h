@@ -6,6 +6,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -75,6 +76,7 @@ private:
     QLineEdit* m_balcao = nullptr;
     QLineEdit* m_cozinha = nullptr;
     QLineEdit* m_espacamento = nullptr;
+    QComboBox* m_codificacao = nullptr;
     QButtonGroup* m_models = nullptr;
     QPushButton* m_modelSaveButton = nullptr;
     QPushButton* m_testButton = nullptr;

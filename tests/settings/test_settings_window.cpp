@@ -8,6 +8,7 @@
 #include "ui/scripted_prompt.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -149,6 +150,8 @@ private slots:
         };
         for (const auto& [name, text] : expected)
             QCOMPARE(edit(*w, name)->text(), text);
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cbCodificacao"))->currentText(),
+                 QStringLiteral("WINDOWS-1252"));
 
         QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
         QVERIFY(w->isVisible()); // no message, the window stays
@@ -172,6 +175,8 @@ private slots:
         retype(edit(*w, "msg01"), QStringLiteral("   Obrigado pela visita"));
         retype(edit(*w, "eValor"), QStringLiteral("2,5"));
         retype(edit(*w, "eCozinha"), QStringLiteral("/dev/usb/lp1"));
+        w->findChild<QComboBox*>(QStringLiteral("cbCodificacao"))
+            ->setCurrentText(QStringLiteral("PC850"));
         retype(edit(*w, "eImagem"), QStringLiteral("foto.png"));
         QCOMPARE(edit(*w, "eImagem")->text(), QStringLiteral("FOTO.PNG")); // upper case as typed
         QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
@@ -189,6 +194,10 @@ private slots:
         QCOMPARE(m_ini->readString(QStringLiteral("IMPRESSORAS"), QStringLiteral("COZINHA")),
                  QStringLiteral("/dev/usb/lp1"));
         QVERIFY(!m_ini->hasKey(QStringLiteral("IMPRESSORAS"), QStringLiteral("BALCAO")));
+        QCOMPARE(m_ini->readString(QStringLiteral("IMPRESSORAS"), QStringLiteral("CODIFICACAO")),
+                 QStringLiteral("PC850"));
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cbCodificacao"))->currentText(),
+                 QStringLiteral("PC850"));
 
         // Leaving without "Salvar" loses the edits.
         retype(edit(*w, "eNome"), QStringLiteral("Outra"));
