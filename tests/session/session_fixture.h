@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -73,7 +74,11 @@ public:
                                 "VALUES (:id, :login, :senha, :status, :admin)"));
         q.setParam(QStringLiteral("id"), id);
         q.setParam(QStringLiteral("login"), login);
-        q.setParam(QStringLiteral("senha"), velkora::session::PasswordHash::hash(password));
+        // Hashing is slow on purpose; a test needs each password's hash once.
+        static QHash<QString, QString> hashes;
+        if (!hashes.contains(password))
+            hashes.insert(password, velkora::session::PasswordHash::hash(password));
+        q.setParam(QStringLiteral("senha"), hashes.value(password));
         q.setParam(QStringLiteral("status"), status);
         q.setParam(QStringLiteral("admin"), admin);
         QCOMPARE(q.exec(), 1);
