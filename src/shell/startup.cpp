@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/database.h"
+#include "shell/close_request_listener.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
@@ -64,6 +65,7 @@ void Startup::openMainWindow() {
         return;
     m_main = std::make_unique<MainWindow>(m_launcher);
     connect(m_main.get(), &MainWindow::programEnded, this, [this] { emit finished(0); });
+    new CloseRequestListener(m_main.get()); // Atualizar asks the window to close here
     m_main->showMaximized();
     m_splash->finish();
     emit mainWindowOpened();
