@@ -1,7 +1,8 @@
 #include "session/password_hash.h"
 
+#include "data/data_error.h"
+
 #include <sodium.h>
-#include <stdexcept>
 
 namespace velkora::session {
 
@@ -10,7 +11,8 @@ namespace {
 void initialiseLibrary() {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw std::runtime_error("libsodium could not be initialised");
+        throw data::DataError(
+            QStringLiteral("Não foi possível iniciar a proteção das senhas (libsodium)."));
 }
 
 // Overwrites the bytes of a password before its buffer goes away.
@@ -35,7 +37,9 @@ QString PasswordHash::hash(const QString& password) {
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw std::runtime_error("password hashing ran out of memory");
+        throw data::DataError(
+            QStringLiteral("Memória insuficiente para proteger a senha: feche outros programas "
+                           "e tente de novo."));
     return QString::fromLatin1(out);
 }
 

@@ -12,7 +12,7 @@ namespace velkora::session {
 class PasswordHash {
 public:
     // The hash string of password (UTF-8); a fresh salt every time. Throws
-    // std::runtime_error when the library cannot work (out of memory).
+    // data::DataError when the library cannot work (out of memory).
     static QString hash(const QString& password);
     // Whether password matches the hash string; false for anything that is
     // not such a string (an empty or damaged field).
