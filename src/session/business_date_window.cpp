@@ -6,6 +6,7 @@
 #include "data/profile_file.h"
 #include "session/business_date.h"
 #include "session/window_parts.h"
+#include "ui/enter_moves_on.h"
 #include "ui/picture_file.h"
 #include "ui/prompt.h"
 
@@ -77,6 +78,7 @@ BusinessDateWindow::BusinessDateWindow(data::ProfileFile& settings, std::functio
     column->addLayout(dates);
     column->addLayout(buttons);
 
+    ui::enterMovesOn(this);
     connect(m_confirmButton, &QPushButton::clicked, this, &BusinessDateWindow::onConfirmClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &BusinessDateWindow::onCancelClicked);
 

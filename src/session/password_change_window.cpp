@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "session/user_store.h"
 #include "session/window_parts.h"
+#include "ui/enter_moves_on.h"
 #include "ui/letter_case.h"
 #include "ui/prompt.h"
 
@@ -53,6 +54,7 @@ PasswordChangeWindow::PasswordChangeWindow(UserStore& users, qint64 userId, QWid
     grid->addLayout(buttons, 3, 0, 1, 2);
     row->addLayout(grid, 1);
 
+    ui::enterMovesOn(this);
     connect(m_okButton, &QPushButton::clicked, this, &PasswordChangeWindow::onOkClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "session/user_store.h"
 #include "session/window_parts.h"
+#include "ui/enter_moves_on.h"
 #include "ui/letter_case.h"
 #include "ui/prompt.h"
 
@@ -78,6 +79,7 @@ UserFormWindow::UserFormWindow(Purpose purpose, SaveFunction save, QWidget* pare
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     column->addLayout(buttons);
+    ui::enterMovesOn(this);
     connect(ok, &QPushButton::clicked, this, &UserFormWindow::onOkClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

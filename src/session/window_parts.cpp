@@ -33,7 +33,7 @@ QLabel* rightAligned(const QString& text, QWidget* parent) {
 QPushButton* plainButton(const QString& caption, const char* name, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
+    button->setAutoDefault(true); // Enter on the focused button presses it
     button->setDefault(false);
     return button;
 }

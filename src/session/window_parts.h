@@ -14,7 +14,8 @@ namespace velkora::session {
 QLabel* pictureBanner(QWidget* parent, int height);
 // A label whose text sits at the right, next to its box.
 QLabel* rightAligned(const QString& text, QWidget* parent);
-// A push button that Enter in a box never presses (Enter moves on instead).
+// A push button that Enter presses only while it has the focus (Enter in a
+// box moves on to the next control instead).
 QPushButton* plainButton(const QString& caption, const char* name, QWidget* parent);
 // Moves a top-level window to the middle of its screen.
 void centreOnScreen(QWidget* window);

@@ -10,6 +10,7 @@
 #include "printing/test_page.h"
 #include "printing/text_encoder.h"
 #include "settings/printer_model_row.h"
+#include "ui/enter_moves_on.h"
 #include "ui/letter_case.h"
 #include "ui/prompt.h"
 
@@ -90,6 +91,7 @@ SettingsWindow::SettingsWindow(data::ProfileFile& ini, data::Database& db, QWidg
     status->setSizeGripEnabled(false);
     column->addWidget(status);
 
+    ui::enterMovesOn(this);
     connect(save, &QPushButton::clicked, this, &SettingsWindow::onSaveClicked);
     connect(leave, &QPushButton::clicked, this, &QDialog::accept);
 }

@@ -217,6 +217,24 @@ private slots:
         QCOMPARE(BusinessDate::read(*m_ini), QStringLiteral("16/12/2026"));
     }
 
+    // Enter moves from the date to "Confirma", and presses it there.
+    void enterMovesOnToConfirm() {
+        auto w = makeWindow();
+        showAndLogIn(*w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        auto* date = child<QLineEdit>(*w, "mskData");
+        date->setFocus();
+        typeDate(*w, QStringLiteral("15122026"));
+        QTest::keyClick(date, Qt::Key_Return);
+        QVERIFY(w->isVisible());
+        auto* confirm = child<QPushButton>(*w, "btnConfirma");
+        QVERIFY(confirm->hasFocus());
+        QTest::keyClick(confirm, Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->confirmedDate(), QStringLiteral("15/12/2026"));
+    }
+
     void cancelEndsTheProgram() {
         auto w = makeWindow();
         showAndLogIn(*w);

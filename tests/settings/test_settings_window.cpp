@@ -132,6 +132,20 @@ private slots:
         QVERIFY(automatic->isHidden());
     }
 
+    // Enter in an edit moves on to the next one; it never saves or closes.
+    void enterMovesOn() {
+        auto w = open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        edit(*w, "eNome")->setFocus();
+        QTest::keyClick(edit(*w, "eNome"), Qt::Key_Return);
+        QVERIFY(edit(*w, "eEndereco")->hasFocus());
+        QTest::keyClick(edit(*w, "eEndereco"), Qt::Key_Enter);
+        QVERIFY(edit(*w, "eBairro")->hasFocus());
+        QVERIFY(w->isVisible());
+        QVERIFY(!QFile::exists(m_ini->path()));
+    }
+
     void defaultsAndFirstSave() {
         auto w = open();
         const QList<std::pair<const char*, QString>> expected = {
