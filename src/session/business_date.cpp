@@ -2,7 +2,6 @@
 
 #include "base/clock.h"
 #include "base/program_identity.h"
-#include "data/profile_file.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -15,7 +14,11 @@ const QString kKey = QStringLiteral("DATA");
 } // namespace
 
 QString BusinessDate::read(const data::ProfileFile& ini) {
-    return ini.readString(kSection, kKey, Clock::today().toString(kDateFormat));
+    return read(ini.read());
+}
+
+QString BusinessDate::read(const data::ProfileFile::Values& values) {
+    return values.readString(kSection, kKey, Clock::today().toString(kDateFormat));
 }
 
 std::optional<QString> BusinessDate::problem(const QString& text) {

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "data/profile_file.h"
+
 #include <QString>
 #include <optional>
-
-namespace velkora::data {
-class ProfileFile;
-}
 
 namespace velkora::session {
 
@@ -14,8 +12,10 @@ namespace velkora::session {
 // computer's date.
 class BusinessDate {
 public:
-    // The stored text, or today's date when the key is missing.
+    // The stored text, or today's date when the key is missing. The first
+    // form reads the file and throws data::DataError when it cannot.
     static QString read(const data::ProfileFile& ini);
+    static QString read(const data::ProfileFile::Values& values);
     // Why the text cannot be a business date (a blank part, the 31st of
     // February), or nothing when it is a real date in "dd/mm/yyyy".
     static std::optional<QString> problem(const QString& text);

@@ -60,7 +60,6 @@ BusinessDateWindow::BusinessDateWindow(data::ProfileFile& settings, std::functio
     m_dateBox->setObjectName(QStringLiteral("mskData"));
     m_dateBox->setInputMask(QStringLiteral("00/00/9999;_"));
     m_dateBox->setFont(big);
-    m_dateBox->setText(BusinessDate::read(m_settings));
 
     auto* dates = new QHBoxLayout;
     dates->addWidget(box(QStringLiteral("Hoje é Dia:"), m_todayLabel, this));
@@ -82,8 +81,18 @@ BusinessDateWindow::BusinessDateWindow(data::ProfileFile& settings, std::functio
     connect(m_confirmButton, &QPushButton::clicked, this, &BusinessDateWindow::onConfirmClicked);
     connect(m_cancelButton, &QPushButton::clicked, this, &BusinessDateWindow::onCancelClicked);
 
-    const QString picture = m_settings.readString(
-        QStringLiteral("EMPRESA"), QStringLiteral("IMAGEM"), QStringLiteral("LOGO.PNG"));
+    // The settings as they are now; a file that cannot be read is told and
+    // the defaults stand in (a later "Confirma" then tells why it cannot
+    // store the date).
+    data::ProfileFile::Values values;
+    try {
+        values = m_settings.read();
+    } catch (const data::DataError& e) {
+        ui::Prompt::error(parent, kCaption, e.message());
+    }
+    m_dateBox->setText(BusinessDate::read(values));
+    const QString picture = values.readString(QStringLiteral("EMPRESA"), QStringLiteral("IMAGEM"),
+                                              QStringLiteral("LOGO.PNG"));
     if (!picture.isEmpty()) {
         const auto loaded = ui::loadPicture(picture);
         if (const auto* image = std::get_if<QImage>(&loaded))

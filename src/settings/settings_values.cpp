@@ -55,10 +55,11 @@ const QList<Key>& printerKeys() {
 } // namespace
 
 SettingsValues SettingsValues::load(const data::ProfileFile& ini) {
+    const data::ProfileFile::Values values = ini.read();
     SettingsValues v;
     for (const QList<Key>* keys : {&companyKeys(), &printerKeys()})
         for (const Key& k : *keys)
-            v.*k.member = ini.readString(k.section, k.key, k.fallback);
+            v.*k.member = values.readString(k.section, k.key, k.fallback);
     return v;
 }
 

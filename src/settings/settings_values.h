@@ -28,6 +28,7 @@ struct SettingsValues {
     QString espacamento; // [IMPRESSORAS] ESPACAMENTO, lines fed at the end
     QString codificacao; // [IMPRESSORAS] CODIFICACAO, code page of the printouts
 
+    // One reading of the file; throws data::DataError when it cannot be read.
     static SettingsValues load(const data::ProfileFile& ini);
 
     // Why the values cannot be saved (a commission or feed count that later

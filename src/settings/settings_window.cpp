@@ -294,7 +294,14 @@ void SettingsWindow::onTestClicked() {
 void SettingsWindow::printTestPage(const QString& printer) {
     // The model as the radio group shows it, saved or not.
     const printing::PrinterModel model = printing::printerModelFromCode(m_model->current());
-    const printing::TextEncoder encoder(printing::PrinterSettings::load(m_ini).codePage);
+    printing::PrinterSettings settings;
+    try {
+        settings = printing::PrinterSettings::load(m_ini);
+    } catch (const data::DataError& e) {
+        ui::Prompt::error(this, kCaption, e.message());
+        return;
+    }
+    const printing::TextEncoder encoder(settings.codePage);
     printing::sendReceipt(this, printer, printing::testPageBytes(model, encoder), model, {},
                           *m_backend);
 }

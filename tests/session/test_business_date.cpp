@@ -197,18 +197,24 @@ private slots:
         QCOMPARE(BusinessDate::read(*m_ini), QStringLiteral("28/02/2026"));
     }
 
-    // A settings file that cannot be written: told, nothing lost, the
-    // window stays for another try.
+    // A settings file that cannot be read or written: told, nothing lost,
+    // the window stays for another try.
     void unwritableSettingsFile() {
         QVERIFY(QDir().mkpath(m_ini->path())); // a folder where the file should be
         auto w = makeWindow();
+        QCOMPARE(child<QLineEdit>(*w, "mskData")->text(), QStringLiteral("17/12/2026"));
         showAndLogIn(*w);
         typeDate(*w, QStringLiteral("16122026"));
+        // Told when the window opens, and again when the date cannot be
+        // stored.
+        QCOMPARE(f.prompt.records().size(), 1);
         QTest::mouseClick(child<QPushButton>(*w, "btnConfirma"), Qt::LeftButton);
         QVERIFY(w->isVisible());
-        QCOMPARE(f.prompt.records().size(), 1);
-        QCOMPARE(f.prompt.records().constFirst().icon, ui::Icon::Error);
-        QVERIFY(!f.prompt.records().constFirst().text.isEmpty());
+        QCOMPARE(f.prompt.records().size(), 2);
+        for (const auto& r : f.prompt.records()) {
+            QCOMPARE(r.icon, ui::Icon::Error);
+            QVERIFY(r.text.contains(QLatin1String("CONFIG.INI")));
+        }
         QCOMPARE(w->confirmedDate(), QString());
 
         QVERIFY(QDir(m_ini->path()).removeRecursively());
