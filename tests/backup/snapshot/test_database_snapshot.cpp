@@ -46,7 +46,8 @@ private slots:
         QVERIFY(backup::DatabaseSnapshot::isSideFile(db, db + QStringLiteral("-wal")));
         QVERIFY(backup::DatabaseSnapshot::isSideFile(db, db + QStringLiteral("-shm")));
         QVERIFY(!backup::DatabaseSnapshot::isSideFile(db, db));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, backup::DatabaseSnapshot(text.fileName()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 backup::DatabaseSnapshot(text.fileName(), dir.path()));
     }
 
     // A scheduled archive of the data folder while a terminal is taking
