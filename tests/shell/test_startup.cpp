@@ -437,7 +437,8 @@ void TestStartup::unreadableSettingsAreReported() {
     Startup startup(m_launcher, 20);
     QCOMPARE(startup.begin(), Startup::Outcome::Running);
     QTRY_VERIFY(startup.mainWindow());
-    QCOMPARE(m_prompt.records().size(), 1);
+    // One message, before the session's windows.
+    QCOMPARE(m_prompt.texts().size(), 1);
     const auto& r = m_prompt.records().constFirst();
     QCOMPARE(r.icon, ui::Icon::Warning);
     QVERIFY2(r.text.startsWith(QStringLiteral("Não foi possível ler o arquivo de configurações "
