@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/dialect.h"
+#include "data/schema_upgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -119,7 +120,8 @@ QSqlDatabase openServer(const AliasConfig& config, const QString& name) {
 } // namespace
 
 Database::Database(const AliasConfig& config, const QString& connectionName, Pages pages)
-    : m_config(config), m_name(connectionName) {
+    : m_config(config), m_name(connectionName),
+      m_transactionEvents(std::make_unique<TransactionEvents>()) {
     const bool lite = config.driver == AliasConfig::Driver::Sqlite;
     m_dialect =
         std::make_unique<Dialect>(lite ? Dialect::Engine::Sqlite : Dialect::Engine::Postgres);
@@ -221,21 +223,38 @@ void Database::beginWrite() {
 void Database::writeTransaction(const std::function<void()>& work) {
     int& depth = transactionDepth()[m_name];
     if (depth > 0) {
-        work();
+        try {
+            work();
+        } catch (...) {
+            m_innerWorkFailed = true;
+            throw;
+        }
         return;
     }
     beginWrite();
     ++depth;
+    m_innerWorkFailed = false;
     try {
         work();
+        if (m_innerWorkFailed)
+            throw DataError(QStringLiteral("A gravação foi desfeita: uma parte dela falhou."));
         --depth;
         exec(sql(), QStringLiteral("COMMIT"));
     } catch (...) {
         depth = 0;
         QSqlQuery rollback(sql());
         rollback.exec(QStringLiteral("ROLLBACK"));
+        try {
+            emit m_transactionEvents->rolledBack();
+        } catch (...) {
+            // the transaction's own failure is the one reported
+        }
         throw;
     }
+}
+
+bool Database::isInWriteTransaction() const {
+    return transactionDepth().value(m_name) > 0;
 }
 
 int Database::schemaVersion() const {
@@ -270,6 +289,7 @@ void Database::ensureSchema(int checked) {
                                 .arg(Schema::version));
             }
             // Later versions migrate here, one step at a time, from `found` upward.
+            SchemaUpgrade::run(sql(), *m_dialect, found);
         });
     // Scratch tables live with the connection.
     for (const TableDef& t : Schema::tables())

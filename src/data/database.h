@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/alias_config.h"
+#include "data/transaction_events.h"
 #include "data/store_check.h"
 
 #include <QSqlDatabase>
@@ -51,8 +52,13 @@ public:
     // other terminals write, the start is tried again, pausing a little
     // longer each time, for up to writeWait() in all; only then the store is
     // reported busy. Commits when work returns, rolls back and rethrows when
-    // it throws.
+    // it throws. Called inside another, it joins the outer transaction: a
+    // failure of the inner work rolls the whole outer transaction back, even
+    // when the outer work goes on after catching it.
     void writeTransaction(const std::function<void()>& work);
+    bool isInWriteTransaction() const;
+    // Signals rolledBack() after a write transaction rolled back.
+    TransactionEvents& transactionEvents() const { return *m_transactionEvents; }
     int schemaVersion() const;
 
     static constexpr std::chrono::milliseconds kDefaultWriteWait{60000};
@@ -70,6 +76,8 @@ private:
     AliasConfig m_config;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
+    bool m_innerWorkFailed = false;
+    std::unique_ptr<TransactionEvents> m_transactionEvents;
     std::chrono::milliseconds m_writeWait = kDefaultWriteWait;
 };
 

@@ -1,7 +1,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/dataset.h"
-#include "test_server.h"
+#include "dataset_fixture.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -11,6 +11,7 @@
 #include <memory>
 
 using namespace velkora::data;
+using test::addRow;
 
 // The table cursor on a real SQLite file; a second connection to the same
 // file stands for another terminal.
@@ -21,24 +22,7 @@ class TestDataset : public QObject {
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Database> m_other;
 
-#ifdef VELKORA_DATASET_ON_POSTGRES
-    AliasConfig config() const {
-        return *test::serverConfig();
-    }
-#else
-    AliasConfig config() const {
-        AliasConfig c;
-        c.sqlitePath = m_dir->filePath(QStringLiteral("velkora.db"));
-        return c;
-    }
-#endif
-
-    static void addRow(Dataset& ds, const QVariantMap& values) {
-        ds.append();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ds.setValue(it.key(), it.value());
-        ds.post();
-    }
+    AliasConfig config() const { return test::databaseConfig(*m_dir); }
 
     // The codes of the view, in order, walked with first/next/eof.
     static QList<int> codes(Dataset& ds, const QString& field = QStringLiteral("Codigo")) {
@@ -48,12 +32,7 @@ class TestDataset : public QObject {
         return out;
     }
 
-    QVariant scalar(const QString& sql) {
-        QSqlQuery q(m_db->sql());
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
+    QVariant scalar(const QString& sql) { return test::scalar(*m_db, sql); }
 
     // Seven orders covering names with quotes and case, states, kinds,
     // empty tables and totals, and dates across a year end.
@@ -233,6 +212,8 @@ private slots:
                 ds.append();
             else if (op == QLatin1String("edit"))
                 ds.edit();
+            else if (op == QLatin1String("set") && ds.state() == Dataset::State::Insert)
+                ds.setValue(QStringLiteral("Codigo"), code++); // the key a new row needs
             else if (op == QLatin1String("set"))
                 ds.setValue(QStringLiteral("Grupo"), QStringLiteral("G%1").arg(code++));
             else if (op == QLatin1String("post"))
@@ -643,8 +624,10 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("Codigo")), qPrintable(e.message()));
         }
         QVERIFY(ds.isNull(QStringLiteral("Codigo")));
-        ds.post();
-        QCOMPARE(scalar("SELECT COUNT(*) FROM clientes WHERE codigo IS NULL").toInt(), 1);
+        // A row without its key is refused and stays in insert state.
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.post());
+        QCOMPARE(ds.state(), Dataset::State::Insert);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM clientes").toInt(), 0);
     }
 
     void valuesByKind() {

@@ -6,8 +6,11 @@
 #include "base/instance_lock.h"
 #include "base/program_identity.h"
 #include "data/alias_config.h"
+#include "data/data_error.h"
 #include "data/profile_file.h"
+#include "data/store_check.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <memory>
@@ -68,6 +71,29 @@ bool BackupActions::backup(const DataLocation& data, const QString& archive) {
 
 bool BackupActions::restore(const DataLocation& data, const QString& archive) {
     return m_engine.Restore(archive, data.folder);
+}
+
+std::optional<QString> BackupActions::restoredDatabaseDamage(const DataLocation& data) {
+    if (!data.databaseFile || !QFileInfo::exists(*data.databaseFile))
+        return std::nullopt;
+    // The check opens the database read-only, which leaves an empty log and
+    // its index beside a database in log mode. The restore has just cleared
+    // them and nobody else holds the folder, so what the check created goes.
+    const QString wal = *data.databaseFile + QStringLiteral("-wal");
+    const QString shm = *data.databaseFile + QStringLiteral("-shm");
+    const bool hadWal = QFileInfo::exists(wal);
+    const bool hadShm = QFileInfo::exists(shm);
+    const auto removeCreated = qScopeGuard([&] {
+        if (!hadWal && QFileInfo(wal).size() == 0)
+            QFile::remove(wal);
+        if (!hadShm && !QFileInfo::exists(wal))
+            QFile::remove(shm);
+    });
+    try {
+        return data::StoreCheck::damageIn(*data.databaseFile);
+    } catch (const data::DataError& e) {
+        return e.detail().isEmpty() ? e.message() : e.detail();
+    }
 }
 
 } // namespace velkora::backup

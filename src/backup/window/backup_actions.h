@@ -47,6 +47,9 @@ public:
     // (takeForRestore). A replaced database's journal goes with it. Throws
     // on an unreadable archive.
     bool restore(const DataLocation& data, const QString& archive);
+    // SQLite's quick check of the database just restored: what is wrong with
+    // it, or nothing when it is sound or there is no SQLite database.
+    static std::optional<QString> restoredDatabaseDamage(const DataLocation& data);
 
 private:
     TBackupFile& m_engine;

@@ -22,6 +22,9 @@ inline const QString restoreQuestion = QStringLiteral(
 inline const QString restoreQuestionCaption = QStringLiteral("Realizar Back-up automático?");
 inline const QString restoredText = QStringLiteral("Back-up restaurado com sucesso.");
 inline const QString restoredCaption = QStringLiteral("Back-up Restaurado");
+inline const QString restoredDamaged =
+    QStringLiteral("O Back-up foi restaurado, mas o banco de dados que ele contém está danificado "
+                   "(%1). Restaure um Back-up anterior antes de usar o programa.");
 inline const QString restoreFailedCaption = QStringLiteral("A Restauração Falhou");
 inline const QString autoRestoreFailed =
     QStringLiteral("Não foi Possivel restaurar o Banco de dados automaticamente.\nTente de forma "

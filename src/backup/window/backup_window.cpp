@@ -156,7 +156,15 @@ bool BackupWindow::restoreFrom(const QString& archive, const QString& failureTex
     }
     BackupActions actions(*m_engine);
     if (actions.restore(data, archive)) {
-        Prompt::info(this, texts::restoredCaption, texts::restoredText);
+        // A restored database that is already damaged must not be taken for a
+        // sound one: the owner is told at once, while other archives exist.
+        if (const auto damage = BackupActions::restoredDatabaseDamage(data)) {
+            Prompt::current().message(this,
+                                      {texts::restoredCaption, texts::restoredDamaged.arg(*damage),
+                                       ui::Icon::Warning, ui::Buttons::Ok});
+        } else {
+            Prompt::info(this, texts::restoredCaption, texts::restoredText);
+        }
         return true;
     }
     Prompt::error(this, texts::restoreFailedCaption, failureText);

@@ -341,6 +341,37 @@ private slots:
         QVERIFY(button(w, "BtRestaura")->isEnabled());
     }
 
+    // An archive whose database was already damaged restores, but the owner
+    // is told at once that the restored database is not sound.
+    void restoredDamagedDatabaseIsReported() {
+        const QString source = m_dir->filePath(QStringLiteral("fonte"));
+        QVERIFY(QDir().mkpath(source));
+        addOrders(1000, 2000); // enough pages to damage one in the middle
+        QVERIFY(QFile::copy(dbPath(), source + QStringLiteral("/velkora.db")));
+        {
+            QFile db(source + QStringLiteral("/velkora.db"));
+            QVERIFY(db.open(QIODevice::ReadWrite));
+            QVERIFY(db.size() > 3 * 4096);
+            db.seek((db.size() / 2) & ~qint64(4095));
+            db.write(QByteArray(4096, '\x5a'));
+        }
+        const QString archive = m_dir->filePath(QStringLiteral("danificado.bck"));
+        TBackupFile engine;
+        QVERIFY(engine.Backup({source + QStringLiteral("/velkora.db")}, archive));
+
+        m_prompt.answer(Answer::No);
+        BackupWindow w;
+        w.start();
+        chooseManual(w);
+        m_prompt.clear();
+        m_prompt.answerFile(archive);
+        w.onRestoreClicked();
+        const auto last = m_prompt.records().last();
+        QCOMPARE(last.caption, texts::restoredCaption);
+        QCOMPARE(last.icon, ui::Icon::Warning);
+        QVERIFY(last.text.startsWith(QStringLiteral("O Back-up foi restaurado, mas o banco")));
+    }
+
     void manualBackupToAChosenFile() {
         m_prompt.answer(Answer::No);
         BackupWindow w;

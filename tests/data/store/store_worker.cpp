@@ -1,5 +1,6 @@
-// A terminal working on the database file given on the command line, in a
-// process of its own:
+// A terminal working on the database file given on the command line (or,
+// for FILE "--server", the PostgreSQL test server VELKORA_TEST_PG names), in
+// a process of its own:
 //
 //   store_worker insert FILE COUNT   inserts COUNT orders numbered by the code
 //                                    rule and prints each code, one a line
@@ -9,6 +10,7 @@
 //                                    creates it) and prints "OPEN"
 //
 // Ends with 0, or 1 and the store's message on standard error.
+#include "../test_server.h"
 #include "data/code_allocator.h"
 #include "data/data_error.h"
 #include "data/database.h"
@@ -57,6 +59,8 @@ int main(int argc, char** argv) {
     const QByteArray mode(argv[1]);
     AliasConfig config;
     config.sqlitePath = QString::fromLocal8Bit(argv[2]);
+    if (config.sqlitePath == QLatin1String("--server") && test::serverConfig())
+        config = *test::serverConfig();
     const int amount = argc > 3 ? QByteArray(argv[3]).toInt() : 0;
     try {
         Database db(config, QStringLiteral("worker"));
