@@ -239,7 +239,14 @@ void ComandaWindow::newComanda() {
         return;
     if (m_orders->isEditing() && !m_headerBindings->flush())
         return;
-    if (!runGuarded([&] { comanda_book::openComanda(*m_orders, m_businessDate, Clock::time()); }))
+    if (!runGuarded([&] {
+            comanda_book::openComanda(*m_orders, m_businessDate, Clock::time());
+            if (!m_newComandaTable.isEmpty()) {
+                m_orders->setValue(QStringLiteral("Mesa"), m_newComandaTable);
+                m_orders->post();
+                m_orders->edit();
+            }
+        }))
         return;
     m_headerBindings->showAll();
     setNewComandaStatus(QStringLiteral("F"));

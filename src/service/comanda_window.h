@@ -52,6 +52,9 @@ public:
     // "F" is written once a new comanda was opened.
     void setNewComandaStatus(const QString& status);
     QString newComandaStatus() const;
+    // The table ("007") a new comanda opened here is given at once, saved
+    // with it; empty for none.
+    void setNewComandaTable(const QString& table) { m_newComandaTable = table; }
 
     // Sets the open comandas to the table order (MesaKey) and makes the
     // comanda of the table current ("007"); false when the table has none.
@@ -111,6 +114,7 @@ private:
 
     ServiceSettings m_settings;
     QDate m_businessDate;
+    QString m_newComandaTable;
 
     data::Dataset* m_orders = nullptr;
     data::Dataset* m_items = nullptr;

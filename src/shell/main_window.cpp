@@ -8,6 +8,7 @@
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
 #include "shell/status_texts.h"
+#include "shell/table_map.h"
 #include "ui/company_colours.h"
 #include "ui/prompt.h"
 
@@ -186,14 +187,10 @@ QWidget* MainWindow::buildCentralArea() {
     dateColumn->addWidget(m_businessDateLabel, 0, Qt::AlignRight);
     grid->addWidget(dateBox, 0, 0, Qt::AlignTop | Qt::AlignRight);
 
-    // The two halves of the table map live here; they stay empty and hidden
-    // until the map is drawn.
-    m_firstHalfPanel = new QWidget(m_centralPanel);
-    m_firstHalfPanel->setObjectName(QStringLiteral("Panel5"));
-    m_firstHalfPanel->hide();
-    m_secondHalfPanel = new QWidget(m_centralPanel);
-    m_secondHalfPanel->setObjectName(QStringLiteral("pnlMesas"));
-    m_secondHalfPanel->hide();
+    // The table map, its first half shown from the start.
+    m_tableMap = new TableMap(m_centralPanel);
+    grid->addWidget(m_tableMap, 0, 0, Qt::AlignCenter);
+    m_tableMap->toggleFirstHalf();
 
     m_accessLabel = new QLabel(m_centralPanel);
     m_accessLabel->setObjectName(QStringLiteral("LabAcesso"));

@@ -275,7 +275,7 @@ void TestMainWindow::layoutAndCaptions() {
     auto* panel4 = w->findChild<QWidget*>(QStringLiteral("Panel4"));
     QCOMPARE(panel4->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(w->findChild<QLabel*>(QStringLiteral("lblDataCaixa"))->font().underline());
-    QVERIFY(w->findChild<QWidget*>(QStringLiteral("Panel5"))->isHidden());
+    QVERIFY(!w->findChild<QWidget*>(QStringLiteral("Panel5"))->isHidden());
     QVERIFY(w->findChild<QWidget*>(QStringLiteral("pnlMesas"))->isHidden());
     QVERIFY(w->findChild<QLabel*>(QStringLiteral("LabAcesso"))->isHidden());
 
