@@ -1,3 +1,4 @@
+#include "../data/test_server.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "service/comanda_window.h"
@@ -67,7 +68,15 @@ class TestTableMap : public QObject {
 private slots:
     void init() {
         QVERIFY(m_dir.isValid());
+#ifdef VELKORA_TABLE_MAP_ON_POSTGRES
+        if (!data::test::serverConfig())
+            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
+        const QString error = data::test::emptyServer();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        data::Database::openMain(*data::test::serverConfig());
+#else
         data::Database::openMain(testing::sqliteConfig(m_dir.filePath(QStringLiteral("map.db"))));
+#endif
         exec(QStringLiteral("DELETE FROM pedidos"));
         m_prompt = std::make_unique<ui::ScriptedPrompt>();
         m_scope = std::make_unique<ui::ScopedPrompt>(*m_prompt);
@@ -77,6 +86,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_map.get()));
     }
     void cleanup() {
+        if (!data::Database::hasMain())
+            return; // skipped
         m_map.reset();
         QVERIFY2(!m_prompt->hasUnexpected(), qPrintable(m_prompt->texts().join(QLatin1Char('|'))));
         m_scope.reset();
