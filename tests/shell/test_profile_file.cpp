@@ -1,6 +1,7 @@
 #include "base/app_paths.h"
 #include "data/data_error.h"
 #include "data/profile_file.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 using velkora::AppPaths;
 using velkora::data::DataError;
 using velkora::data::ProfileFile;
+using velkora::testing::writeFile;
 
 namespace {
 
@@ -19,13 +21,6 @@ QByteArray fileBytes(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // A null QByteArray in a table row means "no file at all".
@@ -158,7 +153,7 @@ void TestProfileFile::read() {
     QFETCH(QString, fallback);
     QFETCH(QString, expected);
     if (!content.isNull())
-        writeBytes(m_path, content);
+        writeFile(m_path, content);
 
     const ProfileFile ini(m_path);
     QCOMPARE(ini.readString(section, key, fallback), expected);
@@ -245,7 +240,7 @@ void TestProfileFile::write() {
     QFETCH(QString, value);
     QFETCH(QByteArray, expected);
     if (!content.isNull())
-        writeBytes(m_path, content);
+        writeFile(m_path, content);
 
     ProfileFile ini(m_path);
     ini.writeString(section, key, value);
@@ -282,7 +277,7 @@ void TestProfileFile::writeRefusesBrokenLayout() {
     QFETCH(QString, key);
     QFETCH(QString, value);
     const QByteArray before("[EMPRESA]\nNOME=Bella\n");
-    writeBytes(m_path, before);
+    writeFile(m_path, before);
 
     ProfileFile ini(m_path);
     QVERIFY_THROWS_EXCEPTION(DataError, ini.writeString(section, key, value));
@@ -292,7 +287,7 @@ void TestProfileFile::writeRefusesBrokenLayout() {
 void TestProfileFile::writeFailureThrows() {
     // The settings folder cannot be created where a plain file stands.
     const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
-    writeBytes(blocker, "x");
+    writeFile(blocker, "x");
     ProfileFile ini(blocker + QStringLiteral("/DADOS/CONFIG.INI"));
     try {
         ini.writeString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA"),
@@ -344,7 +339,7 @@ void TestProfileFile::unreadableFileIsNotAMissingOne() {
     if (obstacle == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(m_path));
     } else {
-        writeBytes(m_path, "[IMPRESSORAS]\nBALCAO=/dev/usb/lp0\n");
+        writeFile(m_path, "[IMPRESSORAS]\nBALCAO=/dev/usb/lp0\n");
         QVERIFY(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
     }
     ProfileFile ini(m_path);
@@ -373,11 +368,11 @@ void TestProfileFile::unreadableFileIsNotAMissingOne() {
 }
 
 void TestProfileFile::valuesAreOneReading() {
-    writeBytes(m_path, "[EMPRESA]\nNOME=Bella\n[MOVIMENTO]\nDATA=01/02/2026\n");
+    writeFile(m_path, "[EMPRESA]\nNOME=Bella\n[MOVIMENTO]\nDATA=01/02/2026\n");
     const ProfileFile ini(m_path);
     const ProfileFile::Values values = ini.read();
     // What the file says afterwards reaches the next reading only.
-    writeBytes(m_path, "[EMPRESA]\nNOME=Outra\n");
+    writeFile(m_path, "[EMPRESA]\nNOME=Outra\n");
     QCOMPARE(values.readString(QStringLiteral("EMPRESA"), QStringLiteral("NOME")),
              QStringLiteral("Bella"));
     QCOMPARE(values.readString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA")),
