@@ -5,7 +5,9 @@
 #include "base/clock.h"
 #include "base/version.h"
 #include "data/database.h"
+#include "data/profile_file.h"
 #include "service/comanda_window.h"
+#include "service/service_settings.h"
 #include "session/user_store.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
@@ -716,6 +718,11 @@ void TestMainWindow::sessionInTheMainWindow() {
     });
     w->findChild<QAction*>(QStringLiteral("DatadoSistema1"))->trigger();
     QCOMPARE(dateLabel->text(), QStringLiteral("16/12/2026"));
+    // A comanda window opened now dates its orders with it; the computer's
+    // date stays.
+    QCOMPARE(service::ServiceSettings::load(data::ProfileFile::config()).businessDate(),
+             QDate(2026, 12, 16));
+    QCOMPARE(Clock::today(), QDate(2026, 12, 17));
 
     // Logoff and an ordinary user: the administrator's functions go.
     m_prompt.onModal([](QDialog& d) {
