@@ -1,22 +1,30 @@
 #include "data/code_allocator.h"
 
 #include "data/data_error.h"
+#include "data/dialect.h"
+#include "data/row_counts.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace velkora::data {
 
+// The table's kept row count; a table without one is counted.
+qint64 CodeAllocator::rowCount(Database& db, const TableDef& table) {
+    if (const std::optional<qint64> kept = RowCounts::count(db.sql(), db.dialect(), table))
+        return *kept;
+    QSqlQuery count(db.sql());
+    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.sqlName)) || !count.next())
+        throw DataError(count.lastError().text());
+    return count.value(0).toLongLong();
+}
+
 double CodeAllocator::next(Database& db, const TableDef& table) {
     if (table.primaryKey.size() != 1)
         throw DataError(QStringLiteral("A tabela %1 não tem código").arg(table.name));
     const QString key = table.primaryKey.constFirst().toLower();
 
-    QSqlQuery count(db.sql());
-    if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.sqlName)) || !count.next())
-        throw DataError(count.lastError().text());
-    double k = count.value(0).toDouble() + 1;
-    count.finish();
+    double k = double(rowCount(db, table)) + 1;
 
     // The customer code is a small integer: at most 32767 customers.
     const FieldDef* keyField = table.field(table.primaryKey.constFirst());
@@ -51,6 +59,7 @@ double CodeAllocator::next(Database& db, const TableDef& table) {
 double CodeAllocator::insertWithNewCode(Database& db, const TableDef& table,
                                         const std::function<void(double code)>& insert) {
     constexpr int attempts = 20;
+    const bool joined = db.isInWriteTransaction();
     for (int attempt = 1;; ++attempt) {
         try {
             double code = 0;
@@ -60,7 +69,9 @@ double CodeAllocator::insertWithNewCode(Database& db, const TableDef& table,
             });
             return code;
         } catch (const DuplicateKeyError&) {
-            if (attempt == attempts)
+            // Inside a caller's transaction the failure undoes the caller's
+            // work as well: only a transaction of our own is tried again.
+            if (attempt == attempts || joined)
                 throw;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/dialect.h"
+#include "data/row_counts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,21 +133,50 @@ void Database::configure() {
 void Database::writeTransaction(const std::function<void()>& work) {
     int& depth = transactionDepth()[m_name];
     if (depth > 0) {
-        work();
+        try {
+            work();
+        } catch (...) {
+            m_innerWorkFailed = true;
+            throw;
+        }
         return;
     }
     exec(sql(), m_dialect->beginWrite());
     ++depth;
+    m_innerWorkFailed = false;
     try {
         work();
+        if (m_innerWorkFailed)
+            throw DataError(QStringLiteral("A gravação foi desfeita: uma parte dela falhou."));
         --depth;
         exec(sql(), QStringLiteral("COMMIT"));
     } catch (...) {
         depth = 0;
         QSqlQuery rollback(sql());
         rollback.exec(QStringLiteral("ROLLBACK"));
+        const auto listeners = m_rollbackListeners;
+        for (const auto& [id, listener] : listeners) {
+            try {
+                listener();
+            } catch (...) {
+                // the transaction's own failure is the one reported
+            }
+        }
         throw;
     }
+}
+
+bool Database::isInWriteTransaction() const {
+    return transactionDepth().value(m_name) > 0;
+}
+
+int Database::addRollbackListener(std::function<void()> listener) {
+    m_rollbackListeners.emplace(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void Database::removeRollbackListener(int id) {
+    m_rollbackListeners.erase(id);
 }
 
 int Database::schemaVersion() const {
@@ -178,6 +208,10 @@ void Database::ensureSchema() {
                             .arg(Schema::version));
         }
         // Later versions migrate here, one step at a time, from `found` upward.
+        if (found < 2)
+            RowCounts::install(sql(), *m_dialect);
+        if (found > 0 && found < Schema::version)
+            exec(sql(), QStringLiteral("UPDATE velkora_schema SET version = %1").arg(Schema::version));
     });
     // Scratch tables live with the connection.
     for (const TableDef& t : Schema::tables())

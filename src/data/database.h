@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace velkora::data {
@@ -39,8 +40,15 @@ public:
 
     // Runs work in a write transaction (SQLite: BEGIN IMMEDIATE, waiting for
     // other writers). Commits when work returns, rolls back and rethrows when
-    // it throws.
+    // it throws. Called inside another, it joins the outer transaction: a
+    // failure of the inner work rolls the whole outer transaction back, even
+    // when the outer work goes on after catching it.
     void writeTransaction(const std::function<void()>& work);
+    bool isInWriteTransaction() const;
+    // Listeners told after a write transaction rolled back, so cursors read
+    // again what the database holds. Returns an id for removal.
+    int addRollbackListener(std::function<void()> listener);
+    void removeRollbackListener(int id);
     int schemaVersion() const;
 
 private:
@@ -50,6 +58,9 @@ private:
     AliasConfig m_config;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
+    bool m_innerWorkFailed = false;
+    std::map<int, std::function<void()>> m_rollbackListeners;
+    int m_nextListener = 0;
 };
 
 } // namespace velkora::data

@@ -1,6 +1,5 @@
 #include "data/dataset.h"
 
-#include "data/code_allocator.h"
 #include "data/data_error.h"
 #include "data/dialect.h"
 #include "data/field_value.h"
@@ -12,23 +11,10 @@ namespace velkora::data {
 
 namespace {
 
-// Lists longer than this get a hash from row id to position.
-constexpr int kLinearSearchLimit = 256;
-// Distinct statements kept prepared per dataset.
-constexpr int kStatementCacheLimit = 64;
-
 const QString kRowId = QString::fromLatin1(Schema::rowIdColumn);
 
 QString quoted(const QString& identifier) {
     return field_value::quoteIdentifier(identifier);
-}
-
-// A value as bound to a statement: an empty text stays an empty text (a
-// null QString would be bound as NULL).
-QVariant bindable(QVariant v) {
-    if (v.userType() == QMetaType::QString && v.toString().isNull())
-        v = QString(QLatin1String(""));
-    return v;
 }
 
 SqlFragment rowIdIs(qint64 rid) {
@@ -76,27 +62,20 @@ Dataset::Dataset(const QString& tableName, QObject* parent)
     : Dataset(tableName, Database::main(), parent) {}
 
 Dataset::Dataset(const QString& tableName, Database& db, QObject* parent)
-    : QObject(parent), m_db(&db), m_table(&Schema::table(tableName)) {
+    : QObject(parent), m_db(&db), m_table(&Schema::table(tableName)),
+      m_statements(std::make_unique<TableStatements>(m_table->name, db.dialect())),
+      m_rows(std::make_unique<RowReader>(*m_table, *m_statements)) {
     setObjectName(m_table->name);
-    const qsizetype n = m_table->fields.size();
     for (const FieldDef& f : m_table->fields)
         m_quotedColumns.append(quoted(f.column()));
     for (const QString& name : m_table->primaryKey)
         m_order.append(&fieldByName(name));
-    m_raw.resize(n);
-    m_row.resize(n);
-    m_decoded.assign(size_t(n), true);
-    m_readable.assign(size_t(n), true);
-    for (int i = 0; i < n; ++i)
-        m_readFields.push_back(i);
-    buildColumns();
+    m_readable.assign(size_t(m_table->fields.size()), true);
 }
 
-void Dataset::buildColumns() {
-    QStringList columns{kRowId};
-    for (int i : m_readFields)
-        columns.append(m_quotedColumns.at(i));
-    m_columns = columns.join(QStringLiteral(", "));
+Dataset::~Dataset() {
+    if (m_rollbackListener >= 0)
+        m_db->removeRollbackListener(m_rollbackListener);
 }
 
 void Dataset::setFieldNames(const QString& fields) {
@@ -106,20 +85,20 @@ void Dataset::setFieldNames(const QString& fields) {
                 .arg(m_table->name));
     const QList<const FieldDef*> list = fieldList(fields);
     const int n = fieldCount();
-    m_readFields.clear();
     m_readable.assign(size_t(n), list.isEmpty());
     for (const FieldDef* f : list)
         m_readable[size_t(f - m_table->fields.constData())] = true;
+    std::vector<int> read;
     for (int i = 0; i < n; ++i)
         if (m_readable[size_t(i)])
-            m_readFields.push_back(i);
-    m_statements.clear();
-    buildColumns();
+            read.push_back(i);
+    m_statements->clear();
+    m_rows->setReadFields(read);
 }
 
 QStringList Dataset::fieldNames() const {
     QStringList out;
-    for (int i : m_readFields)
+    for (int i : m_rows->readFields())
         out.append(m_table->fields.at(i).name);
     return out;
 }
@@ -137,18 +116,6 @@ void Dataset::requireField(int index) const {
     if (!m_readable[size_t(index)])
         throw DataError(QStringLiteral("O campo %1 não está entre os campos lidos da tabela %2.")
                             .arg(m_table->fields.at(index).name, m_table->name));
-}
-
-const QVariant& Dataset::decoded(int index) const {
-    if (!m_decoded[size_t(index)]) {
-        m_row[index] = m_db->dialect().fromDb(m_table->fields.at(index), m_raw.at(index));
-        m_decoded[size_t(index)] = true;
-    }
-    return m_row.at(index);
-}
-
-Dataset::~Dataset() {
-    m_statements.clear();
 }
 
 // ------------------------------------------------------------------ helpers
@@ -214,216 +181,216 @@ SqlFragment Dataset::viewCondition() const {
         m_fixedCondition = fixed;
     }
     SqlFragment where = *m_fixedCondition;
-    if (m_masterFields.isEmpty())
-        return where;
-    const Dataset* master = m_master.data();
-    if (!master || !master->isActive() || (master->isEmpty() && !master->isEditing())) {
-        where.andWith({QStringLiteral("1 = 0"), {}});
-        return where;
-    }
-    QList<FilterExpression> range;
-    for (qsizetype i = 0; i < m_masterFields.size(); ++i) {
-        const FieldDef& detail = *m_detailFields.at(i);
-        QVariant v;
-        try {
-            v = field_value::convert(
-                detail,
-                master->valueAt(int(m_masterFields.at(i) - master->table().fields.constData())));
-        } catch (const DataError&) {
-            where.andWith({QStringLiteral("1 = 0"), {}});
-            return where;
-        }
-        if (v.isNull()) { // an empty master key has no details
-            where.andWith({QStringLiteral("1 = 0"), {}});
-            return where;
-        }
-        range.append(FilterExpression::compare(detail, FilterExpression::Op::Equal, v));
-    }
-    where.andWith(FilterExpression::allOf(range).toSql());
+    where.andWith(m_link.condition());
     return where;
 }
 
+// The index's fields, then the primary key's (rows tied on a secondary
+// index come in key order), then the row id; empty values first.
 QString Dataset::orderBy(bool descending) const {
-    const QLatin1String dir = descending ? QLatin1String(" DESC") : QLatin1String("");
-    QString out = QStringLiteral(" ORDER BY ");
-    for (const FieldDef* f : m_order)
-        out += m_quotedColumns.at(f - m_table->fields.constData()) + dir + QLatin1String(", ");
-    return out + kRowId + dir;
-}
-
-QSqlQuery& Dataset::statement(const QString& sql) {
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end())
-        return *it->second;
-    if (m_statements.size() >= size_t(kStatementCacheLimit))
-        m_statements.clear();
-    auto q = std::make_unique<QSqlQuery>(m_sql);
-    q->setForwardOnly(true);
-    if (!q->prepare(sql))
-        throw DataError(QStringLiteral("Erro no banco de dados (tabela %1): %2\n%3")
-                            .arg(m_table->name, q->lastError().text(), sql));
-    return *m_statements.emplace(sql, std::move(q)).first->second;
-}
-
-void Dataset::bind(QSqlQuery& q, const QList<SqlValue>& values) const {
     const Dialect& dialect = m_db->dialect();
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const SqlValue& v = values.at(i);
-        q.bindValue(int(i), bindable(v.field ? dialect.toDb(*v.field, v.value) : v.value));
-    }
-}
-
-void Dataset::run(QSqlQuery& q, const QString& what) const {
-    if (!q.exec()) {
-        const QString text = q.lastError().text();
-        q.finish();
-        throw DataError(
-            QStringLiteral("Erro ao %1 a tabela %2: %3").arg(what, m_table->name, text));
-    }
+    QStringList terms;
+    QList<const FieldDef*> fields = m_order;
+    for (const QString& name : m_table->primaryKey)
+        if (const FieldDef* f = &fieldByName(name); !fields.contains(f))
+            fields.append(f);
+    for (const FieldDef* f : std::as_const(fields))
+        terms.append(
+            dialect.orderTerm(m_quotedColumns.at(f - m_table->fields.constData()), descending));
+    terms.append(kRowId + (descending ? QStringLiteral(" DESC") : QString()));
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
 // ------------------------------------------------------------------ reading
 
-bool Dataset::readRow(QSqlQuery& q) {
-    m_current = q.value(0).toLongLong();
-    int column = 1;
-    for (int i : m_readFields) {
-        m_raw[i] = q.value(column++);
-        m_decoded[size_t(i)] = false;
-    }
-    return true;
-}
-
-bool Dataset::readRowById(qint64 rid) {
-    QSqlQuery& q = statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                 .arg(m_columns, quoted(m_table->sqlName), kRowId));
-    q.bindValue(0, rid);
-    run(q, QStringLiteral("ler"));
-    const bool found = q.next() && readRow(q);
-    q.finish();
-    return found;
-}
-
 bool Dataset::fetchFirst(const SqlFragment& extra, bool descending) {
     SqlFragment where = viewCondition();
     where.andWith(extra);
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_columns, quoted(m_table->sqlName));
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(m_rows->selectList(), quoted(m_table->sqlName));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql;
     sql += orderBy(descending) + QStringLiteral(" LIMIT 1");
-    QSqlQuery& q = statement(sql);
-    bind(q, where.values);
-    run(q, QStringLiteral("ler"));
-    const bool found = q.next() && readRow(q);
+    QSqlQuery& q = m_statements->prepared(sql);
+    m_statements->bind(q, where.values);
+    m_statements->run(q, QStringLiteral("ler"));
+    RowHandle row = q.next() ? m_rows->rowFrom(q) : nullptr;
     q.finish();
-    return found;
-}
-
-void Dataset::loadList() {
-    const SqlFragment where = viewCondition();
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(kRowId, quoted(m_table->sqlName));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.sql;
-    sql += orderBy(false);
-    QSqlQuery& q = statement(sql);
-    bind(q, where.values);
-    run(q, QStringLiteral("ler"));
-    m_rids.clear();
-    while (q.next())
-        m_rids.push_back(q.value(0).toLongLong());
-    q.finish();
-    m_listLoaded = true;
-    m_ridIndex.clear();
-    m_ridIndexBuilt = false;
-    m_count = int(m_rids.size());
-    m_pos = -1;
-}
-
-void Dataset::ensureList() {
-    if (!m_listLoaded)
-        loadList();
-}
-
-int Dataset::positionOf(qint64 rid) {
-    if (m_rids.size() <= size_t(kLinearSearchLimit)) {
-        for (size_t i = 0; i < m_rids.size(); ++i)
-            if (m_rids[i] == rid)
-                return int(i);
-        return -1;
-    }
-    if (!m_ridIndexBuilt) {
-        m_ridIndex.clear();
-        m_ridIndex.reserve(qsizetype(m_rids.size()));
-        for (size_t i = 0; i < m_rids.size(); ++i)
-            m_ridIndex.insert(m_rids[i], int(i));
-        m_ridIndexBuilt = true;
-    }
-    return m_ridIndex.value(rid, -1);
-}
-
-void Dataset::ensurePosition() {
-    if (m_pos >= 0 || !m_current)
-        return;
-    const bool wasLoaded = m_listLoaded;
-    ensureList();
-    m_pos = positionOf(*m_current);
-    if (m_pos < 0 && wasLoaded) {
-        // Found in the database but not in the list read before: the view
-        // has changed since; read it again.
-        loadList();
-        m_pos = positionOf(*m_current);
-    }
-}
-
-void Dataset::goTo(int position) {
-    // A row deleted meanwhile by another cursor is skipped by reading the
-    // view again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (m_rids.empty()) {
-            clearCurrent();
-            return;
-        }
-        position = std::clamp(position, 0, int(m_rids.size()) - 1);
-        if (readRowById(m_rids[size_t(position)])) {
-            m_pos = position;
-            m_bof = m_eof = false;
-            return;
-        }
-        loadList();
-    }
-    clearCurrent();
-}
-
-void Dataset::clearCurrent() {
-    m_current.reset();
-    m_pos = -1;
-    for (qsizetype i = 0; i < m_row.size(); ++i) {
-        m_raw[i] = QVariant();
-        m_row[i] = QVariant();
-        m_decoded[size_t(i)] = true;
-    }
-    m_bof = m_eof = true;
+    if (!row)
+        return false;
+    m_row = std::move(row);
+    m_pos = -1; // found by a query: its place in the list is looked up when needed
+    return true;
 }
 
 bool Dataset::rowInView(qint64 rid) {
     return fetchFirst(rowIdIs(rid), false);
 }
 
+// Reading the list is filling a cache of the database's view, not a change
+// of the cursor: a grid may ask for positions at any time.
+void Dataset::ensureList() const {
+    if (m_rows->isListed())
+        return;
+    m_rows->list(viewCondition(), orderBy(false));
+    m_reportedRecNo = recNo(); // what a grid reading the list now sees
+}
+
+// Reads the list again (inside a reset of the view).
+void Dataset::relist() {
+    m_rows->list(viewCondition(), orderBy(false));
+    m_count = m_rows->count();
+    m_pos = -1;
+}
+
+void Dataset::forgetView() {
+    m_rows->forget();
+    m_count.reset();
+    m_pos = -1;
+}
+
+void Dataset::resetView(const std::function<void()>& change) {
+    if (m_resetting) { // already inside a reset: one pair of notifications
+        change();
+        return;
+    }
+    m_resetting = true;
+    emit viewAboutToBeReset();
+    const auto finish = [this] {
+        m_resetting = false;
+        m_reportedRecNo = -2; // nothing reported since the reset
+        emit viewReset();
+    };
+    try {
+        change();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+int Dataset::storedPosition() const {
+    if (!m_row)
+        return -1;
+    if (m_pos >= 0)
+        return m_pos;
+    ensureList();
+    return m_rows->positionOf(m_row->rid());
+}
+
+// A row found by a query (findKey, locate) takes its place in the list when
+// the list has been read; a row the list does not hold means the view has
+// changed since it was read, so it is read again.
+void Dataset::settleFoundRow() {
+    if (!m_row || !m_rows->isListed())
+        return;
+    m_pos = m_rows->positionOf(m_row->rid());
+    if (m_pos >= 0)
+        return;
+    resetView([this] {
+        relist();
+        m_pos = m_rows->positionOf(m_row->rid());
+    });
+}
+
+void Dataset::goTo(int position) {
+    // A row deleted meanwhile by another cursor is skipped by reading the
+    // view again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ensureList();
+        if (m_rows->count() == 0) {
+            clearCurrent();
+            return;
+        }
+        position = std::clamp(position, 0, m_rows->count() - 1);
+        if (RowHandle row = m_rows->rowAt(position)) {
+            m_row = std::move(row);
+            m_pos = position;
+            m_bof = m_eof = false;
+            return;
+        }
+        resetView([this] { relist(); });
+    }
+    clearCurrent();
+}
+
+void Dataset::clearCurrent() {
+    m_row.reset();
+    m_pos = -1;
+    m_bof = m_eof = true;
+}
+
 // Reads the view again after its definition or contents changed: stays on
 // row `keep` when it is still in the view, otherwise goes to the row at
 // position `fallback`.
 void Dataset::afterViewChanged(std::optional<qint64> keep, int fallback) {
-    if (fallback < 0 && keep && m_listLoaded)
-        fallback = positionOf(*keep);
-    m_listLoaded = false;
-    m_count.reset();
-    m_pos = -1;
+    if (fallback < 0 && keep && m_rows->isListed())
+        fallback = m_rows->positionOf(*keep);
+    forgetView();
     if (keep && rowInView(*keep)) {
         m_bof = m_eof = false;
         return;
     }
-    loadList();
+    relist();
     goTo(std::max(fallback, 0));
+}
+
+void Dataset::reportPosition() {
+    if (!m_rows->isListed())
+        return; // nobody has read the view by position
+    const int row = recNo();
+    if (row == m_reportedRecNo)
+        return;
+    m_reportedRecNo = row;
+    emit currentRowChanged(row);
+}
+
+// ------------------------------------------------------------------ positions
+
+std::optional<qint64> Dataset::rowId() const {
+    if (!m_row)
+        return std::nullopt;
+    return m_row->rid();
+}
+
+int Dataset::recNo() const {
+    if (!isActive())
+        return -1;
+    if (m_state == State::Insert) {
+        ensureList();
+        return m_rows->count();
+    }
+    return storedPosition();
+}
+
+int Dataset::rowCount() {
+    if (!isActive())
+        return 0;
+    ensureList();
+    return m_rows->count() + (m_state == State::Insert ? 1 : 0);
+}
+
+QVariant Dataset::rowValue(int row, int fieldIndex) {
+    requireField(fieldIndex);
+    if (!isActive() || row < 0)
+        return {};
+    ensureList();
+    if (isEditing() && row == recNo())
+        return m_buffer.at(fieldIndex);
+    if (row >= m_rows->count())
+        return {};
+    const RowHandle stored = m_rows->rowAt(row);
+    return stored ? m_rows->value(*stored, fieldIndex) : QVariant();
+}
+
+std::optional<qint64> Dataset::rowIdAt(int row) {
+    if (!isActive() || row < 0)
+        return std::nullopt;
+    ensureList();
+    if (row >= m_rows->count())
+        return std::nullopt;
+    return m_rows->rowIdAt(row);
 }
 
 // ------------------------------------------------------------------ opening
@@ -431,26 +398,28 @@ void Dataset::afterViewChanged(std::optional<qint64> keep, int fallback) {
 void Dataset::open() {
     if (isActive())
         return;
-    m_sql = m_db->sql();
-    if (!m_sql.isOpen())
+    QSqlDatabase sql = m_db->sql();
+    if (!sql.isOpen())
         throw DataError(
             QStringLiteral("O banco de dados não está aberto (tabela %1).").arg(m_table->name));
-    m_state = State::Browse;
-    m_listLoaded = false;
-    m_count.reset();
-    try {
-        if (fetchFirst({}, false)) {
-            m_pos = -1; // found by a query: its place in the list is looked up when needed
-            m_bof = true;
-            m_eof = false;
-        } else {
-            clearCurrent();
+    m_statements->setConnection(sql);
+    resetView([&] {
+        m_state = State::Browse;
+        forgetView();
+        try {
+            if (fetchFirst({}, false)) {
+                m_bof = true;
+                m_eof = false;
+            } else {
+                clearCurrent();
+            }
+        } catch (...) {
+            m_state = State::Inactive;
+            m_statements->setConnection(QSqlDatabase());
+            throw;
         }
-    } catch (...) {
-        m_state = State::Inactive;
-        m_statements.clear();
-        throw;
-    }
+    });
+    m_rollbackListener = m_db->addRollbackListener([this] { onRolledBack(); });
     emit stateChanged(m_state);
     emit afterOpen();
     emit afterScroll();
@@ -463,15 +432,15 @@ void Dataset::close() {
     settleDetails();
     if (isEditing())
         cancel();
-    m_statements.clear();
-    m_sql = QSqlDatabase();
-    m_rids.clear();
-    m_listLoaded = false;
-    m_ridIndex.clear();
-    m_ridIndexBuilt = false;
-    m_count.reset();
-    clearCurrent();
-    setState(State::Inactive);
+    m_db->removeRollbackListener(m_rollbackListener);
+    m_rollbackListener = -1;
+    resetView([this] {
+        m_statements->setConnection(QSqlDatabase());
+        forgetView();
+        clearCurrent();
+        m_state = State::Inactive;
+    });
+    emit stateChanged(m_state);
     emit afterClose();
     emit afterScroll();
     emit viewChanged();
@@ -480,7 +449,23 @@ void Dataset::close() {
 void Dataset::refresh() {
     requireActive("refresh");
     checkBrowseMode();
-    afterViewChanged(m_current, m_pos);
+    resetView([this] { afterViewChanged(rowId(), m_pos); });
+    emit afterScroll();
+    emit viewChanged();
+}
+
+// A write transaction on this connection rolled back: what the cursor read
+// inside it may be gone. A row being edited or added keeps its buffer.
+void Dataset::onRolledBack() {
+    if (!isActive())
+        return;
+    try {
+        resetView([this] { afterViewChanged(rowId(), m_pos); });
+    } catch (const DataError& e) {
+        qWarning("%s", qPrintable(e.message()));
+        forgetView();
+        clearCurrent();
+    }
     emit afterScroll();
     emit viewChanged();
 }
@@ -490,89 +475,90 @@ void Dataset::refresh() {
 void Dataset::first() {
     requireActive("first");
     checkBrowseMode();
-    if (m_listLoaded) {
+    m_rows->forgetValues(); // a new walk reads the rows anew
+    if (m_rows->isListed())
         goTo(0);
-    } else if (fetchFirst({}, false)) {
-        m_pos = -1; // found by a query: its place in the list is looked up when needed
-    } else {
+    else if (!fetchFirst({}, false))
         clearCurrent();
-    }
     m_bof = true;
     m_eof = isEmpty();
+    reportPosition();
     emit afterScroll();
 }
 
 void Dataset::last() {
     requireActive("last");
     checkBrowseMode();
-    if (m_listLoaded) {
-        goTo(int(m_rids.size()) - 1);
-    } else if (fetchFirst({}, true)) {
-        m_pos = -1;
-    } else {
+    m_rows->forgetValues();
+    if (m_rows->isListed())
+        goTo(m_rows->count() - 1);
+    else if (!fetchFirst({}, true))
         clearCurrent();
-    }
     m_eof = true;
     m_bof = isEmpty();
+    reportPosition();
     emit afterScroll();
 }
 
 void Dataset::next() {
     requireActive("next");
     checkBrowseMode();
-    if (!m_current) {
+    if (!m_row) {
         m_eof = true;
         return;
     }
-    ensurePosition();
-    if (m_pos < 0) { // the current row has left the view
+    const int pos = storedPosition();
+    if (pos < 0) { // the current row has left the view
         goTo(0);
-        emit afterScroll();
-        return;
-    }
-    if (size_t(m_pos) + 1 >= m_rids.size()) {
+    } else if (pos + 1 >= m_rows->count()) {
         m_eof = true;
         return;
+    } else {
+        goTo(pos + 1);
     }
-    goTo(m_pos + 1);
+    reportPosition();
     emit afterScroll();
 }
 
 void Dataset::prior() {
     requireActive("prior");
     checkBrowseMode();
-    if (!m_current) {
+    if (!m_row) {
         m_bof = true;
         return;
     }
-    ensurePosition();
-    if (m_pos < 0) {
-        goTo(0);
-        m_bof = true;
-        emit afterScroll();
-        return;
-    }
-    if (m_pos == 0) {
+    const int pos = storedPosition();
+    if (pos == 0) {
         m_bof = true;
         return;
     }
-    goTo(m_pos - 1);
+    goTo(pos < 0 ? 0 : pos - 1);
+    m_bof = pos < 0;
+    reportPosition();
+    emit afterScroll();
+}
+
+void Dataset::moveTo(int row) {
+    requireActive("moveTo");
+    checkBrowseMode();
+    goTo(row);
+    reportPosition();
     emit afterScroll();
 }
 
 int Dataset::recordCount() {
     if (!isActive())
         return 0;
-    if (m_listLoaded)
-        return int(m_rids.size());
+    if (m_rows->isListed())
+        return m_rows->count();
     if (!m_count) {
         const SqlFragment where = viewCondition();
         QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(m_table->sqlName));
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.sql;
-        QSqlQuery& q = statement(sql);
-        bind(q, where.values);
-        run(q, QStringLiteral("contar"));
+        QSqlQuery& q = m_statements->prepared(sql);
+        m_statements->bind(q, where.values);
+        m_statements->run(q, QStringLiteral("contar"));
         m_count = q.next() ? q.value(0).toInt() : 0;
         q.finish();
     }
@@ -596,28 +582,26 @@ void Dataset::setIndexName(const QString& name) {
             order.append(&fieldByName(f));
         canonical = index->name;
     }
-    if (isActive())
-        checkBrowseMode();
-    m_indexName = canonical;
-    m_order = order;
-    if (isActive()) {
-        m_listLoaded = false;
-        m_pos = -1;
-        emit viewChanged();
-    }
+    setOrder(order, canonical);
 }
 
 void Dataset::setIndexFieldNames(const QString& fields) {
-    const QList<const FieldDef*> order = fieldList(fields);
-    if (isActive())
-        checkBrowseMode();
-    m_indexName.clear();
-    m_order = order;
-    if (isActive()) {
-        m_listLoaded = false;
-        m_pos = -1;
-        emit viewChanged();
+    setOrder(fieldList(fields), QString());
+}
+
+void Dataset::setOrder(const QList<const FieldDef*>& order, const QString& indexName) {
+    if (!isActive()) {
+        m_indexName = indexName;
+        m_order = order;
+        return;
     }
+    checkBrowseMode();
+    resetView([&] {
+        m_indexName = indexName;
+        m_order = order;
+        forgetView();
+    });
+    emit viewChanged();
 }
 
 QStringList Dataset::indexFieldNames() const {
@@ -642,12 +626,7 @@ bool Dataset::findKey(const QVariantList& values) {
                                                field_value::convert(f, values.at(i))));
     }
     checkBrowseMode();
-    if (!fetchFirst(FilterExpression::allOf(parts).toSql(), false))
-        return false;
-    m_pos = -1; // found anew; its place in the list is looked up when needed
-    m_bof = m_eof = false;
-    emit afterScroll();
-    return true;
+    return moveToFirstWhere(FilterExpression::allOf(parts).toSql());
 }
 
 bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateMode mode) {
@@ -661,10 +640,15 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateMode
         condition = FilterExpression::compare(f, FilterExpression::Op::Equal,
                                               field_value::convert(f, value));
     checkBrowseMode();
-    if (!fetchFirst(condition.toSql(), false))
+    return moveToFirstWhere(condition.toSql());
+}
+
+bool Dataset::moveToFirstWhere(const SqlFragment& condition) {
+    if (!fetchFirst(condition, false))
         return false;
-    m_pos = -1;
+    settleFoundRow();
     m_bof = m_eof = false;
+    reportPosition();
     emit afterScroll();
     return true;
 }
@@ -675,15 +659,15 @@ void Dataset::viewDefinitionChanged() {
     m_fixedCondition.reset();
     if (!isActive())
         return;
-    m_listLoaded = false;
-    m_count.reset();
-    if (fetchFirst({}, false)) {
-        m_pos = -1; // found by a query: its place in the list is looked up when needed
-        m_bof = true;
-        m_eof = false;
-    } else {
-        clearCurrent();
-    }
+    resetView([this] {
+        forgetView();
+        if (fetchFirst({}, false)) {
+            m_bof = true;
+            m_eof = false;
+        } else {
+            clearCurrent();
+        }
+    });
     emit afterScroll();
     emit viewChanged();
 }
@@ -718,35 +702,14 @@ void Dataset::applyConditions() {
 // ------------------------------------------------------------------ master-detail
 
 void Dataset::setMaster(Dataset* master, const QString& masterFields, const QString& detailFields) {
-    QList<const FieldDef*> detail;
-    QList<const FieldDef*> masterList;
-    if (master) {
-        for (const Dataset* up = master; up; up = up->m_master.data())
-            if (up == this)
-                throw DataError(QStringLiteral("A tabela %1 não pode ser mestre de si mesma.")
-                                    .arg(m_table->name));
-        detail = fieldList(detailFields);
-        for (const QString& n : masterFields.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const FieldDef* f = master->table().field(n.trimmed());
-            if (!f || !master->hasField(n))
-                throw DataError(QStringLiteral("O campo %1 não existe na tabela %2.")
-                                    .arg(n.trimmed(), master->table().name));
-            masterList.append(f);
-        }
-        if (detail.isEmpty() || detail.size() != masterList.size())
-            throw DataError(
-                QStringLiteral("Ligação mestre-detalhe inválida entre %1 (%2) e %3 (%4).")
-                    .arg(master->table().name, masterFields, m_table->name, detailFields));
-    }
+    MasterLink link(master, *this, masterFields, detailFields);
     if (isActive())
         checkBrowseMode();
-    if (m_master) {
-        disconnect(m_master, nullptr, this, nullptr);
-        m_master->m_details.removeAll(QPointer<Dataset>(this));
+    if (Dataset* old = m_link.master()) {
+        disconnect(old, nullptr, this, nullptr);
+        old->m_details.removeAll(QPointer<Dataset>(this));
     }
-    m_master = master;
-    m_masterFields = masterList;
-    m_detailFields = detail;
+    m_link = link;
     if (master) {
         master->m_details.removeAll(QPointer<Dataset>());
         master->m_details.append(QPointer<Dataset>(this));
@@ -766,329 +729,13 @@ void Dataset::masterChanged() {
         viewDefinitionChanged();
     } catch (const DataError& e) {
         qWarning("%s", qPrintable(e.message()));
-        m_listLoaded = false;
-        m_rids.clear();
-        m_count.reset();
-        clearCurrent();
+        resetView([this] {
+            forgetView();
+            clearCurrent();
+        });
         emit afterScroll();
         emit viewChanged();
     }
-}
-
-// ------------------------------------------------------------------ fields
-
-QVariant Dataset::valueAt(int index) const {
-    requireField(index);
-    if (isEditing())
-        return m_buffer.at(index);
-    return decoded(index);
-}
-
-bool Dataset::isNull(const QString& name) const {
-    return value(name).isNull();
-}
-QString Dataset::asString(const QString& name) const {
-    const int i = fieldIndex(name);
-    return field_value::toText(m_table->fields.at(i), valueAt(i));
-}
-double Dataset::asDouble(const QString& name) const {
-    return field_value::toDouble(value(name));
-}
-int Dataset::asInt(const QString& name) const {
-    return field_value::toInt(value(name));
-}
-QDate Dataset::asDate(const QString& name) const {
-    return field_value::toDate(value(name));
-}
-QTime Dataset::asTime(const QString& name) const {
-    return field_value::toTime(value(name));
-}
-bool Dataset::asBool(const QString& name) const {
-    return field_value::toBool(value(name));
-}
-
-void Dataset::setValueAt(int index, const QVariant& value) {
-    requireField(index);
-    if (!isEditing())
-        throw DataError(QStringLiteral("A tabela %1 não está em edição nem em inclusão; o campo %2 "
-                                       "não pode ser alterado.")
-                            .arg(m_table->name, m_table->fields.at(index).name));
-    const QVariant v = field_value::coerce(m_table->fields.at(index), value);
-    m_modified = true;
-    if (v.isNull() == m_buffer.at(index).isNull() && v == m_buffer.at(index))
-        return;
-    m_buffer[index] = v;
-    m_changed[size_t(index)] = true;
-    emit fieldChanged(index);
-}
-
-// ------------------------------------------------------------------ editing
-
-void Dataset::append() {
-    requireActive("append");
-    checkBrowseMode();
-    m_buffer = QVariantList(m_table->fields.size());
-    m_changed.assign(size_t(m_table->fields.size()), false);
-    m_modified = false;
-    // A detail row belongs to the master's current row.
-    if (const Dataset* master = m_master.data(); master && master->isActive()) {
-        for (qsizetype i = 0; i < m_detailFields.size(); ++i) {
-            const int d = int(m_detailFields.at(i) - m_table->fields.constData());
-            const int mi = int(m_masterFields.at(i) - master->table().fields.constData());
-            try {
-                m_buffer[d] = field_value::coerce(*m_detailFields.at(i), master->valueAt(mi));
-                m_changed[size_t(d)] = true;
-            } catch (const DataError&) {
-                // left empty: the master's value does not fit the detail field
-            }
-        }
-    }
-    setState(State::Insert);
-    emit afterInsert();
-}
-
-void Dataset::edit() {
-    requireActive("edit");
-    if (isEditing())
-        return;
-    if (!m_current) {
-        append();
-        return;
-    }
-    if (!readRowById(*m_current)) {
-        afterViewChanged(std::nullopt, m_pos);
-        emit afterScroll();
-        emit viewChanged();
-        throw DataError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1).")
-                            .arg(m_table->name));
-    }
-    m_buffer = QVariantList(m_table->fields.size());
-    for (int i : m_readFields)
-        m_buffer[i] = decoded(i);
-    m_changed.assign(size_t(m_table->fields.size()), false);
-    m_modified = false;
-    setState(State::Edit);
-    emit afterEdit();
-}
-
-void Dataset::throwWriteError(const QSqlQuery& q) const {
-    const QSqlError error = q.lastError();
-    if (m_db->dialect().isUniqueViolation(error))
-        throw DuplicateKeyError(
-            QStringLiteral("Registro duplicado: já existe um registro com esta chave na tabela %1.")
-                .arg(m_table->name));
-    throw DataError(
-        QStringLiteral("Erro ao gravar na tabela %1: %2").arg(m_table->name, error.text()));
-}
-
-qint64 Dataset::insertRow() {
-    const Dialect& dialect = m_db->dialect();
-    QStringList columns;
-    QStringList marks;
-    QVariantList values;
-    for (qsizetype i = 0; i < m_table->fields.size(); ++i) {
-        const FieldDef& f = m_table->fields.at(i);
-        const QVariant& v = m_buffer.at(i);
-        if (v.isNull() && f.kind == FieldKind::AutoInc) {
-            // Numbered by the store: one more than the highest number.
-            columns.append(m_quotedColumns.at(i));
-            marks.append(QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2)")
-                             .arg(m_quotedColumns.at(i), quoted(m_table->sqlName)));
-            continue;
-        }
-        if (v.isNull())
-            continue;
-        columns.append(m_quotedColumns.at(i));
-        marks.append(QStringLiteral("?"));
-        values.append(bindable(dialect.toDb(f, v)));
-    }
-    QString sql = QStringLiteral("INSERT INTO %1").arg(quoted(m_table->sqlName));
-    if (columns.isEmpty())
-        sql += QStringLiteral(" DEFAULT VALUES");
-    else
-        sql += QStringLiteral(" (%1) VALUES (%2)")
-                   .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    sql += dialect.insertSuffix();
-    QSqlQuery& q = statement(sql);
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values.at(i));
-    if (!q.exec()) {
-        q.finish();
-        throwWriteError(q);
-    }
-    const qint64 rid = dialect.lastRowId(q);
-    q.finish();
-    if (rid < 0)
-        throw DataError(QStringLiteral("O novo registro da tabela %1 não foi identificado.")
-                            .arg(m_table->name));
-    return rid;
-}
-
-void Dataset::updateRow() {
-    const Dialect& dialect = m_db->dialect();
-    QStringList sets;
-    QVariantList values;
-    for (qsizetype i = 0; i < m_table->fields.size(); ++i) {
-        if (!m_changed[size_t(i)])
-            continue;
-        const FieldDef& f = m_table->fields.at(i);
-        sets.append(m_quotedColumns.at(i) + QStringLiteral(" = ?"));
-        values.append(bindable(dialect.toDb(f, m_buffer.at(i))));
-    }
-    if (sets.isEmpty())
-        return;
-    // Only the fields changed here: another terminal's change to another
-    // field of the same row is kept.
-    QSqlQuery& q =
-        statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                      .arg(quoted(m_table->sqlName), sets.join(QStringLiteral(", ")), kRowId));
-    for (qsizetype i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values.at(i));
-    q.bindValue(int(values.size()), *m_current);
-    if (!q.exec()) {
-        q.finish();
-        throwWriteError(q);
-    }
-    const int affected = q.numRowsAffected();
-    q.finish();
-    if (affected == 0)
-        throw DataError(QStringLiteral("O registro foi excluído por outro usuário; a alteração não "
-                                       "foi gravada (tabela %1).")
-                            .arg(m_table->name));
-}
-
-void Dataset::post() {
-    requireActive("post");
-    settleDetails();
-    if (!isEditing())
-        return;
-    const std::optional<qint64> previous = m_current;
-    const int previousPos = m_pos;
-    qint64 rid = 0;
-    if (m_state == State::Insert) {
-        const bool autoNumbered =
-            std::any_of(m_table->fields.cbegin(), m_table->fields.cend(),
-                        [](const FieldDef& f) { return f.kind == FieldKind::AutoInc; });
-        // An auto-increment number taken by another terminal at the same
-        // moment is taken again.
-        for (int attempt = 1;; ++attempt) {
-            try {
-                rid = insertRow();
-                break;
-            } catch (const DuplicateKeyError&) {
-                if (!autoNumbered || attempt == 5)
-                    throw;
-            }
-        }
-    } else {
-        updateRow();
-        rid = *m_current;
-    }
-    finishPost(rid, previous, previousPos);
-}
-
-double Dataset::postWithNewCode() {
-    requireActive("postWithNewCode");
-    settleDetails();
-    if (m_state != State::Insert)
-        throw DataError(
-            QStringLiteral("A tabela %1 não está em inclusão: não há registro a numerar.")
-                .arg(m_table->name));
-    if (m_table->primaryKey.size() != 1)
-        throw DataError(QStringLiteral("A tabela %1 não tem código a numerar.").arg(m_table->name));
-    const int key = fieldIndex(m_table->primaryKey.constFirst());
-    const FieldDef& keyField = m_table->fields.at(key);
-    const std::optional<qint64> previous = m_current;
-    const int previousPos = m_pos;
-    qint64 rid = 0;
-    const double code = CodeAllocator::insertWithNewCode(*m_db, *m_table, [&](double next) {
-        m_buffer[key] = field_value::coerce(keyField, next);
-        m_changed[size_t(key)] = true;
-        rid = insertRow();
-    });
-    finishPost(rid, previous, previousPos);
-    return code;
-}
-
-void Dataset::finishPost(qint64 rid, std::optional<qint64> previous, int previousPos) {
-    if (previousPos < 0 && previous && m_listLoaded)
-        previousPos = positionOf(*previous);
-    m_state = State::Browse;
-    m_buffer.clear();
-    m_changed.clear();
-    m_modified = false;
-    m_listLoaded = false;
-    m_count.reset();
-    m_pos = -1;
-    // On the posted row when the view holds it; otherwise where the cursor was.
-    if (rowInView(rid)) {
-        m_bof = m_eof = false;
-    } else {
-        afterViewChanged(previous != rid ? previous : std::nullopt, previousPos);
-    }
-    emit stateChanged(m_state);
-    emit afterPost();
-    emit afterScroll();
-    emit viewChanged();
-}
-
-void Dataset::cancel() {
-    settleDetails();
-    if (!isEditing())
-        return;
-    m_state = State::Browse;
-    m_buffer.clear();
-    m_changed.clear();
-    m_modified = false;
-    emit stateChanged(m_state);
-    emit afterCancel();
-    emit afterScroll();
-}
-
-void Dataset::remove() {
-    requireActive("remove");
-    settleDetails();
-    if (m_state == State::Insert) {
-        cancel();
-        return;
-    }
-    const bool wasEditing = m_state == State::Edit;
-    if (!m_current)
-        throw DataError(QStringLiteral("A tabela %1 está vazia: não há registro a excluir.")
-                            .arg(m_table->name));
-    const qint64 rid = *m_current;
-    ensurePosition();
-    QSqlQuery& q = statement(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoted(m_table->sqlName), kRowId));
-    q.bindValue(0, rid);
-    if (!q.exec()) {
-        q.finish();
-        throwWriteError(q);
-    }
-    q.finish();
-    if (wasEditing) {
-        m_state = State::Browse;
-        m_buffer.clear();
-        m_changed.clear();
-        m_modified = false;
-    }
-    // The next row becomes current, or the new last row.
-    const int pos = m_pos;
-    if (pos >= 0) {
-        m_rids.erase(m_rids.begin() + pos);
-        m_ridIndex.clear();
-        m_ridIndexBuilt = false;
-        m_count = int(m_rids.size());
-        goTo(pos);
-    } else {
-        loadList();
-        goTo(0);
-    }
-    if (wasEditing)
-        emit stateChanged(m_state);
-    emit afterDelete();
-    emit afterScroll();
-    emit viewChanged();
 }
 
 } // namespace velkora::data

@@ -2,7 +2,10 @@
 
 #include "data/database.h"
 #include "data/filter_expression.h"
+#include "data/master_link.h"
+#include "data/row_reader.h"
 #include "data/schema.h"
+#include "data/table_statements.h"
 
 #include <QDate>
 #include <QHash>
@@ -13,7 +16,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,13 +59,42 @@ private:
 //
 // The cursor reads through the database. The view is the ordered list of
 // the rows' ids, read when first needed and again after refresh(), a new
-// filter or order, or the cursor's own post or delete; the current row's
-// values are read by id whenever the cursor moves. findKey() and locate()
+// filter or order, or the cursor's own post or delete. Rows' values are
+// read by blocks of neighbouring rows (RowReader): walking the view with
+// first()/next() or showing a screen of it in a grid costs one statement per
+// block. first() and last() start a walk on values read anew; a refresh or
+// any change of the view reads everything again. findKey() and locate()
 // always ask the database, so they see rows posted meanwhile by any other
-// cursor or terminal.
+// cursor or terminal. After a write transaction on the cursor's connection
+// rolls back, the cursor reads its view again, so it shows what the
+// database holds.
+//
+// Rows are ordered by the index's fields, then by the primary key, then by
+// the hidden row id; an empty field sorts before every value on both
+// engines.
 //
 // Every value from outside reaches SQL as a bound value. Errors throw
 // DataError (DuplicateKeyError when a unique key is taken).
+//
+// Positions (0-based) and the notifications for grids. "The view's rows"
+// are the rows of the list plus, while a row is being added, that new row,
+// shown after the last one (at position recordCount()).
+//   rowsAboutToBeInserted / rowsInserted (first, last): append() or insert()
+//     adds the new row at the end.
+//   rowsAboutToBeRemoved / rowsRemoved (first, last): remove() of a stored
+//     row, and cancel() (or remove()) of the row being added.
+//   rowChanged(row): values of one row changed and no row moved: a field
+//     set in the edit buffer, edit() reading the row again, cancel() of an
+//     edit, a post() that leaves every row where it was.
+//   viewAboutToBeReset / viewReset: anything else: open, close, refresh,
+//     filter, conditions, order, master moved, a post() that moves rows or
+//     a row that left the view found again, a rolled-back transaction.
+//     After viewReset read rowCount() and recNo() again.
+//   currentRowChanged(row): recNo() changed since grids last saw it. After
+//     a reset it may or may not be sent: read recNo() on viewReset.
+// Position signals are sent once the view's list has been read (a grid
+// reads it with rowCount()); a cursor nobody reads by position never reads
+// the list for them.
 //
 // A dataset must be closed or destroyed before its Database.
 class Dataset : public QObject {
@@ -97,15 +129,32 @@ public:
     void next();
     void prior();
     void last();
+    // Makes the row at `row` of the view current (clamped to the view).
+    void moveTo(int row);
     // After next() on the last row, or on an empty view.
     bool eof() const { return m_eof; }
     // After first(), prior() on the first row, or on an empty view.
     bool bof() const { return m_bof; }
-    bool isEmpty() const { return !m_current.has_value(); }
+    bool isEmpty() const { return !m_row; }
     // Rows in the view (after filter, conditions and master-detail range).
     int recordCount();
     // The current row's hidden row id.
-    std::optional<qint64> rowId() const { return m_current; }
+    std::optional<qint64> rowId() const;
+
+    // --- positions, for grids
+    // The current row's position in the view, -1 when there is none; while
+    // a row is being added, the position it shows at (recordCount()).
+    int recNo() const;
+    // Rows of the view, with the row being added.
+    int rowCount();
+    // The value of a field of the row at `row`, as valueAt() would give it
+    // there, without moving the cursor; the edit buffer for the row being
+    // edited or added; null outside the view or for a row deleted since the
+    // view was read. Throws DataError for a field the cursor does not read.
+    QVariant rowValue(int row, int fieldIndex);
+    // The hidden row id of the row at `row`; none for the row being added
+    // and outside the view.
+    std::optional<qint64> rowIdAt(int row);
 
     // --- order and look-up
     // A named secondary index of the table, or "" for the primary key.
@@ -147,7 +196,7 @@ public:
     // masterFields (several fields separated by ";"), following the master
     // as it moves. A null master removes the link.
     void setMaster(Dataset* master, const QString& masterFields, const QString& detailFields);
-    Dataset* master() const { return m_master; }
+    Dataset* master() const { return m_link.master(); }
 
     // --- editing
     void append();
@@ -156,7 +205,8 @@ public:
     // empty view this appends a new row instead.
     void edit();
     // Writes the row being edited or added. Throws DuplicateKeyError when a
-    // unique key is taken; the edit state stays so the row can be changed.
+    // unique key is taken, DataError when a primary key field is empty; the
+    // edit state stays so the row can be changed.
     void post();
     // Posts the row being added with the table's next free code in its
     // primary key field (the numbering rule of orders and registers), in one
@@ -215,10 +265,20 @@ signals:
     // The current row changed: another row, or the same one read again.
     void afterScroll();
     // The rows of the view may have changed (new filter, order, refresh,
-    // post, delete, master moved): grids re-read.
+    // post, delete, master moved).
     void viewChanged();
     // A field of the row being edited was set.
     void fieldChanged(int index);
+
+    // Row notifications for grids; see the class comment for when each is sent.
+    void rowsAboutToBeInserted(int first, int last);
+    void rowsInserted(int first, int last);
+    void rowsAboutToBeRemoved(int first, int last);
+    void rowsRemoved(int first, int last);
+    void rowChanged(int row);
+    void viewAboutToBeReset();
+    void viewReset();
+    void currentRowChanged(int row);
 
 private slots:
     void masterChanged();
@@ -232,42 +292,51 @@ private:
     // The view's condition and order.
     SqlFragment viewCondition() const;
     QString orderBy(bool descending) const;
-    QString selectColumns() const;
     const FieldDef& fieldByName(const QString& name) const;
     QList<const FieldDef*> fieldList(const QString& names) const;
     void viewDefinitionChanged();
 
-    // Statements, prepared once per text and kept.
-    QSqlQuery& statement(const QString& sql);
-    void bind(QSqlQuery& q, const QList<SqlValue>& values) const;
-    void run(QSqlQuery& q, const QString& what) const;
-
     // Reading.
-    bool readRow(QSqlQuery& q); // q positioned on a row of selectColumns()
-    bool readRowById(qint64 rid);
     bool fetchFirst(const SqlFragment& extra, bool descending); // first row of view AND extra
     bool rowInView(qint64 rid);
-    void loadList();
-    void ensureList();
-    int positionOf(qint64 rid);
-    void ensurePosition();
+    bool moveToFirstWhere(const SqlFragment& condition);
+    void ensureList() const;
+    void relist();
+    void forgetView();
+    // Runs a change of the view between viewAboutToBeReset and viewReset.
+    void resetView(const std::function<void()>& change);
+    void settleFoundRow();
     void goTo(int position);
     void clearCurrent();
-    const QVariant& decoded(int index) const;
     void requireField(int index) const;
-    void buildColumns();
     void afterViewChanged(std::optional<qint64> keep, int fallback);
+    int storedPosition() const;
+    void reportPosition();
+    void onRolledBack();
+    void setOrder(const QList<const FieldDef*>& order, const QString& indexName);
 
     // Writing.
+    struct PostedFrom {
+        std::optional<qint64> previous; // the current row before the post
+        int previousPos = -1;
+        bool wasInsert = false;
+        bool listed = false;        // the list had been read
+        std::vector<qint64> rowIds; // the list, when read
+    };
+    PostedFrom postedFrom() const;
+    void requireKey() const;
     qint64 insertRow();
     void updateRow();
-    void finishPost(qint64 rid, std::optional<qint64> previous, int previousPos);
+    void finishPost(qint64 rid, const PostedFrom& from);
+    void leaveEditState();
     [[noreturn]] void throwWriteError(const QSqlQuery& q) const;
 
     Database* m_db;
     const TableDef* m_table;
-    QSqlDatabase m_sql;
     State m_state = State::Inactive;
+    std::unique_ptr<TableStatements> m_statements;
+    std::unique_ptr<RowReader> m_rows; // the view's list and its rows' values
+    int m_rollbackListener = -1;
 
     // Order.
     QString m_indexName;
@@ -279,37 +348,25 @@ private:
     bool m_filtered = false;
     QStringList m_conditionLines;
     FilterExpression m_conditions;
-    QPointer<Dataset> m_master;
-    QList<const FieldDef*> m_masterFields;
-    QList<const FieldDef*> m_detailFields;
+    MasterLink m_link;
     QList<QPointer<Dataset>> m_details; // datasets whose master this is
 
-    // The view: row ids in order, when read; the current row.
-    std::vector<qint64> m_rids;
-    bool m_listLoaded = false;
-    QHash<qint64, int> m_ridIndex; // built for long lists
-    bool m_ridIndexBuilt = false;
+    // The current row, as read, and its place.
+    RowHandle m_row;
     std::optional<int> m_count;
-    std::optional<qint64> m_current;
-    int m_pos = -1; // position of m_current in m_rids (read), -1 when not known
+    int m_pos = -1; // position of the current row in the list (read), -1 when not known
     bool m_bof = true;
     bool m_eof = true;
-    // The current row: values as read, turned into the field's kind when
-    // first asked for.
-    QVariantList m_raw;
-    mutable QVariantList m_row;
-    mutable std::vector<bool> m_decoded;
-    std::vector<int> m_readFields; // indexes of the fields read
-    std::vector<bool> m_readable;  // per field: read by this cursor
-    QStringList m_quotedColumns;   // per field: its column, quoted for SQL
+    mutable int m_reportedRecNo = -2; // the position grids last saw
+    bool m_resetting = false;
+    std::vector<bool> m_readable; // per field: read by this cursor
+    QStringList m_quotedColumns;  // per field: its column, quoted for SQL
 
     // The row being edited or added.
     QVariantList m_buffer;
     std::vector<bool> m_changed;
     bool m_modified = false;
 
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
-    QString m_columns;                                   // the select list: rid and every field
     mutable std::optional<SqlFragment> m_fixedCondition; // filter and conditions
 };
 

@@ -1,6 +1,9 @@
 #include "data/dialect.h"
 
+#include "data/data_error.h"
+
 #include <QDate>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTime>
 
@@ -131,6 +134,68 @@ QVariant Dialect::fromDb(const FieldDef& field, const QVariant& value) const {
         return value.toString();
     }
     return value;
+}
+
+namespace {
+
+// A field standing for a parameter's value of the given kind.
+FieldDef valueOfKind(FieldKind kind) {
+    FieldDef f{};
+    f.kind = kind;
+    return f;
+}
+
+// Digits in three groups separated by "/", "-" or ".": a date to any reader.
+bool writtenLikeADate(const QString& text) {
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*\\d{1,4}[/.-]\\d{1,2}[/.-]\\d{1,4}\\s*$"));
+    return shape.match(text).hasMatch();
+}
+
+QDate textDate(const QString& text) {
+    const QString t = text.trimmed();
+    for (const QString& format :
+         {QStringLiteral("dd/MM/yyyy"), QStringLiteral("d/M/yyyy"), QStringLiteral("yyyy-MM-dd")}) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+} // namespace
+
+QVariant Dialect::toDbParameter(const QVariant& value) const {
+    switch (value.userType()) {
+    case QMetaType::QDate:
+        return toDb(valueOfKind(FieldKind::Date), value);
+    case QMetaType::QTime:
+        return toDb(valueOfKind(FieldKind::Time), value);
+    case QMetaType::Bool:
+        return toDb(valueOfKind(FieldKind::Boolean), value);
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (text.isNull()) // an empty text, not NULL
+            return QString(QLatin1String(""));
+        if (!writtenLikeADate(text))
+            return value;
+        const QDate d = textDate(text);
+        if (!d.isValid())
+            throw DataError(
+                QStringLiteral("\"%1\" não é uma data válida no formato dd/mm/aaaa.").arg(text));
+        return toDb(valueOfKind(FieldKind::Date), d);
+    }
+    default:
+        return value;
+    }
+}
+
+QString Dialect::orderTerm(const QString& column, bool descending) const {
+    // SQLite puts NULL first already; PostgreSQL puts it last unless told.
+    if (isSqlite())
+        return descending ? column + QStringLiteral(" DESC") : column;
+    return column +
+           (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
 }
 
 QString Dialect::beginWrite() const {

@@ -34,6 +34,18 @@ public:
     // dates), times as "HH:mm:ss", booleans as 0/1; native types on PostgreSQL.
     QVariant toDb(const FieldDef& field, const QVariant& value) const;
     QVariant fromDb(const FieldDef& field, const QVariant& value) const;
+    // A value bound to a parameter of the program's own SQL, where no field
+    // says its kind: dates, times and truth values as the store keeps them,
+    // an empty text as an empty text (not NULL). Dates reach SQL only as
+    // dates: a text written like a date is read in Brazilian order
+    // ("01/03/2024", "1/3/2024") or as "2024-03-01", and bound as that
+    // date; any other text written like a date ("03/15/2024", "1/3/24",
+    // "31/02/2024") throws DataError.
+    QVariant toDbParameter(const QVariant& value) const;
+
+    // One term of an ORDER BY on a column: empty values (NULL) come before
+    // every value, and last when descending, on both engines.
+    QString orderTerm(const QString& column, bool descending) const;
 
     // The statement that opens a write transaction.
     QString beginWrite() const;

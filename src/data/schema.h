@@ -33,6 +33,9 @@ struct TableDef {
     QList<IndexDef> extraIndexes; // indexes the program's queries need, not selectable
     bool perConnection = false;   // scratch table kept per connection (Temp.db)
 
+    // Numbered by the code rule (a one-field code): its row count is kept.
+    bool isNumbered() const { return primaryKey.size() == 1 && !perConnection; }
+
     const FieldDef* field(const QString& name) const; // any case
     const IndexDef* index(const QString& name) const; // any case; "" = primary
     IndexDef primaryIndex() const;
@@ -41,7 +44,7 @@ struct TableDef {
 // The eleven tables of the database.
 class Schema {
 public:
-    static constexpr int version = 1;
+    static constexpr int version = 2; // 2: kept row counts
     static constexpr const char* rowIdColumn = "rid";
 
     static const QList<TableDef>& tables();

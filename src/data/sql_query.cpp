@@ -68,13 +68,6 @@ qsizetype quotedEnd(const QString& s, qsizetype i) {
     return i;
 }
 
-// A field standing for a parameter's value of the given kind.
-FieldDef valueOfKind(FieldKind kind) {
-    FieldDef f{};
-    f.kind = kind;
-    return f;
-}
-
 } // namespace
 
 SqlQuery::Translation SqlQuery::translate(const QString& s) {
@@ -249,24 +242,12 @@ void SqlQuery::bindAll() {
         if (!p.value)
             throw DataError(
                 QStringLiteral("O parâmetro %1 da consulta não tem valor.").arg(p.name));
-        QVariant v = *p.value;
-        // Dates, times and truth values as the store keeps them.
-        switch (v.userType()) {
-        case QMetaType::QDate:
-            v = dialect.toDb(valueOfKind(FieldKind::Date), v);
-            break;
-        case QMetaType::QTime:
-            v = dialect.toDb(valueOfKind(FieldKind::Time), v);
-            break;
-        case QMetaType::Bool:
-            v = dialect.toDb(valueOfKind(FieldKind::Boolean), v);
-            break;
-        case QMetaType::QString:
-            if (v.toString().isNull()) // an empty text, not NULL
-                v = QString(QLatin1String(""));
-            break;
-        default:
-            break;
+        QVariant v;
+        try {
+            v = dialect.toDbParameter(*p.value);
+        } catch (const DataError& e) {
+            throw DataError(
+                QStringLiteral("Parâmetro %1 da consulta: %2").arg(p.name, e.message()));
         }
         m_statement->bindValue(int(i), v);
     }

@@ -233,6 +233,8 @@ private slots:
                 ds.append();
             else if (op == QLatin1String("edit"))
                 ds.edit();
+            else if (op == QLatin1String("set") && ds.state() == Dataset::State::Insert)
+                ds.setValue(QStringLiteral("Codigo"), code++); // the key a new row needs
             else if (op == QLatin1String("set"))
                 ds.setValue(QStringLiteral("Grupo"), QStringLiteral("G%1").arg(code++));
             else if (op == QLatin1String("post"))
@@ -643,8 +645,10 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("Codigo")), qPrintable(e.message()));
         }
         QVERIFY(ds.isNull(QStringLiteral("Codigo")));
-        ds.post();
-        QCOMPARE(scalar("SELECT COUNT(*) FROM clientes WHERE codigo IS NULL").toInt(), 1);
+        // A row without its key is refused and stays in insert state.
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.post());
+        QCOMPARE(ds.state(), Dataset::State::Insert);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM clientes").toInt(), 0);
     }
 
     void valuesByKind() {

@@ -5,6 +5,7 @@
 #include "base/version.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
+#include "support/test_files.h"
 #include "ui/scripted_prompt.h"
 
 #include <QAbstractButton>
@@ -32,18 +33,12 @@ using velkora::ui::ScriptedPrompt;
 namespace {
 
 using Record = ScriptedPrompt::Record;
+using velkora::test::writeFile;
 
 const QStringList kToolBar = {QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton4"),
                               QStringLiteral("SpeedButton2"), QStringLiteral("SBfuncionario"),
                               QStringLiteral("SBprodutos"),   QStringLiteral("SBcaixa"),
                               QStringLiteral("SbtConfig"),    QStringLiteral("SpeedButton6")};
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 void writePicture(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -1,6 +1,7 @@
 #include "base/app_paths.h"
 #include "data/data_error.h"
 #include "data/profile_file.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 using velkora::AppPaths;
 using velkora::data::DataError;
 using velkora::data::ProfileFile;
+using velkora::test::writeFile;
 
 namespace {
 
@@ -18,13 +20,6 @@ QByteArray fileBytes(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 // A null QByteArray in a table row means "no file at all".
@@ -154,7 +149,7 @@ void TestProfileFile::read() {
     QFETCH(QString, fallback);
     QFETCH(QString, expected);
     if (!content.isNull())
-        writeBytes(m_path, content);
+        writeFile(m_path, content);
 
     const ProfileFile ini(m_path);
     QCOMPARE(ini.readString(section, key, fallback), expected);
@@ -238,7 +233,7 @@ void TestProfileFile::write() {
     QFETCH(QString, value);
     QFETCH(QByteArray, expected);
     if (!content.isNull())
-        writeBytes(m_path, content);
+        writeFile(m_path, content);
 
     ProfileFile ini(m_path);
     ini.writeString(section, key, value);
@@ -275,7 +270,7 @@ void TestProfileFile::writeRefusesBrokenLayout() {
     QFETCH(QString, key);
     QFETCH(QString, value);
     const QByteArray before("[EMPRESA]\nNOME=Bella\n");
-    writeBytes(m_path, before);
+    writeFile(m_path, before);
 
     ProfileFile ini(m_path);
     QVERIFY_THROWS_EXCEPTION(DataError, ini.writeString(section, key, value));
@@ -285,7 +280,7 @@ void TestProfileFile::writeRefusesBrokenLayout() {
 void TestProfileFile::writeFailureThrows() {
     // The settings folder cannot be created where a plain file stands.
     const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
-    writeBytes(blocker, "x");
+    writeFile(blocker, "x");
     ProfileFile ini(blocker + QStringLiteral("/DADOS/CONFIG.INI"));
     try {
         ini.writeString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA"),

@@ -8,6 +8,7 @@
 #include "shell/program_launcher.h"
 #include "shell/sale_choice.h"
 #include "shell/status_texts.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 using namespace velkora;
 using namespace velkora::shell;
+using velkora::test::writeFile;
 
 namespace {
 
@@ -24,16 +26,6 @@ struct KeyPress {
     Qt::KeyboardModifiers modifiers;
     QString text;
 };
-
-void writeFile(const QString& path, const QByteArray& bytes,
-               QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
-    QVERIFY(f.setPermissions(permissions));
-}
 
 const QFile::Permissions kExecutable =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser;

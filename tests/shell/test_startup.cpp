@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
+#include "support/test_files.h"
 #include "ui/scripted_prompt.h"
 
 #include <QDialogButtonBox>
@@ -23,16 +24,10 @@
 using namespace velkora;
 using velkora::shell::SplashWindow;
 using velkora::shell::Startup;
+using velkora::test::writeFile;
 using velkora::ui::ScriptedPrompt;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // One run of the start-up probe in its own process.
 class Probe {

@@ -1,5 +1,6 @@
 #include "backup/snapshot/database_snapshot.h"
 #include "data/database.h"
+#include "support/test_database.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,6 @@ using namespace velkora;
 class TestDatabaseSnapshot : public QObject {
     Q_OBJECT
 
-    static int orders(const QString& path) {
-        data::AliasConfig c;
-        c.sqlitePath = path;
-        data::Database db(c, QStringLiteral("count"));
-        QSqlQuery q(db.sql());
-        return q.exec(QStringLiteral("SELECT count(*) FROM pedidos")) && q.next()
-                   ? q.value(0).toInt()
-                   : -1;
-    }
     static QString bck(const QStringList& args) {
         QProcess p;
         p.start(QStringLiteral(VELKORA_BCK_PATH), args);
@@ -78,7 +70,7 @@ private slots:
         QVERIFY(
             !bck({QStringLiteral("extract"), archive, out}).startsWith(QLatin1String("FAILED")));
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("velkora.db")});
-        QCOMPARE(orders(out + QStringLiteral("/velkora.db")), 300);
+        QCOMPARE(test::orderCount(out + QStringLiteral("/velkora.db")), 300);
     }
 };
 

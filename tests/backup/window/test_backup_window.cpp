@@ -5,6 +5,8 @@
 #include "base/clock.h"
 #include "base/instance_lock.h"
 #include "data/database.h"
+#include "support/test_database.h"
+#include "support/test_files.h"
 #include "ui/scripted_prompt.h"
 
 #include <QDir>
@@ -18,6 +20,8 @@
 
 using namespace velkora;
 using namespace velkora::backup;
+using velkora::test::orderCount;
+using velkora::test::writeFile;
 using velkora::ui::Answer;
 using velkora::ui::ScriptedPrompt;
 
@@ -26,12 +30,6 @@ namespace {
 QByteArray readAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
 }
 
 QByteArray le32(qint32 v) {
@@ -58,15 +56,6 @@ class TestBackupWindow : public QObject {
         data::AliasConfig c;
         c.sqlitePath = dbPath();
         return c;
-    }
-    int orderCount(const QString& path) {
-        data::AliasConfig c;
-        c.sqlitePath = path;
-        data::Database db(c, QStringLiteral("count"));
-        QSqlQuery q(db.sql());
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM pedidos")) || !q.next())
-            return -1;
-        return q.value(0).toInt();
     }
     void addOrders(int from, int count) {
         data::Database db(config(), QStringLiteral("fixture"));

@@ -1,6 +1,8 @@
-// Opens the database file given on the command line and inserts orders
+// Opens the database file given on the command line (or, given "--server",
+// the PostgreSQL test server VELKORA_TEST_PG names) and inserts orders
 // numbered by the code rule, as a terminal taking orders would. Prints the
 // codes it got, one a line.
+#include "../test_server.h"
 #include "data/code_allocator.h"
 #include "data/data_error.h"
 #include "data/database.h"
@@ -17,8 +19,12 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 3)
         return 2;
+    const QString where = QString::fromLocal8Bit(argv[1]);
     AliasConfig config;
-    config.sqlitePath = QString::fromLocal8Bit(argv[1]);
+    if (where == QLatin1String("--server") && test::serverConfig())
+        config = *test::serverConfig();
+    else
+        config.sqlitePath = where;
     const int count = QByteArray(argv[2]).toInt();
     try {
         Database db(config, QStringLiteral("worker"));

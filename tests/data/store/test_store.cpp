@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/dialect.h"
+#include "support/test_database.h"
 
 #include <QFile>
 #include <QProcess>
@@ -28,12 +29,7 @@ class TestStore : public QObject {
         c.sqlitePath = AppPaths::dataDir() + QStringLiteral("/velkora.db");
         return c;
     }
-    QVariant scalar(const QString& sql) {
-        QSqlQuery q(m_db->sql());
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
+    QVariant scalar(const QString& sql) { return test::scalar(*m_db, sql); }
     void insertCodes(const QList<int>& codes) {
         for (int c : codes)
             QVERIFY(

@@ -1,0 +1,135 @@
+#include "models/binding_set.h"
+
+#include "data/data_error.h"
+#include "models/check_box_binding.h"
+#include "models/date_edit_binding.h"
+#include "models/line_edit_binding.h"
+#include "ui/prompt.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+namespace velkora::models {
+
+using data::Dataset;
+
+BindingSet::BindingSet(Dataset& dataset, QObject* parent) : QObject(parent), m_dataset(&dataset) {
+    // A new row, another row, or the same one read again or left: show it.
+    connect(&dataset, &Dataset::afterScroll, this, &BindingSet::showAll);
+    connect(&dataset, &Dataset::afterInsert, this, &BindingSet::showAll);
+    connect(&dataset, &Dataset::stateChanged, this, [this](Dataset::State state) {
+        if (state == Dataset::State::Browse || state == Dataset::State::Inactive) {
+            // The edit ended without the editors (a post or cancel elsewhere).
+            for (FieldBinding* b : std::as_const(m_bindings))
+                b->reset();
+        }
+        updateEditable();
+    });
+    // A field set by the window's code.
+    connect(&dataset, &Dataset::fieldChanged, this, [this](int index) {
+        for (FieldBinding* b : std::as_const(m_bindings))
+            if (b->fieldIndex() == index)
+                b->show();
+    });
+}
+
+BindingSet::~BindingSet() = default;
+
+template <typename T, typename... Args> T* BindingSet::add(Args&&... args) {
+    auto* binding = new T(*this, std::forward<Args>(args)...); // owned by this set
+    m_bindings.append(binding);
+    binding->setEditable(m_autoEdit || m_dataset->isEditing());
+    binding->show();
+    return binding;
+}
+
+LineEditBinding* BindingSet::bindLineEdit(QLineEdit* editor, const QString& field) {
+    return add<LineEditBinding>(editor, field);
+}
+
+MaskedEditBinding* BindingSet::bindMaskedEdit(QLineEdit* editor, const QString& field,
+                                              const QString& editMask) {
+    return add<MaskedEditBinding>(editor, field, editMask);
+}
+
+DateEditBinding* BindingSet::bindDateEdit(QDateEdit* editor, const QString& field) {
+    return add<DateEditBinding>(editor, field);
+}
+
+CheckBoxBinding* BindingSet::bindCheckBox(QCheckBox* editor, const QString& field,
+                                          const QVariant& checked, const QVariant& unchecked) {
+    return add<CheckBoxBinding>(editor, field, checked, unchecked);
+}
+
+void BindingSet::setAutoEdit(bool on) {
+    m_autoEdit = on;
+    updateEditable();
+}
+
+void BindingSet::updateEditable() {
+    const bool editable = m_autoEdit || m_dataset->isEditing();
+    for (FieldBinding* b : std::as_const(m_bindings))
+        b->setEditable(editable);
+}
+
+void BindingSet::showAll() {
+    for (FieldBinding* b : std::as_const(m_bindings))
+        b->show();
+}
+
+bool BindingSet::flush() {
+    for (FieldBinding* b : std::as_const(m_bindings))
+        if (!b->write())
+            return false;
+    return true;
+}
+
+bool BindingSet::post() {
+    if (!flush())
+        return false;
+    if (!m_dataset->isEditing())
+        return true;
+    try {
+        m_dataset->post();
+        return true;
+    } catch (const data::DataError& e) {
+        report(e.message(), nullptr);
+        return false;
+    }
+}
+
+void BindingSet::cancel() {
+    for (FieldBinding* b : std::as_const(m_bindings))
+        b->reset();
+    if (m_dataset->isEditing())
+        m_dataset->cancel();
+    showAll();
+}
+
+bool BindingSet::edit() {
+    try {
+        m_dataset->edit();
+        return true;
+    } catch (const data::DataError& e) {
+        report(e.message(), nullptr);
+        return false;
+    }
+}
+
+bool BindingSet::beginUserEdit() {
+    if (!m_autoEdit || !m_dataset->isActive())
+        return false;
+    return edit();
+}
+
+void BindingSet::editorLeft() {
+    if (m_postOnLeave)
+        post();
+}
+
+void BindingSet::report(const QString& message, QWidget* near) const {
+    ui::Prompt::error(near ? near->window() : nullptr, QCoreApplication::applicationName(),
+                      message);
+}
+
+} // namespace velkora::models

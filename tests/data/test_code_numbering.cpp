@@ -1,0 +1,213 @@
+#include "data/code_allocator.h"
+#include "data/data_error.h"
+#include "data/database.h"
+#include "data/dialect.h"
+#include "data/row_counts.h"
+#include "dataset_fixture.h"
+
+#include <QProcess>
+#include <QSet>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace velkora::data;
+
+// The code rule (row count plus one, then up past taken codes) on the row
+// counts the database keeps, against the rule counting the table, with rows
+// written by two terminals.
+class TestCodeNumbering : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Database> m_other;
+
+    const TableDef& products() const { return Schema::table(QStringLiteral("produtos.db")); }
+
+    static void exec(Database& db, const QString& sql) {
+        QSqlQuery q(db.sql());
+        QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QLatin1Char('\n') + sql));
+    }
+
+    // The rule as it counts the whole table.
+    double countedRule() {
+        double k =
+            test::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM produtos")).toDouble() + 1;
+        while (test::scalar(
+                   *m_db, QStringLiteral("SELECT COUNT(*) FROM produtos WHERE codigo = %1").arg(k))
+                   .toInt() > 0)
+            k += 1;
+        return k;
+    }
+
+    double nextCode() {
+        double code = 0;
+        m_db->writeTransaction([&] { code = CodeAllocator::next(*m_db, products()); });
+        return code;
+    }
+
+    qint64 keptCount() {
+        return RowCounts::count(m_db->sql(), m_db->dialect(), products()).value_or(-1);
+    }
+
+private slots:
+    void init() {
+        const QString prepared = test::prepareDatabase();
+        if (prepared == QLatin1String("skip"))
+            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
+        QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_db =
+            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal1"));
+        m_other =
+            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal2"));
+    }
+    void cleanup() {
+        m_other.reset();
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    // Codes written and deleted by the other terminal.
+    void codesAreTheCountedRulesCodes_data() {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QList<int>>("deleted");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("empty") << QList<int>{} << QList<int>{} << 1;
+        QTest::newRow("1, 2, 3") << QList<int>{1, 2, 3} << QList<int>{} << 4;
+        QTest::newRow("1, 2, 5") << QList<int>{1, 2, 5} << QList<int>{} << 4;
+        QTest::newRow("4, 5") << QList<int>{4, 5} << QList<int>{} << 3;
+        QTest::newRow("highest deleted is given again")
+            << QList<int>{1, 2, 3, 4} << QList<int>{4} << 4;
+        QTest::newRow("several deleted at once")
+            << QList<int>{1, 2, 3, 4, 5, 6} << QList<int>{2, 3, 6} << 6;
+    }
+    void codesAreTheCountedRulesCodes() {
+        QFETCH(QList<int>, rows);
+        QFETCH(QList<int>, deleted);
+        QFETCH(int, expected);
+        for (int c : rows)
+            exec(*m_other,
+                 QStringLiteral("INSERT INTO produtos (codigo, produto) VALUES (%1, 'X')").arg(c));
+        if (!deleted.isEmpty()) {
+            QStringList list;
+            for (int c : deleted)
+                list.append(QString::number(c));
+            exec(*m_other, QStringLiteral("DELETE FROM produtos WHERE codigo IN (%1)")
+                               .arg(list.join(QLatin1Char(','))));
+        }
+        QCOMPARE(keptCount(), qint64(rows.size() - deleted.size()));
+        QCOMPARE(nextCode(), double(expected));
+        QCOMPARE(nextCode(), countedRule());
+    }
+
+    // A long mix of inserts, deletes and undone transactions from both
+    // terminals keeps the count equal to the table's.
+    void countFollowsEveryWrite() {
+        quint32 seed = 7;
+        const auto random = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % quint32(n));
+        };
+        for (int step = 0; step < 150; ++step) {
+            Database& db = random(2) == 0 ? *m_db : *m_other;
+            const int code = 1 + random(60);
+            switch (random(4)) {
+            case 0:
+            case 1: { // numbered like a new register, in its own transaction
+                CodeAllocator::insertWithNewCode(db, products(), [&](double c) {
+                    QSqlQuery q(db.sql());
+                    q.prepare(QStringLiteral("INSERT INTO produtos (codigo) VALUES (?)"));
+                    q.addBindValue(c);
+                    if (!q.exec())
+                        throw DuplicateKeyError(q.lastError().text());
+                });
+                break;
+            }
+            case 2:
+                exec(db, QStringLiteral("DELETE FROM produtos WHERE codigo >= %1 AND codigo < %2")
+                             .arg(code)
+                             .arg(code + 3));
+                break;
+            case 3: // an insert undone with its transaction
+                QVERIFY_THROWS_EXCEPTION(DataError, db.writeTransaction([&] {
+                    exec(db, QStringLiteral("INSERT INTO produtos (codigo) VALUES (%1)")
+                                 .arg(1000 + step));
+                    throw DataError(QStringLiteral("desfeito"));
+                }));
+                break;
+            }
+            QCOMPARE(
+                keptCount(),
+                test::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM produtos")).toLongLong());
+            QCOMPARE(nextCode(), countedRule());
+        }
+    }
+
+    // A database of the first version gets its counts from the rows it holds.
+    void anOlderDatabaseIsMigrated() {
+        for (int c : {1, 2, 5})
+            exec(*m_db, QStringLiteral("INSERT INTO produtos (codigo) VALUES (%1)").arg(c));
+        exec(*m_db, QStringLiteral("INSERT INTO grupos (codigo) VALUES (1)"));
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        exec(*m_db, QStringLiteral("DROP FUNCTION velkora_count_rows() CASCADE"));
+#else
+        for (const TableDef& t : Schema::tables())
+            if (t.isNumbered())
+                for (const char* kind : {"insert", "delete"})
+                    exec(*m_db, QStringLiteral("DROP TRIGGER %1_count_%2")
+                                    .arg(t.sqlName, QLatin1String(kind)));
+#endif
+        exec(*m_db, QStringLiteral("DROP TABLE velkora_row_counts"));
+        exec(*m_db, QStringLiteral("UPDATE velkora_schema SET version = 1"));
+        exec(*m_db, QStringLiteral("INSERT INTO produtos (codigo) VALUES (3)"));
+        m_other.reset();
+        m_db.reset();
+
+        m_db =
+            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal1"));
+        QCOMPARE(m_db->schemaVersion(), Schema::version);
+        QCOMPARE(keptCount(), qint64(4));
+        QCOMPARE(
+            RowCounts::count(m_db->sql(), m_db->dialect(), Schema::table(QStringLiteral("grupos"))),
+            std::optional<qint64>(1));
+        QCOMPARE(nextCode(), 6.0);
+        exec(*m_db, QStringLiteral("DELETE FROM produtos WHERE codigo = 5"));
+        QCOMPARE(keptCount(), qint64(3));
+    }
+
+    // Three terminals numbering orders at once never share a code.
+    void terminalsNumberingAtOnceNeverShareACode() {
+        constexpr int perWorker = 25;
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        const QString where = QStringLiteral("--server");
+#else
+        const QString where = test::databaseConfig(*m_dir).sqlitePath;
+#endif
+        QList<std::shared_ptr<QProcess>> workers;
+        for (int i = 0; i < 3; ++i) {
+            auto p = std::make_shared<QProcess>();
+            p->start(QStringLiteral(STORE_WORKER), {where, QString::number(perWorker)});
+            workers.append(p);
+        }
+        QSet<int> codes;
+        for (const auto& p : workers) {
+            QVERIFY(p->waitForFinished(120000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            for (const QByteArray& l : p->readAllStandardOutput().split('\n'))
+                if (!l.isEmpty())
+                    codes.insert(l.toInt());
+        }
+        QCOMPARE(codes.size(), 3 * perWorker);
+        QCOMPARE(*std::max_element(codes.begin(), codes.end()), 3 * perWorker);
+        const TableDef& orders = Schema::table(QStringLiteral("pedidos"));
+        QCOMPARE(RowCounts::count(m_db->sql(), m_db->dialect(), orders),
+                 std::optional<qint64>(3 * perWorker));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCodeNumbering)
+#include "test_code_numbering.moc"

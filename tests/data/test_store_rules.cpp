@@ -1,0 +1,192 @@
+#include "data/data_error.h"
+#include "data/database.h"
+#include "data/dataset.h"
+#include "data/sql_query.h"
+#include "dataset_fixture.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace velkora::data;
+using test::addRow;
+
+// Rules the store keeps the same on SQLite and PostgreSQL: the order of
+// empty values and of ties, required keys, dates given to queries, and
+// transactions inside transactions.
+class TestStoreRules : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+
+    int count(const QString& table) {
+        return test::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
+    }
+
+private slots:
+    void init() {
+        const QString prepared = test::prepareDatabase();
+        if (prepared == QLatin1String("skip"))
+            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
+        QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_db =
+            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal1"));
+    }
+    void cleanup() {
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    // A table never set, an empty table number, then the numbers; two open
+    // comandas on one table in code order, whatever order they were added in.
+    void emptyValuesFirstAndTiesInKeyOrder() {
+        Dataset ds(QStringLiteral("pedidos.db"), *m_db);
+        ds.open();
+        addRow(ds, {{"Codigo", 5}, {"Mesa", "002"}});
+        addRow(ds, {{"Codigo", 3}});
+        addRow(ds, {{"Codigo", 1}, {"Mesa", "010"}});
+        addRow(ds, {{"Codigo", 4}, {"Mesa", ""}});
+        addRow(ds, {{"Codigo", 2}, {"Mesa", "002"}});
+        ds.setIndexName(QStringLiteral("MesaKey"));
+        const QList<int> expected{3, 4, 2, 5, 1};
+        QList<int> forward;
+        for (ds.first(); !ds.eof(); ds.next())
+            forward.append(ds.asInt("Codigo"));
+        QCOMPARE(forward, expected);
+        QList<int> backward;
+        for (ds.last(); !ds.bof(); ds.prior())
+            backward.prepend(ds.asInt("Codigo"));
+        QCOMPARE(backward, expected);
+        // Found by a query in the same order: the first comanda of table 002.
+        QVERIFY(ds.findKey(QStringLiteral("002")));
+        QCOMPARE(ds.asInt("Codigo"), 2);
+        QCOMPARE(ds.recNo(), 2);
+        ds.refresh();
+        ds.last(); // read by a query, descending
+        QCOMPARE(ds.asInt("Codigo"), 1);
+        ds.first();
+        QCOMPARE(ds.asInt("Codigo"), 3);
+    }
+
+    void emptyKeyIsRefused_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariant>("key"); // given to a new row; invalid: left unset
+        QTest::newRow("never set") << "grupos" << QVariant();
+        QTest::newRow("cleared") << "grupos" << QVariant(QString());
+        QTest::newRow("blank text") << "produtos" << QVariant(QStringLiteral("  "));
+        QTest::newRow("small integer key") << "clientes" << QVariant();
+    }
+    void emptyKeyIsRefused() {
+        QFETCH(QString, table);
+        QFETCH(QVariant, key);
+        Dataset ds(table, *m_db);
+        ds.open();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ds.append();
+            if (key.isValid())
+                ds.setValue(QStringLiteral("Codigo"), key);
+            try {
+                ds.post();
+                QFAIL("a row without its key was written");
+            } catch (const DataError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("Codigo")) &&
+                             e.message().contains(QStringLiteral("obrigatório")),
+                         qPrintable(e.message()));
+            }
+            QCOMPARE(ds.state(), Dataset::State::Insert);
+            ds.cancel();
+        }
+        QCOMPARE(count(ds.table().sqlName), 0);
+
+        // Nor can a stored row lose its key.
+        addRow(ds, {{"Codigo", 7}});
+        ds.edit();
+        ds.clearField(QStringLiteral("Codigo"));
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.post());
+        ds.cancel();
+        QCOMPARE(ds.asInt("Codigo"), 7);
+    }
+
+    void textDatesInQueries_data() {
+        QTest::addColumn<QVariant>("date");
+        QTest::addColumn<int>("found"); // -1: refused
+        QTest::newRow("a date") << QVariant(QDate(2024, 3, 1)) << 1;
+        QTest::newRow("Brazilian text") << QVariant(QStringLiteral("01/03/2024")) << 1;
+        QTest::newRow("short Brazilian text") << QVariant(QStringLiteral("1/3/2024")) << 1;
+        QTest::newRow("ISO text") << QVariant(QStringLiteral("2024-03-01")) << 1;
+        QTest::newRow("another day") << QVariant(QStringLiteral("03/01/2024")) << 0;
+        QTest::newRow("month first") << QVariant(QStringLiteral("03/15/2024")) << -1;
+        QTest::newRow("no such day") << QVariant(QStringLiteral("31/02/2024")) << -1;
+        QTest::newRow("two-digit year") << QVariant(QStringLiteral("01/03/24")) << -1;
+        QTest::newRow("dashes") << QVariant(QStringLiteral("01-03-2024")) << -1;
+    }
+    void textDatesInQueries() {
+        QFETCH(QVariant, date);
+        QFETCH(int, found);
+        Dataset ds(QStringLiteral("pedidos.db"), *m_db);
+        ds.open();
+        addRow(ds, {{"Codigo", 1}, {"Data", QDate(2024, 3, 1)}});
+        addRow(ds, {{"Codigo", 2}, {"Data", QDate(2024, 1, 3)}, {"Obs", "01/03/2024"}});
+        SqlQuery q(*m_db);
+        q.setSql(QStringLiteral("SELECT codigo FROM pedidos WHERE data = :dia"));
+        q.setParam(QStringLiteral("dia"), date);
+        if (found < 0) {
+            QVERIFY_THROWS_EXCEPTION(DataError, q.open());
+            return;
+        }
+        q.open();
+        QCOMPARE(q.rowCount(), 1);
+        QCOMPARE(q.asInt("Codigo"), found == 1 ? 1 : 2);
+    }
+
+    // A text written like a date is a date only as a parameter: text fields
+    // keep such text as it is.
+    void textFieldsKeepDateLikeText() {
+        Dataset ds(QStringLiteral("pedidos.db"), *m_db);
+        ds.open();
+        addRow(ds, {{"Codigo", 1}, {"Obs", "03/15/2024"}});
+        QCOMPARE(ds.asString("Obs"), QStringLiteral("03/15/2024"));
+    }
+
+    // The inner transaction joins the outer one: its failure undoes the
+    // outer work, even when the outer work catches it and goes on.
+    void innerTransactionFailureUndoesTheOuter_data() {
+        QTest::addColumn<bool>("outerCatches");
+        QTest::newRow("the failure reaches the outer work") << false;
+        QTest::newRow("the outer work catches it") << true;
+    }
+    void innerTransactionFailureUndoesTheOuter() {
+        QFETCH(bool, outerCatches);
+        Dataset groups(QStringLiteral("grupos.db"), *m_db);
+        groups.open();
+        QVERIFY_THROWS_EXCEPTION(DataError, m_db->writeTransaction([&] {
+            addRow(groups, {{"Codigo", 1}, {"Grupo", "FORA"}});
+            try {
+                m_db->writeTransaction([&] {
+                    addRow(groups, {{"Codigo", 2}, {"Grupo", "DENTRO"}});
+                    throw DataError(QStringLiteral("falhou"));
+                });
+            } catch (const DataError&) {
+                if (!outerCatches)
+                    throw;
+            }
+            addRow(groups, {{"Codigo", 3}, {"Grupo", "DEPOIS"}});
+        }));
+        QCOMPARE(count(QStringLiteral("grupos")), 0);
+        QCOMPARE(groups.rowCount(), 0);
+        QVERIFY(!m_db->isInWriteTransaction());
+
+        // The next transaction starts afresh.
+        m_db->writeTransaction([&] {
+            m_db->writeTransaction([&] { addRow(groups, {{"Codigo", 4}}); });
+        });
+        QCOMPARE(count(QStringLiteral("grupos")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStoreRules)
+#include "test_store_rules.moc"

@@ -1,0 +1,281 @@
+#include "data/dataset.h"
+#include "models/binding_set.h"
+#include "models/check_box_binding.h"
+#include "models/date_edit_binding.h"
+#include "models/line_edit_binding.h"
+#include "support/test_database.h"
+#include "ui/scripted_prompt.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+using namespace velkora;
+using namespace velkora::models;
+using data::Dataset;
+
+// An order form: editors bound to the fields of "pedidos", on a real SQLite
+// file, driven through real widgets.
+class OrderForm : public QWidget {
+public:
+    explicit OrderForm(Dataset& orders) : bindings(orders) {
+        auto* layout = new QVBoxLayout(this);
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{nome, mesa, total, data, dataPicker, fechado, other})
+            layout->addWidget(w);
+        bindings.bindLineEdit(nome, QStringLiteral("Nome"))->setUpperCase(true);
+        bindings.bindLineEdit(mesa, QStringLiteral("Mesa"));
+        bindings.bindLineEdit(total, QStringLiteral("Total"))->setNumberForm(NumberForm::Money);
+        bindings.bindMaskedEdit(data, QStringLiteral("Data"), QStringLiteral("!99/99/0000;1;_"));
+        bindings.bindDateEdit(dataPicker, QStringLiteral("Data"));
+        bindings.bindCheckBox(fechado, QStringLiteral("Fechado"));
+    }
+    QLineEdit* nome = new QLineEdit(this);
+    QLineEdit* mesa = new QLineEdit(this);
+    QLineEdit* total = new QLineEdit(this);
+    QLineEdit* data = new QLineEdit(this);
+    QDateEdit* dataPicker = new QDateEdit(this);
+    QCheckBox* fechado = new QCheckBox(this);
+    QLineEdit* other = new QLineEdit(this); // somewhere to move the focus to
+    BindingSet bindings;
+};
+
+class TestFieldBindings : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<data::Database> m_db;
+    std::unique_ptr<Dataset> m_orders;
+    std::unique_ptr<OrderForm> m_form;
+    ui::ScriptedPrompt m_prompt;
+    std::unique_ptr<ui::ScopedPrompt> m_scope;
+
+    QVariant stored(const QString& column, int code) {
+        return test::scalar(
+            *m_db,
+            QStringLiteral("SELECT %1 FROM pedidos WHERE codigo = %2").arg(column).arg(code));
+    }
+    // Moves the keyboard focus into w and out again, as a user leaving it.
+    void leave(QWidget* w) {
+        w->setFocus();
+        QTRY_VERIFY(w->hasFocus());
+        m_form->other->setFocus();
+        QTRY_VERIFY(m_form->other->hasFocus());
+    }
+    static void retype(QLineEdit* edit, const QString& text) {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_db = std::make_unique<data::Database>(
+            test::sqliteConfig(m_dir->filePath(QStringLiteral("velkora.db"))));
+        test::seedOrders(*m_db, {1, 5, QDate(2024, 3, 15)});
+        m_orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), *m_db);
+        m_orders->setIndexFieldNames(QStringLiteral("Codigo"));
+        m_orders->open();
+        m_prompt.clear();
+        m_scope = std::make_unique<ui::ScopedPrompt>(m_prompt);
+        m_form = std::make_unique<OrderForm>(*m_orders);
+        m_form->show();
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
+    void cleanup() {
+        QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
+        m_form.reset();
+        m_scope.reset();
+        m_orders.reset();
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    void everyMoveShowsTheRow() {
+        QCOMPARE(m_form->nome->text(), QStringLiteral("CLIENTE 1"));
+        QCOMPARE(m_form->total->text(), QStringLiteral("1,50"));
+        QCOMPARE(m_form->data->text(), QStringLiteral("15/03/2024"));
+        QCOMPARE(m_form->dataPicker->date(), QDate(2024, 3, 15));
+        QVERIFY(!m_form->fechado->isChecked());
+        m_orders->last();
+        QCOMPARE(m_form->nome->text(), QStringLiteral("CLIENTE 5"));
+        QCOMPARE(m_form->mesa->text(), QStringLiteral("005"));
+        QCOMPARE(m_form->total->text(), QStringLiteral("7,50"));
+        m_orders->prior();
+        m_orders->prior(); // code 3: closed
+        QVERIFY(m_form->fechado->isChecked());
+        m_orders->close();
+        QCOMPARE(m_form->nome->text(), QString());
+        QCOMPARE(m_form->data->text(), QStringLiteral("//"));
+    }
+
+    // Typed text is upper case, cut to the field's width, and leaving the
+    // editor writes it into the row being edited.
+    void typingEditsAndLeavingWrites() {
+        QCOMPARE(m_orders->state(), Dataset::State::Browse);
+        retype(m_form->nome, QStringLiteral("maria"));
+        QCOMPARE(m_orders->state(), Dataset::State::Edit);
+        QCOMPARE(m_form->nome->text(), QStringLiteral("MARIA"));
+        QCOMPARE(m_orders->asString(QStringLiteral("Nome")), QStringLiteral("CLIENTE 1"));
+        retype(m_form->mesa, QStringLiteral("0123"));
+        QCOMPARE(m_form->mesa->text(), QStringLiteral("012"));
+        leave(m_form->nome);
+        leave(m_form->mesa);
+        QCOMPARE(m_orders->asString(QStringLiteral("Nome")), QStringLiteral("MARIA"));
+        QCOMPARE(m_orders->asString(QStringLiteral("Mesa")), QStringLiteral("012"));
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("CLIENTE 1"));
+        QVERIFY(m_form->bindings.post());
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("MARIA"));
+        QCOMPARE(m_orders->state(), Dataset::State::Browse);
+    }
+
+    void escapeCancelsAndRestores() {
+        retype(m_form->nome, QStringLiteral("joao"));
+        retype(m_form->total, QStringLiteral("99,90"));
+        leave(m_form->total);
+        QCOMPARE(m_orders->asDouble(QStringLiteral("Total")), 99.9);
+        QTest::keyClick(m_form->nome, Qt::Key_Escape);
+        QCOMPARE(m_orders->state(), Dataset::State::Browse);
+        QCOMPARE(m_form->nome->text(), QStringLiteral("CLIENTE 1"));
+        QCOMPARE(m_form->total->text(), QStringLiteral("1,50"));
+        QCOMPARE(stored(QStringLiteral("total"), 1).toDouble(), 1.5);
+    }
+
+    void leavingPostsWhenTheWindowSaysSo() {
+        m_form->bindings.setPostOnLeave(true);
+        retype(m_form->total, QStringLiteral("1.234,50"));
+        leave(m_form->total);
+        QCOMPARE(m_orders->state(), Dataset::State::Browse);
+        QCOMPARE(stored(QStringLiteral("total"), 1).toDouble(), 1234.5);
+        QCOMPARE(m_form->total->text(), QStringLiteral("1.234,50"));
+    }
+
+    // post() takes the text still in an editor the user has not left.
+    void postFlushesPendingText() {
+        retype(m_form->nome, QStringLiteral("ana"));
+        retype(m_form->total, QStringLiteral("12,5"));
+        QVERIFY(m_form->bindings.post());
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("ANA"));
+        QCOMPARE(stored(QStringLiteral("total"), 1).toDouble(), 12.5);
+    }
+
+    // A value the field cannot hold reaches the prompt; the editor keeps it
+    // and the row stays unposted.
+    void refusedValueReachesThePrompt_data() {
+        QTest::addColumn<QString>("editor");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a number") << "total"
+                                      << "12.5"
+                                      << "não é um número válido";
+        QTest::newRow("letters") << "total"
+                                 << "doze"
+                                 << "não é um número válido";
+        QTest::newRow("no such date") << "data"
+                                      << "31022024"
+                                      << "não é uma data válida";
+        QTest::newRow("incomplete date") << "data"
+                                         << "150320"
+                                         << "está incompleto";
+    }
+    void refusedValueReachesThePrompt() {
+        QFETCH(QString, editor);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QLineEdit* edit = editor == QLatin1String("total") ? m_form->total : m_form->data;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, typed);
+        const QString shown = edit->displayText();
+        m_prompt.answer(ui::Answer::Ok);
+        m_form->other->setFocus();
+        QTRY_COMPARE(m_prompt.records().size(), 1);
+        QVERIFY2(m_prompt.records().first().text.contains(message),
+                 qPrintable(m_prompt.records().first().text));
+        QCOMPARE(m_prompt.records().first().icon, ui::Icon::Error);
+        QCOMPARE(edit->displayText(), shown);
+
+        m_prompt.answer(ui::Answer::Ok);
+        QVERIFY(!m_form->bindings.post());
+        QCOMPARE(m_prompt.records().size(), 2);
+        QCOMPARE(m_orders->state(), Dataset::State::Edit);
+        QCOMPARE(edit->displayText(), shown);
+        QCOMPARE(stored(QStringLiteral("total"), 1).toDouble(), 1.5);
+        QCOMPARE(stored(QStringLiteral("data"), 1).toString(), QStringLiteral("2024-03-15"));
+    }
+
+    void maskedDateAndPickerWrite() {
+        m_form->data->setFocus();
+        m_form->data->selectAll();
+        QTest::keyClick(m_form->data, Qt::Key_Delete);
+        m_form->data->setCursorPosition(0);
+        QTest::keyClicks(m_form->data, QStringLiteral("01042024"));
+        leave(m_form->data);
+        QCOMPARE(m_orders->asDate(QStringLiteral("Data")), QDate(2024, 4, 1));
+        QCOMPARE(m_form->dataPicker->date(), QDate(2024, 4, 1)); // the other editor follows
+        m_form->dataPicker->setFocus();
+        m_form->dataPicker->setDate(QDate(2024, 4, 2)); // as a pick from the calendar
+        QVERIFY(m_form->bindings.post());
+        QCOMPARE(stored(QStringLiteral("data"), 1).toString(), QStringLiteral("2024-04-02"));
+        QCOMPARE(m_form->data->text(), QStringLiteral("02/04/2024"));
+    }
+
+    void checkBoxWritesAtOnce() {
+        QTest::mouseClick(m_form->fechado, Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(m_orders->state(), Dataset::State::Edit);
+        QCOMPARE(m_orders->asString(QStringLiteral("Fechado")), QStringLiteral("SIM"));
+        QVERIFY(m_form->bindings.post());
+        QCOMPARE(stored(QStringLiteral("fechado"), 1).toString(), QStringLiteral("SIM"));
+    }
+
+    // Without auto-edit, typing changes nothing until the window edits.
+    void withoutAutoEditEditorsWaitForTheWindow() {
+        m_form->bindings.setAutoEdit(false);
+        QVERIFY(m_form->nome->isReadOnly());
+        QTest::keyClicks(m_form->nome, QStringLiteral("x"));
+        QTest::mouseClick(m_form->fechado, Qt::LeftButton, {}, QPoint(4, 4));
+        QCOMPARE(m_orders->state(), Dataset::State::Browse);
+        QCOMPARE(m_form->nome->text(), QStringLiteral("CLIENTE 1"));
+        QVERIFY(!m_form->fechado->isChecked());
+        QVERIFY(m_form->bindings.edit());
+        QVERIFY(!m_form->nome->isReadOnly());
+        m_form->nome->end(false);
+        QTest::keyClicks(m_form->nome, QStringLiteral("x"));
+        QCOMPARE(m_form->nome->text(), QStringLiteral("CLIENTE 1X"));
+        m_form->bindings.cancel();
+        QVERIFY(m_form->nome->isReadOnly());
+    }
+
+    // Typing on an empty table starts a new row; its values show as typed.
+    void typingOnAnEmptyViewAppends() {
+        m_orders->setFilter(QStringLiteral("NOME='NINGUEM'"));
+        m_orders->setFiltered(true);
+        QVERIFY(m_orders->isEmpty());
+        QCOMPARE(m_form->nome->text(), QString());
+        retype(m_form->nome, QStringLiteral("novo"));
+        QCOMPARE(m_orders->state(), Dataset::State::Insert);
+        QCOMPARE(m_form->nome->text(), QStringLiteral("NOVO"));
+        QTest::keyClick(m_form->nome, Qt::Key_Escape);
+        QCOMPARE(m_orders->state(), Dataset::State::Browse);
+        QCOMPARE(m_form->nome->text(), QString());
+    }
+
+    // A field the window's code sets shows at once.
+    void fieldSetByCodeShows() {
+        m_orders->edit();
+        m_orders->setValue(QStringLiteral("Total"), 42.0);
+        QCOMPARE(m_form->total->text(), QStringLiteral("42,00"));
+    }
+};
+
+QTEST_MAIN(TestFieldBindings)
+#include "test_field_bindings.moc"

@@ -1,0 +1,23 @@
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtTest>
+
+namespace velkora::test {
+
+void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.close();
+    QVERIFY(f.setPermissions(permissions));
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace velkora::test
