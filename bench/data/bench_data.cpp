@@ -221,6 +221,34 @@ void measure(const char* name, double targetMs, int runs, const std::function<vo
     std::fflush(stdout);
 }
 
+// Adds `day` with 2,000 closed orders, numbered after the seeded ones.
+void addBusyDay(Database& db, const QDate& day) {
+    db.writeTransaction([&] {
+        QSqlQuery order(db.sql());
+        order.prepare(QStringLiteral("INSERT INTO pedidos (codigo, mesa, nome, data, hora, total, "
+                                     "pago, tipo, fechado, comissao) "
+                                     "VALUES (?, '012', 'CONSUMIDOR', ?, '20:00:00', ?, ?, "
+                                     "'BALCAO', 'SIM', ?)"));
+        for (int i = 1; i <= 2000; ++i) {
+            order.bindValue(0, double(2 * kOrders + i));
+            order.bindValue(1, day.toString(Qt::ISODate));
+            order.bindValue(2, 10.0 + i % 50);
+            order.bindValue(3, 10.0 + i % 50);
+            order.bindValue(4, 1.0 + i % 5);
+            execPrepared(order);
+        }
+    });
+}
+
+// The columns a grid of orders shows.
+QList<int> gridColumns(const Dataset& ds) {
+    QList<int> out;
+    for (const char* name :
+         {"Codigo", "Mesa", "Nome", "Data", "Hora", "Total", "Tipo", "Entregador"})
+        out.append(ds.fieldIndex(QLatin1String(name)));
+    return out;
+}
+
 volatile double g_sink = 0; // keeps the sums from being optimised away
 
 } // namespace
@@ -234,7 +262,7 @@ int main(int argc, char** argv) {
     args.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per operation."),
                     QStringLiteral("n"), QStringLiteral("51")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Run one part: map, number, lines, cash or phone."),
+                    QStringLiteral("Run one part: map, number, lines, cash, busy, grid or phone."),
                     QStringLiteral("part")});
     args.addHelpOption();
     args.process(app);
@@ -318,7 +346,7 @@ int main(int argc, char** argv) {
             comandas.setFiltered(true);
             comandas.open();
             double code = 0;
-            measure("new order: number (count + 1 upward) and insert", 20.0, runs, [&](int) {
+            measure("new order: number (kept count + 1 upward) and insert", 20.0, runs, [&](int) {
                 comandas.append();
                 comandas.setValue(QStringLiteral("Tipo"), QStringLiteral("BALCAO"));
                 comandas.setValue(QStringLiteral("Fechado"), QStringLiteral("NAO"));
@@ -330,7 +358,7 @@ int main(int argc, char** argv) {
             });
             std::printf("  (last number given: %.0f)\n", code);
             const TableDef& pedidos = Schema::table(QStringLiteral("pedidos"));
-            measure("  of which the number alone (count + probe)", 20.0, runs,
+            measure("  of which the number alone (kept count + probe)", 1.0, runs,
                     [&](int) { g_sink = g_sink + CodeAllocator::next(db, pedidos); });
         }
 
@@ -396,6 +424,65 @@ int main(int argc, char** argv) {
                 exec(db.sql(), QStringLiteral("CREATE INDEX bench_fechado_data ON pedidos "
                                               "(fechado, data)"));
                 dailyCash("daily cash, with an index on (Fechado, Data)");
+            }
+        }
+
+        // 6. A busy day of 2,000 closed orders (added to the copy on a day
+        // of its own): the daily cash walks and sums it, a grid shows it.
+        if (part("busy") || part("grid")) {
+            const QDate busyDay(2031, 12, 31);
+            addBusyDay(db, busyDay);
+            const QString day = busyDay.toString(QStringLiteral("dd/MM/yyyy"));
+            Dataset cash(QStringLiteral("pedidos.db"), db);
+            cash.setFilter(QStringLiteral("FECHADO='SIM'"));
+            cash.setFiltered(true);
+            cash.addCondition(QStringLiteral("DATA >= \"%1\"").arg(day));
+            cash.addCondition(QStringLiteral("DATA <= \"%1\"").arg(day));
+            cash.open();
+            int count = 0;
+            if (part("busy")) {
+                measure("daily cash: a day of 2,000 closed orders filtered, walked, summed", 20.0,
+                        runs, [&](int) {
+                            cash.applyConditions(); // the view read anew, as the window does
+                            double total = 0;
+                            count = 0;
+                            for (cash.first(); !cash.eof(); cash.next()) {
+                                total += cash.asDouble(QStringLiteral("Total")) +
+                                         cash.asDouble(QStringLiteral("Comissao"));
+                                ++count;
+                            }
+                            g_sink = g_sink + total;
+                        });
+                std::printf("  (%d orders in the day)\n", count);
+            }
+            if (part("grid")) {
+                cash.applyConditions();
+                const int rows = cash.rowCount();
+                const QList<int> columns = gridColumns(cash);
+                // Each run shows a screen far from the last one, so its rows
+                // are read from the database, not from the blocks kept.
+                measure("grid: one screen (30 rows, 8 columns) of the day's 2,000", 2.0, runs,
+                        [&](int i) {
+                            const int top = (i + 1) * 619 % (rows - 30);
+                            for (int r = top; r < top + 30; ++r)
+                                for (int c : columns)
+                                    g_sink = g_sink + cash.rowValue(r, c).toString().size();
+                        });
+                Dataset open(QStringLiteral("pedidos.db"), db);
+                open.addCondition(QStringLiteral("CODIGO > %1").arg(kOrders - 60));
+                open.addCondition(QStringLiteral("CODIGO <= %1").arg(kOrders));
+                open.applyConditions();
+                open.open();
+                const QList<int> openColumns = gridColumns(open);
+                int shown = 0;
+                measure("grid: a 60-row view read again after a refresh", 2.0, runs, [&](int) {
+                    open.refresh();
+                    shown = open.rowCount();
+                    for (int r = 0; r < shown; ++r)
+                        for (int c : openColumns)
+                            g_sink = g_sink + open.rowValue(r, c).toString().size();
+                });
+                std::printf("  (%d rows shown)\n", shown);
             }
         }
 

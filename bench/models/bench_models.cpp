@@ -64,7 +64,8 @@ void seed(data::Database& db) {
             order.addBindValue(code);
             order.addBindValue(open ? QStringLiteral("BALCAO") : QStringLiteral("PEDIDO"));
             order.addBindValue(open ? QStringLiteral("NAO") : QStringLiteral("SIM"));
-            order.addBindValue(QStringLiteral("%1").arg((code - 1) % 60 + 1, 3, 10, QLatin1Char('0')));
+            order.addBindValue(
+                QStringLiteral("%1").arg((code - 1) % 60 + 1, 3, 10, QLatin1Char('0')));
             order.addBindValue(QStringLiteral("CLIENTE %1").arg(code));
             order.addBindValue(37.5);
             order.addBindValue(kFirstDay.addDays(day));
@@ -231,10 +232,10 @@ int main(int argc, char** argv) {
         bindings.bindLineEdit(editors[2], QStringLiteral("Total"));
         bindings.bindMaskedEdit(editors[3], QStringLiteral("Data"),
                                 QStringLiteral("!99/99/0000;1;_"));
-        models::DatasetModel itemModel(
-            items, {{QStringLiteral("NomeProduto"), QStringLiteral("Produto")},
-                    {QStringLiteral("Quantidade"), QStringLiteral("Qtd")},
-                    {QStringLiteral("ValorTotal"), QStringLiteral("Total")}});
+        models::DatasetModel itemModel(items,
+                                       {{QStringLiteral("NomeProduto"), QStringLiteral("Produto")},
+                                        {QStringLiteral("Quantidade"), QStringLiteral("Qtd")},
+                                        {QStringLiteral("ValorTotal"), QStringLiteral("Total")}});
         models::GridCursorLink itemLink(*itemView, itemModel);
         form.resize(800, 600);
         form.show();
@@ -253,7 +254,8 @@ int main(int argc, char** argv) {
         };
         const double data = move(false);
         const double painted = move(true);
-        if (itemModel.rowCount() != 3 || editors[0]->text() != orders.asString(QStringLiteral("Nome")))
+        if (itemModel.rowCount() != 3 ||
+            editors[0]->text() != orders.asString(QStringLiteral("Nome")))
             throw std::runtime_error("the editors or the detail grid do not follow the cursor");
         report("cursor move: four bound editors and a detail grid", data, painted, 1);
     }

@@ -2,7 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/dialect.h"
-#include "data/row_counts.h"
+#include "data/schema_upgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -208,10 +208,7 @@ void Database::ensureSchema() {
                             .arg(Schema::version));
         }
         // Later versions migrate here, one step at a time, from `found` upward.
-        if (found < 2)
-            RowCounts::install(sql(), *m_dialect);
-        if (found > 0 && found < Schema::version)
-            exec(sql(), QStringLiteral("UPDATE velkora_schema SET version = %1").arg(Schema::version));
+        SchemaUpgrade::run(sql(), *m_dialect, found);
     });
     // Scratch tables live with the connection.
     for (const TableDef& t : Schema::tables())

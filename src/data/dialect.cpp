@@ -54,10 +54,16 @@ QString Dialect::createTable(const TableDef& table) const {
 
 QStringList Dialect::createIndexes(const TableDef& table) const {
     QStringList out;
-    auto add = [&](const QString& name, const QStringList& fields, bool unique) {
+    auto add = [&](const QString& name, QStringList fields, bool unique) {
+        // In the views' order: rows tied on the index's fields in key order,
+        // empty values first, so a view is read from the index unsorted.
+        if (!unique)
+            for (const QString& key : table.primaryKey)
+                if (!fields.contains(key, Qt::CaseInsensitive))
+                    fields.append(key);
         QStringList cols;
-        for (const QString& f : fields)
-            cols.append(f.toLower());
+        for (const QString& f : std::as_const(fields))
+            cols.append(isSqlite() ? f.toLower() : f.toLower() + QStringLiteral(" NULLS FIRST"));
         out.append(QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
                        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name.toLower(),
                             table.sqlName, cols.join(QStringLiteral(", "))));
@@ -68,6 +74,16 @@ QStringList Dialect::createIndexes(const TableDef& table) const {
         add(table.sqlName + QLatin1Char('_') + i.name, i.fields, i.unique);
     for (const IndexDef& i : table.extraIndexes)
         add(i.name, i.fields, i.unique);
+    return out;
+}
+
+QStringList Dialect::dropIndexes(const TableDef& table) const {
+    QStringList out;
+    for (const QString& create : createIndexes(table)) {
+        const QString afterExists = create.mid(create.indexOf(QLatin1String("EXISTS ")) + 7);
+        const QString name = afterExists.section(QLatin1Char(' '), 0, 0);
+        out.append(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
+    }
     return out;
 }
 

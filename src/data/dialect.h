@@ -29,6 +29,7 @@ public:
     // CREATE TABLE text for a table (TEMP for per-connection tables).
     QString createTable(const TableDef& table) const;
     QStringList createIndexes(const TableDef& table) const;
+    QStringList dropIndexes(const TableDef& table) const;
 
     // Values as stored: dates as ISO text in SQLite (so ranges compare as
     // dates), times as "HH:mm:ss", booleans as 0/1; native types on PostgreSQL.

@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "models/check_box_binding.h"
+#include "models/combo_lookup_binding.h"
 #include "models/date_edit_binding.h"
 #include "models/line_edit_binding.h"
 #include "ui/prompt.h"
@@ -50,6 +51,11 @@ LineEditBinding* BindingSet::bindLineEdit(QLineEdit* editor, const QString& fiel
 MaskedEditBinding* BindingSet::bindMaskedEdit(QLineEdit* editor, const QString& field,
                                               const QString& editMask) {
     return add<MaskedEditBinding>(editor, field, editMask);
+}
+
+ComboLookupBinding* BindingSet::bindLookup(QComboBox* editor, const QString& field, Dataset& lookup,
+                                           const QString& listField, const QString& keyField) {
+    return add<ComboLookupBinding>(editor, field, lookup, listField, keyField);
 }
 
 DateEditBinding* BindingSet::bindDateEdit(QDateEdit* editor, const QString& field) {

@@ -47,6 +47,9 @@ public:
     // A classic edit mask: "!99/99/0000;1;_" (dates), "!\(99\)0000-0000;1;_" (phones).
     MaskedEditBinding* bindMaskedEdit(QLineEdit* editor, const QString& field,
                                       const QString& editMask);
+    // A pick from another dataset: shows listField, writes keyField.
+    ComboLookupBinding* bindLookup(QComboBox* editor, const QString& field, data::Dataset& lookup,
+                                   const QString& listField, const QString& keyField);
     DateEditBinding* bindDateEdit(QDateEdit* editor, const QString& field);
     // Checked writes `checked`, unchecked writes `unchecked` (a truth field
     // takes true/false; a text field such as the kitchen flag "SIM"/"NAO").

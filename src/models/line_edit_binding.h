@@ -4,7 +4,6 @@
 #include "models/edit_mask.h"
 #include "models/field_binding.h"
 
-
 class QLineEdit;
 
 namespace velkora::models {

@@ -162,6 +162,8 @@ private slots:
                                     .arg(t.sqlName, QLatin1String(kind)));
 #endif
         exec(*m_db, QStringLiteral("DROP TABLE velkora_row_counts"));
+        exec(*m_db, QStringLiteral("DROP INDEX pedidos_mesakey"));
+        exec(*m_db, QStringLiteral("CREATE INDEX pedidos_mesakey ON pedidos (mesa)"));
         exec(*m_db, QStringLiteral("UPDATE velkora_schema SET version = 1"));
         exec(*m_db, QStringLiteral("INSERT INTO produtos (codigo) VALUES (3)"));
         m_other.reset();
@@ -170,6 +172,16 @@ private slots:
         m_db =
             std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal1"));
         QCOMPARE(m_db->schemaVersion(), Schema::version);
+        // Indexes rebuilt in the views' order: ties in key order.
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        const QString indexSql =
+            QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'pedidos_mesakey'");
+#else
+        const QString indexSql =
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'pedidos_mesakey'");
+#endif
+        const QString index = test::scalar(*m_db, indexSql).toString();
+        QVERIFY2(index.contains(QStringLiteral("codigo")), qPrintable(index));
         QCOMPARE(keptCount(), qint64(4));
         QCOMPARE(
             RowCounts::count(m_db->sql(), m_db->dialect(), Schema::table(QStringLiteral("grupos"))),

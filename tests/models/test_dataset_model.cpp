@@ -301,8 +301,8 @@ private slots:
         DatasetModel itemModel(items, columns);
         QAbstractItemModelTester orderTester(
             &orderModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester itemTester(
-            &itemModel, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester itemTester(&itemModel,
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
         QWidget form;
         auto* layout = new QVBoxLayout(&form);
         auto* orderView = new QTableView(&form);

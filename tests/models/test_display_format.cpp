@@ -27,15 +27,30 @@ private slots:
         QTest::addColumn<QString>("money");
         QTest::addColumn<QString>("quantity");
         QTest::addColumn<QString>("general");
-        QTest::newRow("thousands") << 1234.5 << "1.234,50" << "1.234,5" << "1234,5";
-        QTest::newRow("millions") << 1234567.891 << "1.234.567,89" << "1.234.567,891"
+        QTest::newRow("thousands") << 1234.5 << "1.234,50"
+                                   << "1.234,5"
+                                   << "1234,5";
+        QTest::newRow("millions") << 1234567.891 << "1.234.567,89"
+                                  << "1.234.567,891"
                                   << "1234567,891";
-        QTest::newRow("whole") << 2.0 << "2,00" << "2" << "2";
-        QTest::newRow("half pizza") << 0.5 << "0,50" << "0,5" << "0,5";
-        QTest::newRow("third") << 0.33 << "0,33" << "0,33" << "0,33";
-        QTest::newRow("negative") << -3.0 << "-3,00" << "-3" << "-3";
-        QTest::newRow("negative zero") << -0.0 << "0,00" << "0" << "0";
-        QTest::newRow("rounds half cents") << 0.125 << "0,13" << "0,125" << "0,125";
+        QTest::newRow("whole") << 2.0 << "2,00"
+                               << "2"
+                               << "2";
+        QTest::newRow("half pizza") << 0.5 << "0,50"
+                                    << "0,5"
+                                    << "0,5";
+        QTest::newRow("third") << 0.33 << "0,33"
+                               << "0,33"
+                               << "0,33";
+        QTest::newRow("negative") << -3.0 << "-3,00"
+                                  << "-3"
+                                  << "-3";
+        QTest::newRow("negative zero") << -0.0 << "0,00"
+                                       << "0"
+                                       << "0";
+        QTest::newRow("rounds half cents") << 0.125 << "0,13"
+                                           << "0,125"
+                                           << "0,125";
     }
     void showsNumbers() {
         QFETCH(double, value);

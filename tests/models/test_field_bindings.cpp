@@ -1,12 +1,14 @@
 #include "data/dataset.h"
 #include "models/binding_set.h"
 #include "models/check_box_binding.h"
+#include "models/combo_lookup_binding.h"
 #include "models/date_edit_binding.h"
 #include "models/line_edit_binding.h"
 #include "support/test_database.h"
 #include "ui/scripted_prompt.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -274,6 +276,60 @@ private slots:
         m_orders->edit();
         m_orders->setValue(QStringLiteral("Total"), 42.0);
         QCOMPARE(m_form->total->text(), QStringLiteral("42,00"));
+    }
+
+    // A product's group picked by name from the groups table; the product
+    // keeps the group's code. The list follows the groups' table.
+    void lookupPicksAKeyFromAnotherTable() {
+        Dataset groups(QStringLiteral("grupos"), *m_db);
+        groups.setIndexFieldNames(QStringLiteral("Grupo"));
+        groups.open();
+        for (const auto& [code, name] :
+             {std::pair{1, "PIZZAS"}, std::pair{2, "BEBIDAS"}, std::pair{3, "LANCHES"}}) {
+            groups.append();
+            groups.setValue(QStringLiteral("Codigo"), code);
+            groups.setValue(QStringLiteral("Grupo"), QString::fromLatin1(name));
+            groups.post();
+        }
+        Dataset products(QStringLiteral("produtos"), *m_db);
+        products.setIndexFieldNames(QStringLiteral("Codigo"));
+        products.open();
+        products.append();
+        products.setValue(QStringLiteral("Codigo"), 10);
+        products.setValue(QStringLiteral("Produto"), QStringLiteral("CALABRESA"));
+        products.setValue(QStringLiteral("Grupo"), 1);
+        products.post();
+
+        QComboBox combo;
+        BindingSet bindings(products);
+        const int groupRow = groups.recNo();
+        bindings.bindLookup(&combo, QStringLiteral("Grupo"), groups, QStringLiteral("Grupo"),
+                            QStringLiteral("Codigo"));
+        QCOMPARE(combo.count(), 3);
+        QCOMPARE(combo.itemText(0), QStringLiteral("BEBIDAS")); // the list's own order
+        QCOMPARE(combo.currentText(), QStringLiteral("PIZZAS"));
+        QCOMPARE(groups.recNo(), groupRow); // reading the list leaves the groups' cursor alone
+
+        combo.setCurrentIndex(combo.findText(QStringLiteral("LANCHES")));
+        emit combo.activated(combo.currentIndex()); // as the user's pick
+        QCOMPARE(products.state(), Dataset::State::Edit);
+        QCOMPARE(products.asInt(QStringLiteral("Grupo")), 3);
+        QVERIFY(bindings.post());
+        QCOMPARE(test::scalar(*m_db, QStringLiteral("SELECT grupo FROM produtos")).toInt(), 3);
+
+        groups.append();
+        groups.setValue(QStringLiteral("Codigo"), 4);
+        groups.setValue(QStringLiteral("Grupo"), QStringLiteral("DOCES"));
+        groups.post();
+        QCOMPARE(combo.count(), 4);
+        QCOMPARE(combo.currentText(), QStringLiteral("LANCHES"));
+
+        // A code with no group shows no pick.
+        products.edit();
+        products.setValue(QStringLiteral("Grupo"), 99);
+        QCOMPARE(combo.currentIndex(), -1);
+        products.cancel();
+        QCOMPARE(combo.currentText(), QStringLiteral("LANCHES"));
     }
 };
 

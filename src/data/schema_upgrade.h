@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+namespace velkora::data {
+
+class Dialect;
+
+// The steps that bring a database from the schema version it was found at
+// to this program's, run inside the write transaction that opens it.
+//   2: kept row counts for numbering; indexes in the views' order (ties in
+//      key order, empty values first on PostgreSQL).
+class SchemaUpgrade {
+public:
+    // found: the version the database had, 0 for one just created.
+    static void run(QSqlDatabase db, const Dialect& dialect, int found);
+};
+
+} // namespace velkora::data
