@@ -1,0 +1,116 @@
+#include "data/dataset.h"
+#include "register_fixture.h"
+#include "registers/product_query_window.h"
+#include "ui/scripted_prompt.h"
+#include "window_driver.h"
+
+#include <QComboBox>
+#include <QTableView>
+#include <QtTest>
+
+using namespace velkora;
+using namespace velkora::test;
+using registers::ProductQueryWindow;
+
+class TestProductQueryWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<RegisterFixture> m_fixture;
+    ui::ScriptedPrompt m_prompt;
+    std::unique_ptr<ui::ScopedPrompt> m_scope;
+
+    static void choose(QComboBox* box, const QString& text) {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        QTest::keyClicks(box->lineEdit(), text);
+    }
+
+private slots:
+    void init() {
+        m_fixture = std::make_unique<RegisterFixture>();
+        QVERIFY(m_fixture->isValid());
+        for (int s = 1; s <= 3; ++s)
+            m_fixture->add(
+                QStringLiteral("fornecedores"),
+                {{"codigo", s}, {"razaosocial", QStringLiteral("FORNECEDOR %1").arg(s)}});
+        m_fixture->add(QStringLiteral("grupos"), {{"codigo", 1}, {"grupo", "BEBIDAS"}});
+        m_fixture->add(QStringLiteral("grupos"), {{"codigo", 2}, {"grupo", "PIZZAS"}});
+        // code, name, supplier, group
+        const QList<std::tuple<int, QString, int, int>> products{
+            {1, "ZERO", 3, 2},    {2, "ÁGUA", 1, 1},  {3, "AGUA TONICA", 3, 1},
+            {4, "CALZONE", 3, 2}, {5, "BAURU", 2, 2}, {6, "AGUA", 1, 1}};
+        for (const auto& [code, name, supplier, group] : products)
+            m_fixture->add(QStringLiteral("produtos"), {{"codigo", code},
+                                                        {"produto", name},
+                                                        {"fornecedor", supplier},
+                                                        {"grupo", group},
+                                                        {"venda", 5.0}});
+        m_prompt.clear();
+        m_scope = std::make_unique<ui::ScopedPrompt>(m_prompt);
+    }
+    void cleanup() {
+        QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
+        m_scope.reset();
+        m_fixture.reset();
+    }
+
+    void filtersBySupplierAndGroup_data() {
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QList<double>>("shown");
+        QTest::newRow("both empty: all, in Portuguese name order")
+            << ""
+            << "" << QList<double>{6, 2, 3, 5, 4, 1};
+        QTest::newRow("supplier 3 and group 2") << "FORNECEDOR 3"
+                                                << "PIZZAS" << QList<double>{4, 1};
+        QTest::newRow("supplier only") << "FORNECEDOR 1"
+                                       << "" << QList<double>{6, 2};
+        QTest::newRow("group only") << ""
+                                    << "BEBIDAS" << QList<double>{6, 2, 3};
+    }
+    void filtersBySupplierAndGroup() {
+        QFETCH(QString, supplier);
+        QFETCH(QString, group);
+        QFETCH(QList<double>, shown);
+        ProductQueryWindow w(m_fixture->db());
+        QVERIFY(showActive(w));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Consulta de Produtos"));
+        choose(child<QComboBox>(w, QStringLiteral("dblfornecedor")), supplier);
+        choose(child<QComboBox>(w, QStringLiteral("dblgrupo")), group);
+        click(w, QStringLiteral("btnAtiva"));
+        QCOMPARE(w.shownCodes(), shown);
+        QCOMPARE(m_prompt.records().size(), 0);
+    }
+
+    void clearShowsAllAndEmptiesTheBoxes() {
+        ProductQueryWindow w(m_fixture->db());
+        QVERIFY(showActive(w));
+        choose(child<QComboBox>(w, QStringLiteral("dblfornecedor")),
+               QStringLiteral("FORNECEDOR 2"));
+        click(w, QStringLiteral("btnAtiva"));
+        QCOMPARE(w.shownCodes(), QList<double>{5});
+        QCOMPARE(w.supplierCode(), std::optional<double>(2));
+        click(w, QStringLiteral("SpeedButton1"));
+        QCOMPARE(w.shownCodes().size(), 6);
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("dblfornecedor"))->currentText(), QString());
+        QCOMPARE(child<QComboBox>(w, QStringLiteral("dblgrupo"))->currentText(), QString());
+        QVERIFY(!w.supplierCode());
+    }
+
+    // A text that names no supplier filters nothing by supplier, and says so.
+    void anUnknownSupplierFiltersNothingAndSaysSo() {
+        ProductQueryWindow w(m_fixture->db());
+        QVERIFY(showActive(w));
+        choose(child<QComboBox>(w, QStringLiteral("dblfornecedor")), QStringLiteral("NINGUEM"));
+        choose(child<QComboBox>(w, QStringLiteral("dblgrupo")), QStringLiteral("PIZZAS"));
+        click(w, QStringLiteral("btnAtiva"));
+        QCOMPARE(w.shownCodes(), (QList<double>{5, 4, 1}));
+        QCOMPARE(m_prompt.texts(),
+                 QStringList{QStringLiteral("Fornecedor não encontrado: \"NINGUEM\". A pesquisa "
+                                            "não filtra por fornecedor.")});
+    }
+};
+
+QTEST_MAIN(TestProductQueryWindow)
+#include "test_product_query_window.moc"
