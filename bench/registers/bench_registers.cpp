@@ -1,4 +1,5 @@
-// Speed of the register windows over an SQLite database of 50,000 customers
+// Speed of the register windows over an SQLite database of 32,767 customers
+// (the most the register holds: the customer code is a 16-bit number)
 // and 5,000 products (with 20 groups and 200 suppliers), on the offscreen
 // platform. Prints the median of:
 //   - opening each register window (created, its tables opened, shown);
@@ -34,7 +35,7 @@ using namespace velkora;
 
 namespace {
 
-constexpr int kCustomers = 50000;
+constexpr int kCustomers = 32767;
 constexpr int kProducts = 5000;
 constexpr int kGroups = 20;
 constexpr int kSuppliers = 200;
@@ -144,8 +145,8 @@ int main(int argc, char** argv) {
         w.show();
         int next = 0;
         const double ms = medianMs(runs * 10, [&] {
-            const QString prefix =
-                kNames.at(next++ % kNames.size()) + QStringLiteral(" %1").arg(next % 5);
+            const int k = next++;
+            const QString prefix = kNames.at(k % kNames.size()) + QStringLiteral(" %1").arg(k % 4);
             if (!w.recordLookup()->find(prefix))
                 throw std::runtime_error("look-up found nothing");
         });

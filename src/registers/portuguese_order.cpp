@@ -30,6 +30,10 @@ bool lessThan(const QString& a, const QString& b) {
     return compare(a, b) < 0;
 }
 
+QCollatorSortKey sortKey(const QString& name) {
+    return collator().sortKey(name);
+}
+
 void sort(QStringList& names) {
     std::stable_sort(names.begin(), names.end(), lessThan);
 }

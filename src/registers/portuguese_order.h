@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollatorSortKey>
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +14,7 @@ namespace velkora::registers::portuguese_order {
 int compare(const QString& a, const QString& b);
 bool lessThan(const QString& a, const QString& b);
 void sort(QStringList& names);
+// A key that compares as the name does, for sorting many names quickly.
+QCollatorSortKey sortKey(const QString& name);
 
 } // namespace velkora::registers::portuguese_order

@@ -20,6 +20,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <optional>
+#include <vector>
 
 namespace velkora::registers {
 
@@ -28,17 +30,38 @@ namespace {
 const QString kCaption = QStringLiteral("Consulta de Produtos");
 
 // The grid in Portuguese order of the product names; rows of one name keep
-// the database's order.
+// the database's order. Each name's sort key is made once per view.
 class NameOrder : public QSortFilterProxyModel {
 public:
     using QSortFilterProxyModel::QSortFilterProxyModel;
 
+    void setSourceModel(QAbstractItemModel* source) override {
+        QSortFilterProxyModel::setSourceModel(source);
+        const auto forget = [this] { m_keys.clear(); };
+        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, forget);
+        connect(source, &QAbstractItemModel::rowsInserted, this, forget);
+        connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(source, &QAbstractItemModel::dataChanged, this, forget);
+    }
+
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-        const int byName =
-            portuguese_order::compare(left.data().toString(), right.data().toString());
+        const int byName = key(left).compare(key(right));
         return byName != 0 ? byName < 0 : left.row() < right.row();
     }
+
+private:
+    const QCollatorSortKey& key(const QModelIndex& index) const {
+        const auto rows = size_t(sourceModel()->rowCount());
+        if (m_keys.size() != rows)
+            m_keys.assign(rows, std::nullopt);
+        std::optional<QCollatorSortKey>& k = m_keys[size_t(index.row())];
+        if (!k)
+            k = portuguese_order::sortKey(index.data().toString());
+        return *k;
+    }
+
+    mutable std::vector<std::optional<QCollatorSortKey>> m_keys;
 };
 
 QString codeText(double code) {
@@ -186,9 +209,9 @@ std::optional<double> ProductQueryWindow::codeOf(const QComboBox* box) {
 void ProductQueryWindow::search() {
     QStringList unknown;
     try {
+        // The conditions are replaced and applied at once: the view goes
+        // straight from what it showed to what was asked.
         m_products->clearConditions();
-        m_products->applyConditions();
-        m_products->first();
         if (!m_supplierBox->currentText().isEmpty()) {
             if (m_supplierCode)
                 m_products->addCondition(QStringLiteral("(FORNECEDOR =") +
@@ -208,6 +231,7 @@ void ProductQueryWindow::search() {
                                    .arg(m_groupBox->currentText()));
         }
         m_products->applyConditions();
+        m_products->first();
     } catch (const data::DataError& e) {
         ui::Prompt::error(this, kCaption, e.message());
         return;

@@ -138,8 +138,7 @@ QWidget* MainWindow::buildToolBar() {
     row->addStretch(1);
 
     // The windows behind these buttons are not part of the program yet.
-    for (QToolButton* b : {m_customersButton, m_deliveriesButton, m_employeesButton,
-                           m_productsButton, m_dailyCashButton, m_settingsButton})
+    for (QToolButton* b : {m_deliveriesButton, m_dailyCashButton, m_settingsButton})
         b->setEnabled(false);
     connect(m_salesButton, &QToolButton::clicked, this, &MainWindow::onSalesClicked);
     connect(m_exitButton, &QToolButton::clicked, this, &MainWindow::close);
