@@ -417,7 +417,7 @@ int main(int argc, char** argv) {
             dailyCash("daily cash: FECHADO='SIM' + DATA >=/<= one day, summed");
             QSqlQuery plan(db.sql());
             plan.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                                     "tbl_name = 'pedidos' AND sql LIKE '%(fechado, data)%'"));
+                                     "tbl_name = 'pedidos' AND sql LIKE '%(fechado, data%'"));
             plan.next();
             if (plan.value(0).toInt() == 0) {
                 plan.finish();
@@ -514,7 +514,7 @@ int main(int argc, char** argv) {
             phone("phone query: SELECT * FROM PEDIDOS WHERE TELEFONE = :VFONE");
             QSqlQuery has(db.sql());
             has.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                                    "tbl_name = 'pedidos' AND sql LIKE '%(telefone)%'"));
+                                    "tbl_name = 'pedidos' AND sql LIKE '%(telefone%'"));
             has.next();
             if (has.value(0).toInt() == 0) {
                 has.finish();

@@ -46,7 +46,8 @@ void exec(QSqlDatabase db, const QString& sql) {
 } // namespace
 
 Database::Database(const AliasConfig& config, const QString& connectionName)
-    : m_config(config), m_name(connectionName) {
+    : m_config(config), m_name(connectionName),
+      m_transactionEvents(std::make_unique<TransactionEvents>()) {
     const bool lite = config.driver == AliasConfig::Driver::Sqlite;
     m_dialect =
         std::make_unique<Dialect>(lite ? Dialect::Engine::Sqlite : Dialect::Engine::Postgres);
@@ -154,13 +155,10 @@ void Database::writeTransaction(const std::function<void()>& work) {
         depth = 0;
         QSqlQuery rollback(sql());
         rollback.exec(QStringLiteral("ROLLBACK"));
-        const auto listeners = m_rollbackListeners;
-        for (const auto& [id, listener] : listeners) {
-            try {
-                listener();
-            } catch (...) {
-                // the transaction's own failure is the one reported
-            }
+        try {
+            emit m_transactionEvents->rolledBack();
+        } catch (...) {
+            // the transaction's own failure is the one reported
         }
         throw;
     }
@@ -168,15 +166,6 @@ void Database::writeTransaction(const std::function<void()>& work) {
 
 bool Database::isInWriteTransaction() const {
     return transactionDepth().value(m_name) > 0;
-}
-
-int Database::addRollbackListener(std::function<void()> listener) {
-    m_rollbackListeners.emplace(m_nextListener, std::move(listener));
-    return m_nextListener++;
-}
-
-void Database::removeRollbackListener(int id) {
-    m_rollbackListeners.erase(id);
 }
 
 int Database::schemaVersion() const {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "data/alias_config.h"
+#include "data/transaction_events.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
-#include <map>
 #include <memory>
 
 namespace velkora::data {
@@ -45,10 +45,8 @@ public:
     // when the outer work goes on after catching it.
     void writeTransaction(const std::function<void()>& work);
     bool isInWriteTransaction() const;
-    // Listeners told after a write transaction rolled back, so cursors read
-    // again what the database holds. Returns an id for removal.
-    int addRollbackListener(std::function<void()> listener);
-    void removeRollbackListener(int id);
+    // Signals rolledBack() after a write transaction rolled back.
+    TransactionEvents& transactionEvents() const { return *m_transactionEvents; }
     int schemaVersion() const;
 
 private:
@@ -59,8 +57,7 @@ private:
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     bool m_innerWorkFailed = false;
-    std::map<int, std::function<void()>> m_rollbackListeners;
-    int m_nextListener = 0;
+    std::unique_ptr<TransactionEvents> m_transactionEvents;
 };
 
 } // namespace velkora::data

@@ -73,10 +73,7 @@ Dataset::Dataset(const QString& tableName, Database& db, QObject* parent)
     m_readable.assign(size_t(m_table->fields.size()), true);
 }
 
-Dataset::~Dataset() {
-    if (m_rollbackListener >= 0)
-        m_db->removeRollbackListener(m_rollbackListener);
-}
+Dataset::~Dataset() = default;
 
 void Dataset::setFieldNames(const QString& fields) {
     if (isActive())
@@ -160,8 +157,15 @@ const FieldDef& Dataset::fieldByName(const QString& name) const {
 }
 
 int Dataset::fieldIndex(const QString& name) const {
+    // Names as the program writes them, remembered: a walk asks for the
+    // same few names on every row.
+    if (const auto it = m_fieldIndexes.constFind(name); it != m_fieldIndexes.cend())
+        return *it;
     const FieldDef& f = fieldByName(name);
-    return int(&f - m_table->fields.constData());
+    const int index = int(&f - m_table->fields.constData());
+    if (m_fieldIndexes.size() < 256)
+        m_fieldIndexes.insert(name, index);
+    return index;
 }
 
 QList<const FieldDef*> Dataset::fieldList(const QString& names) const {
@@ -206,15 +210,20 @@ QString Dataset::orderBy(bool descending) const {
 bool Dataset::fetchFirst(const SqlFragment& extra, bool descending) {
     SqlFragment where = viewCondition();
     where.andWith(extra);
-    QString sql =
-        QStringLiteral("SELECT %1 FROM %2").arg(m_rows->selectList(), quoted(m_table->sqlName));
+    // The first row of the whole view is found by its id alone, which an
+    // index usually holds: a long view is not read row by row to find it.
+    const bool wholeView = extra.isEmpty();
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(wholeView ? kRowId : m_rows->selectList(), quoted(m_table->sqlName));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql;
     sql += orderBy(descending) + QStringLiteral(" LIMIT 1");
     QSqlQuery& q = m_statements->prepared(sql);
     m_statements->bind(q, where.values);
     m_statements->run(q, QStringLiteral("ler"));
-    RowHandle row = q.next() ? m_rows->rowFrom(q) : nullptr;
+    RowHandle row;
+    if (q.next())
+        row = wholeView ? m_rows->readById(q.value(0).toLongLong()) : m_rows->rowFrom(q);
     q.finish();
     if (!row)
         return false;
@@ -419,7 +428,8 @@ void Dataset::open() {
             throw;
         }
     });
-    m_rollbackListener = m_db->addRollbackListener([this] { onRolledBack(); });
+    connect(&m_db->transactionEvents(), &TransactionEvents::rolledBack, this,
+            &Dataset::onRolledBack, Qt::UniqueConnection);
     emit stateChanged(m_state);
     emit afterOpen();
     emit afterScroll();
@@ -432,8 +442,7 @@ void Dataset::close() {
     settleDetails();
     if (isEditing())
         cancel();
-    m_db->removeRollbackListener(m_rollbackListener);
-    m_rollbackListener = -1;
+    disconnect(&m_db->transactionEvents(), nullptr, this, nullptr);
     resetView([this] {
         m_statements->setConnection(QSqlDatabase());
         forgetView();

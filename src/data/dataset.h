@@ -92,9 +92,11 @@ private:
 //     After viewReset read rowCount() and recNo() again.
 //   currentRowChanged(row): recNo() changed since grids last saw it. After
 //     a reset it may or may not be sent: read recNo() on viewReset.
-// Position signals are sent once the view's list has been read (a grid
-// reads it with rowCount()); a cursor nobody reads by position never reads
-// the list for them.
+// Each "about to" signal comes while rowCount(), recNo() and rowValue()
+// still give the rows as they were; its pair comes once they give the new
+// ones. Position signals are sent once the view's list has been read (a
+// grid reads it with rowCount()); a cursor nobody reads by position never
+// reads the list for them.
 //
 // A dataset must be closed or destroyed before its Database.
 class Dataset : public QObject {
@@ -150,7 +152,8 @@ public:
     // The value of a field of the row at `row`, as valueAt() would give it
     // there, without moving the cursor; the edit buffer for the row being
     // edited or added; null outside the view or for a row deleted since the
-    // view was read. Throws DataError for a field the cursor does not read.
+    // view was read. Throws DataError for a field the cursor does not read,
+    // and when the database cannot be read.
     QVariant rowValue(int row, int fieldIndex);
     // The hidden row id of the row at `row`; none for the row being added
     // and outside the view.
@@ -282,6 +285,7 @@ signals:
 
 private slots:
     void masterChanged();
+    void onRolledBack();
 
 private:
     void setState(State s);
@@ -312,7 +316,6 @@ private:
     void afterViewChanged(std::optional<qint64> keep, int fallback);
     int storedPosition() const;
     void reportPosition();
-    void onRolledBack();
     void setOrder(const QList<const FieldDef*>& order, const QString& indexName);
 
     // Writing.
@@ -336,7 +339,6 @@ private:
     State m_state = State::Inactive;
     std::unique_ptr<TableStatements> m_statements;
     std::unique_ptr<RowReader> m_rows; // the view's list and its rows' values
-    int m_rollbackListener = -1;
 
     // Order.
     QString m_indexName;
@@ -368,6 +370,7 @@ private:
     bool m_modified = false;
 
     mutable std::optional<SqlFragment> m_fixedCondition; // filter and conditions
+    mutable QHash<QString, int> m_fieldIndexes;          // by the names asked for
 };
 
 } // namespace velkora::data

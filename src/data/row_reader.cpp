@@ -25,12 +25,11 @@ const QString kRowId = QString::fromLatin1(Schema::rowIdColumn);
 // ------------------------------------------------------------------ StoredRow
 
 StoredRow::StoredRow(qint64 rid, QVariantList raw)
-    : m_rid(rid), m_raw(std::move(raw)), m_values(m_raw.size()),
-      m_decoded(size_t(m_raw.size()), false) {}
+    : m_rid(rid), m_values(std::move(raw)), m_decoded(size_t(m_values.size()), false) {}
 
 const QVariant& StoredRow::value(int index, const FieldDef& field, const Dialect& dialect) const {
     if (!m_decoded[size_t(index)]) {
-        m_values[index] = dialect.fromDb(field, m_raw.at(index));
+        m_values[index] = dialect.fromDb(field, m_values.at(index));
         m_decoded[size_t(index)] = true;
     }
     return m_values.at(index);

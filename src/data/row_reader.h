@@ -30,8 +30,7 @@ public:
 
 private:
     qint64 m_rid;
-    QVariantList m_raw;
-    mutable QVariantList m_values;
+    mutable QVariantList m_values; // as read; each decoded in place when first asked for
     mutable std::vector<bool> m_decoded;
 };
 

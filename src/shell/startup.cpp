@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/database.h"
+#include "shell/close_request_listener.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
@@ -66,6 +67,7 @@ void Startup::openMainWindow() {
     // Until users log in, whoever starts the program works as administrator.
     m_main->setAccessLevel(QStringLiteral("S"));
     m_main->applyAccessRights();
+    new CloseRequestListener(m_main.get()); // Atualizar asks the window to close here
     m_main->showMaximized();
     m_splash->finish();
     emit mainWindowOpened();

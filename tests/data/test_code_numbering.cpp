@@ -20,9 +20,9 @@ using namespace velkora::data;
 class TestCodeNumbering : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Database> m_other;
+    test::Terminals m_terminals;
+    Database* m_db = nullptr;
+    Database* m_other = nullptr;
 
     const TableDef& products() const { return Schema::table(QStringLiteral("produtos.db")); }
 
@@ -54,22 +54,11 @@ class TestCodeNumbering : public QObject {
 
 private slots:
     void init() {
-        const QString prepared = test::prepareDatabase();
-        if (prepared == QLatin1String("skip"))
-            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
-        QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_db =
-            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal1"));
-        m_other =
-            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal2"));
+        VELKORA_OPEN_TERMINALS(m_terminals);
+        m_db = m_terminals.first.get();
+        m_other = m_terminals.second.get();
     }
-    void cleanup() {
-        m_other.reset();
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_terminals.close(); }
 
     // Codes written and deleted by the other terminal.
     void codesAreTheCountedRulesCodes_data() {
@@ -166,11 +155,10 @@ private slots:
         exec(*m_db, QStringLiteral("CREATE INDEX pedidos_mesakey ON pedidos (mesa)"));
         exec(*m_db, QStringLiteral("UPDATE velkora_schema SET version = 1"));
         exec(*m_db, QStringLiteral("INSERT INTO produtos (codigo) VALUES (3)"));
-        m_other.reset();
-        m_db.reset();
-
-        m_db =
-            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal1"));
+        m_terminals.second.reset();
+        m_terminals.first = std::make_unique<Database>(test::databaseConfig(*m_terminals.dir),
+                                                       QStringLiteral("terminal3"));
+        m_db = m_terminals.first.get();
         QCOMPARE(m_db->schemaVersion(), Schema::version);
         // Indexes rebuilt in the views' order: ties in key order.
 #ifdef VELKORA_DATASET_ON_POSTGRES
@@ -197,7 +185,7 @@ private slots:
 #ifdef VELKORA_DATASET_ON_POSTGRES
         const QString where = QStringLiteral("--server");
 #else
-        const QString where = test::databaseConfig(*m_dir).sqlitePath;
+        const QString where = test::databaseConfig(*m_terminals.dir).sqlitePath;
 #endif
         QList<std::shared_ptr<QProcess>> workers;
         for (int i = 0; i < 3; ++i) {

@@ -1,7 +1,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/dataset.h"
-#include "test_server.h"
+#include "dataset_fixture.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -11,6 +11,7 @@
 #include <memory>
 
 using namespace velkora::data;
+using test::addRow;
 
 // The table cursor on a real SQLite file; a second connection to the same
 // file stands for another terminal.
@@ -21,24 +22,7 @@ class TestDataset : public QObject {
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Database> m_other;
 
-#ifdef VELKORA_DATASET_ON_POSTGRES
-    AliasConfig config() const {
-        return *test::serverConfig();
-    }
-#else
-    AliasConfig config() const {
-        AliasConfig c;
-        c.sqlitePath = m_dir->filePath(QStringLiteral("velkora.db"));
-        return c;
-    }
-#endif
-
-    static void addRow(Dataset& ds, const QVariantMap& values) {
-        ds.append();
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            ds.setValue(it.key(), it.value());
-        ds.post();
-    }
+    AliasConfig config() const { return test::databaseConfig(*m_dir); }
 
     // The codes of the view, in order, walked with first/next/eof.
     static QList<int> codes(Dataset& ds, const QString& field = QStringLiteral("Codigo")) {
@@ -48,12 +32,7 @@ class TestDataset : public QObject {
         return out;
     }
 
-    QVariant scalar(const QString& sql) {
-        QSqlQuery q(m_db->sql());
-        if (!q.exec(sql) || !q.next())
-            return QVariant();
-        return q.value(0);
-    }
+    QVariant scalar(const QString& sql) { return test::scalar(*m_db, sql); }
 
     // Seven orders covering names with quotes and case, states, kinds,
     // empty tables and totals, and dates across a year end.

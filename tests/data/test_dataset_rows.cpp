@@ -3,6 +3,8 @@
 #include "data/dataset.h"
 #include "dataset_fixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QAbstractTableModel>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -12,15 +14,48 @@
 using namespace velkora::data;
 using test::addRow;
 
+// The smallest table model over a cursor: one column, every notification
+// forwarded, so QAbstractItemModelTester checks them against the rows.
+class RowsModel : public QAbstractTableModel {
+public:
+    RowsModel(Dataset& ds, int field) : m_ds(ds), m_field(field) {
+        connect(&ds, &Dataset::rowsAboutToBeInserted, this,
+                [this](int f, int l) { beginInsertRows({}, f, l); });
+        connect(&ds, &Dataset::rowsInserted, this, [this] { endInsertRows(); });
+        connect(&ds, &Dataset::rowsAboutToBeRemoved, this,
+                [this](int f, int l) { beginRemoveRows({}, f, l); });
+        connect(&ds, &Dataset::rowsRemoved, this, [this] { endRemoveRows(); });
+        connect(&ds, &Dataset::rowChanged, this,
+                [this](int r) { emit dataChanged(index(r, 0), index(r, 0)); });
+        connect(&ds, &Dataset::viewAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(&ds, &Dataset::viewReset, this, [this] { endResetModel(); });
+    }
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : m_ds.rowCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : 1;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return m_ds.rowValue(index.row(), m_field);
+    }
+
+private:
+    Dataset& m_ds;
+    int m_field;
+};
+
 // The cursor as a grid reads it: positions, rows read without moving, and
 // the notifications a table model needs. A second connection to the same
 // database stands for another terminal.
 class TestDatasetRows : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
-    std::unique_ptr<Database> m_other;
+    test::Terminals m_terminals;
+    Database* m_db = nullptr;
+    Database* m_other = nullptr;
 
     // Products 1..count named P001, P002, ... in one transaction.
     void seedProducts(int count) {
@@ -66,22 +101,11 @@ class TestDatasetRows : public QObject {
 
 private slots:
     void init() {
-        const QString prepared = test::prepareDatabase();
-        if (prepared == QLatin1String("skip"))
-            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
-        QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_db =
-            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal1"));
-        m_other =
-            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal2"));
+        VELKORA_OPEN_TERMINALS(m_terminals);
+        m_db = m_terminals.first.get();
+        m_other = m_terminals.second.get();
     }
-    void cleanup() {
-        m_other.reset();
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_terminals.close(); }
 
     void rowsAreReadWithoutMovingTheCursor() {
         seedProducts(100);
@@ -256,6 +280,54 @@ private slots:
                 QFAIL(qPrintable(op));
         }
         QCOMPARE(log.join(QLatin1Char('|')), events.join(QLatin1Char('|')));
+    }
+
+    // Every kind of change, checked by Qt's model tester through a model
+    // that only forwards the cursor's notifications.
+    void aTableModelStaysConsistent() {
+        seedProducts(70);
+        Dataset ds(QStringLiteral("produtos.db"), *m_db);
+        ds.open();
+        RowsModel model(ds, ds.fieldIndex(QStringLiteral("Produto")));
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        Dataset other(QStringLiteral("produtos.db"), *m_other);
+        other.open();
+        const auto check = [&](int rows, const QString& shown) {
+            QCOMPARE(model.rowCount(), rows);
+            QCOMPARE(model.data(model.index(ds.recNo(), 0), Qt::DisplayRole).toString(), shown);
+        };
+        ds.moveTo(40);
+        ds.append();
+        ds.setValue(QStringLiteral("Codigo"), 100);
+        ds.setValue(QStringLiteral("Produto"), QStringLiteral("NO FIM"));
+        ds.post(); // sorts last: stays in place
+        check(71, QStringLiteral("NO FIM"));
+        ds.append();
+        ds.setValue(QStringLiteral("Codigo"), 0.5);
+        ds.post(); // sorts first
+        check(72, QString());
+        ds.append();
+        ds.cancel();
+        ds.moveTo(10);
+        ds.edit();
+        ds.setValue(QStringLiteral("Produto"), QStringLiteral("MUDOU"));
+        ds.post();
+        check(72, QStringLiteral("MUDOU"));
+        ds.remove();
+        ds.last();
+        ds.remove();
+        check(70, QStringLiteral("P070"));
+        addRow(other, {{"Codigo", 35.5}, {"Produto", "DO OUTRO"}});
+        QVERIFY(ds.findKey(35.5));
+        check(71, QStringLiteral("DO OUTRO"));
+        ds.setIndexName(QStringLiteral("ProdutoKey"));
+        ds.setFilter(QStringLiteral("Produto='P00*'"));
+        ds.setFiltered(true);
+        check(9, QStringLiteral("P001"));
+        ds.refresh();
+        ds.close();
+        QCOMPARE(model.rowCount(), 0);
     }
 
     // More than 256 rows: positions come from an index of the row ids.

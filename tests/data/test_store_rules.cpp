@@ -18,8 +18,9 @@ using test::addRow;
 class TestStoreRules : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Database> m_db;
+    test::Terminals m_terminals;
+    Database* m_db = nullptr;
+    Database* m_other = nullptr;
 
     int count(const QString& table) {
         return test::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
@@ -27,19 +28,11 @@ class TestStoreRules : public QObject {
 
 private slots:
     void init() {
-        const QString prepared = test::prepareDatabase();
-        if (prepared == QLatin1String("skip"))
-            QSKIP("VELKORA_TEST_PG names no PostgreSQL server");
-        QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_db =
-            std::make_unique<Database>(test::databaseConfig(*m_dir), QStringLiteral("terminal1"));
+        VELKORA_OPEN_TERMINALS(m_terminals);
+        m_db = m_terminals.first.get();
+        m_other = m_terminals.second.get();
     }
-    void cleanup() {
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_terminals.close(); }
 
     // A table never set, an empty table number, then the numbers; two open
     // comandas on one table in code order, whatever order they were added in.

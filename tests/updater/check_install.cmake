@@ -1,0 +1,27 @@
+# Installs the build into a fresh folder and checks the program folder the
+# updater works on: the three programs, the picture and the desktop entries
+# pointing at that folder.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(program Velkora Back-Up Atualizar velkora-bck)
+  if(NOT EXISTS "${PREFIX}/${program}" OR IS_DIRECTORY "${PREFIX}/${program}")
+    message(FATAL_ERROR "${program} is not installed in ${PREFIX}")
+  endif()
+endforeach()
+if(NOT EXISTS "${PREFIX}/LOGO.PNG")
+  message(FATAL_ERROR "the default picture LOGO.PNG is not installed")
+endif()
+foreach(entry Velkora Back-Up)
+  file(READ "${PREFIX}/${entry}.desktop" text)
+  foreach(line "Exec=\"${PREFIX}/${entry}\"" "Path=${PREFIX}\n")
+    string(FIND "${text}" "${line}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${entry}.desktop lacks ${line}:\n${text}")
+    endif()
+  endforeach()
+endforeach()
+file(REMOVE_RECURSE "${PREFIX}")

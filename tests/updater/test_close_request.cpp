@@ -1,0 +1,133 @@
+// The close request of Atualizar reaching a running main window.
+#include "../shell/recording_launcher.h"
+#include "test_files.h"
+
+#include "base/app_paths.h"
+#include "base/close_request_channel.h"
+#include "data/database.h"
+#include "shell/close_request_listener.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "ui/scripted_prompt.h"
+#include "updater/close_request.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <optional>
+
+using namespace velkora;
+using velkora::shell::CloseRequestListener;
+using velkora::shell::MainWindow;
+using velkora::shell::Startup;
+using velkora::ui::Answer;
+using velkora::ui::ScriptedPrompt;
+
+class TestCloseRequest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        // The database beside the program, whatever this machine's alias file says.
+        m_aliases = m_dir.filePath(QStringLiteral("aliases.ini"));
+        writeFile(m_aliases, {});
+        qputenv("VELKORA_ALIASES", QFile::encodeName(m_aliases));
+        AppPaths::setProgramDir(m_dir.path());
+        QDir::setCurrent(m_dir.path());
+        // No company picture: the window opens without asking anything.
+        writeFile(AppPaths::configIniPath(), "[EMPRESA]\nIMAGEM=\n");
+        m_scope.emplace(m_prompt);
+    }
+    void cleanupTestCase() {
+        data::Database::closeMain();
+        m_scope.reset();
+        AppPaths::resetProgramDir();
+    }
+    void init() {
+        data::Database::closeMain();
+        m_prompt.clear();
+        m_launcher.started.clear();
+    }
+
+    void closesLikeTheCloseBox_data();
+    void closesLikeTheCloseBox();
+    void otherTalkIsIgnored();
+    void staleSocketIsReplaced();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_aliases;
+    ScriptedPrompt m_prompt;
+    std::optional<ui::ScopedPrompt> m_scope;
+    RecordingLauncher m_launcher;
+};
+
+void TestCloseRequest::closesLikeTheCloseBox_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<QStringList>("started");
+    QTest::newRow("backup first") << Answer::Yes << QStringList{QStringLiteral("Back-Up")};
+    QTest::newRow("no backup") << Answer::No << QStringList();
+}
+
+void TestCloseRequest::closesLikeTheCloseBox() {
+    QFETCH(Answer, answer);
+    QFETCH(QStringList, started);
+    // Velkora as it starts: the splash, the database, then the main window.
+    Startup startup(m_launcher, 20);
+    QSignalSpy finished(&startup, &Startup::finished);
+    QCOMPARE(startup.begin(), Startup::Outcome::Running);
+    QTRY_VERIFY(startup.mainWindow());
+    QVERIFY(startup.mainWindow()->isVisible());
+
+    m_prompt.answer(answer);
+    updater::sendCloseRequest(this);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(finished.constFirst().constFirst().toInt(), 0);
+    QVERIFY(!startup.mainWindow()->isVisible());
+    QCOMPARE(m_prompt.records().size(), 1);
+    QCOMPARE(m_prompt.records().first().text,
+             QStringLiteral("Deseja Fazer Backup da Base de Dados?"));
+    QVERIFY(!m_prompt.hasUnexpected());
+    QCOMPARE(m_launcher.started, started);
+}
+
+void TestCloseRequest::otherTalkIsIgnored() {
+    MainWindow window(m_launcher);
+    auto* listener = new CloseRequestListener(&window);
+    window.show();
+    QSignalSpy requested(listener, &CloseRequestListener::closeRequested);
+
+    for (const QByteArray& talk : {QByteArray("FECHAR\n"), QByteArray("CLOSE NOW\n"),
+                                   QByteArray(100'000, 'x'), QByteArray("CLOSE")}) {
+        QLocalSocket socket;
+        socket.connectToServer(CloseRequestChannel::serverName());
+        QVERIFY(socket.waitForConnected(2000));
+        socket.write(talk);
+        QVERIFY(socket.waitForBytesWritten(2000) || socket.bytesToWrite() == 0);
+        socket.disconnectFromServer();
+    }
+    QTest::qWait(300);
+    QVERIFY(requested.isEmpty());
+    QVERIFY(window.isVisible());
+    QVERIFY(m_prompt.records().isEmpty());
+}
+
+void TestCloseRequest::staleSocketIsReplaced() {
+    // A copy killed earlier left its socket file behind.
+    {
+        QLocalServer dead;
+        QVERIFY(dead.listen(CloseRequestChannel::serverName()));
+    }
+    QFile leftover(CloseRequestChannel::serverName());
+    if (!leftover.exists())
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+    MainWindow window(m_launcher);
+    auto* listener = new CloseRequestListener(&window);
+    QVERIFY(listener->isListening());
+}
+
+QTEST_MAIN(TestCloseRequest)
+#include "test_close_request.moc"
