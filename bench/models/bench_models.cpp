@@ -1,6 +1,6 @@
 // Speed of the grids and bound editors the windows are built from, on the
-// offscreen platform, over an SQLite database of 100,000 orders (50 days of
-// 2,000) plus 60 open comandas. Prints the median of:
+// offscreen platform, over an SQLite database of 1,000,000 orders (500 days
+// of 2,000) plus 60 open comandas. Prints the median of:
 //   - scrolling a grid over one day's 2,000 orders by one screen;
 //   - re-reading the 60-row grid of open comandas after a refresh;
 //   - moving the cursor of a form with four bound editors and a detail grid
@@ -37,17 +37,20 @@ using data::Dataset;
 
 namespace {
 
-constexpr int kDays = 50;
+constexpr int kDays = 500;
 constexpr int kOrdersPerDay = 2000;
 constexpr int kOpenComandas = 60;
 const QDate kFirstDay(2024, 1, 1);
+// The day the grids and the form show; its orders have 3 item lines, the
+// others one.
+constexpr int kShownDay = kDays - 2; // the open comandas are of the last day
 
 void exec(QSqlQuery& q) {
     if (!q.exec())
         throw std::runtime_error(q.lastError().text().toStdString());
 }
 
-// Orders of kDays days, 3 item lines each, then the open comandas.
+// Orders of kDays days with their item lines, then the open comandas.
 void seed(data::Database& db) {
     db.writeTransaction([&] {
         QSqlQuery order(db.sql());
@@ -70,7 +73,8 @@ void seed(data::Database& db) {
             order.addBindValue(37.5);
             order.addBindValue(kFirstDay.addDays(day));
             exec(order);
-            for (int p = 1; p <= 3; ++p) {
+            const int lines = day == kShownDay ? 3 : 1;
+            for (int p = 1; p <= lines; ++p) {
                 item.addBindValue(code);
                 item.addBindValue(p);
                 item.addBindValue(QStringLiteral("PRODUTO %1").arg(p));
@@ -78,6 +82,15 @@ void seed(data::Database& db) {
             }
         }
     });
+}
+
+// The shown day's orders, by code.
+void showDay(Dataset& orders) {
+    const QString day = kFirstDay.addDays(kShownDay).toString(QStringLiteral("dd/MM/yyyy"));
+    orders.setIndexFieldNames(QStringLiteral("Codigo"));
+    orders.setConditions(
+        {QStringLiteral("DATA >= \"%1\"").arg(day), QStringLiteral("DATA <= \"%1\"").arg(day)});
+    orders.applyConditions();
 }
 
 QList<models::GridColumn> orderColumns() {
@@ -103,9 +116,14 @@ double medianMs(int runs, const std::function<void()>& step) {
     return ms.at(ms.size() / 2);
 }
 
-void report(const char* what, double ms, double painted, double target) {
-    std::printf("%-54s %7.3f ms  painted %7.3f ms  (target <= %.0f ms)\n", what, ms, painted,
-                target);
+struct Timing {
+    double models;  // the step and the model's data for every cell on screen
+    double painted; // the step and the view painted
+};
+
+void report(const char* what, const Timing& t, double target) {
+    std::printf("%-54s %7.3f ms  painted %7.3f ms  (target <= %.0f ms)\n", what, t.models,
+                t.painted, target);
 }
 
 // Asks the model for every cell a view shows, as its painting does.
@@ -119,6 +137,22 @@ void readScreen(const QTableView& view) {
         for (int c = 0; c < model.columnCount(); ++c)
             for (int role : {Qt::DisplayRole, Qt::TextAlignmentRole, Qt::BackgroundRole})
                 model.data(model.index(r, c), role);
+}
+
+// Times step followed by what the view shows: once reading the screen's
+// cells from the model, once painting the view.
+Timing timeShown(int runs, QTableView& view, const std::function<void()>& step) {
+    const auto timed = [&](bool paint) {
+        return medianMs(runs, [&] {
+            step();
+            if (paint)
+                view.viewport()->repaint();
+            else
+                readScreen(view);
+        });
+    };
+    const double models = timed(false);
+    return {models, timed(true)};
 }
 
 } // namespace
@@ -145,12 +179,7 @@ int main(int argc, char** argv) {
     // around at the end.
     {
         Dataset day(QStringLiteral("pedidos"), db);
-        day.setIndexFieldNames(QStringLiteral("Codigo"));
-        day.addCondition(QStringLiteral("DATA >= \"%1\"")
-                             .arg(kFirstDay.addDays(20).toString(QStringLiteral("dd/MM/yyyy"))));
-        day.addCondition(QStringLiteral("DATA <= \"%1\"")
-                             .arg(kFirstDay.addDays(20).toString(QStringLiteral("dd/MM/yyyy"))));
-        day.applyConditions();
+        showDay(day);
         day.open();
         models::DatasetModel model(day, orderColumns());
         QTableView view;
@@ -161,18 +190,11 @@ int main(int argc, char** argv) {
         if (model.rowCount() != kOrdersPerDay)
             throw std::runtime_error("the day's view does not hold the day's orders");
         QScrollBar* bar = view.verticalScrollBar();
-        const auto scroll = [&](bool paint) {
-            return medianMs(runs, [&] {
-                const int next = bar->value() + bar->pageStep();
-                bar->setValue(next > bar->maximum() ? 0 : next);
-                if (paint)
-                    view.viewport()->repaint();
-                else
-                    readScreen(view);
-            });
-        };
-        const double data = scroll(false);
-        report("grid over a day's 2,000 orders, scrolled one screen", data, scroll(true), 2);
+        const Timing t = timeShown(runs, view, [&] {
+            const int next = bar->value() + bar->pageStep();
+            bar->setValue(next > bar->maximum() ? 0 : next);
+        });
+        report("grid over a day's 2,000 orders, scrolled one screen", t, 2);
     }
 
     // The open comandas (what the table map and the counter show): refresh
@@ -191,26 +213,15 @@ int main(int argc, char** argv) {
         app.processEvents();
         if (model.rowCount() != kOpenComandas)
             throw std::runtime_error("the open comandas are not 60");
-        const auto reread = [&](bool paint) {
-            return medianMs(runs, [&] {
-                open.refresh();
-                if (paint)
-                    view.viewport()->repaint();
-                else
-                    readScreen(view);
-            });
-        };
-        const double data = reread(false);
-        report("60-row grid re-read after a refresh", data, reread(true), 2);
+        report("60-row grid re-read after a refresh",
+               timeShown(runs, view, [&] { open.refresh(); }), 2);
     }
 
     // A form over the day's orders: four bound editors and the order's
     // items in a detail grid, the cursor moving one row at a time.
     {
         Dataset orders(QStringLiteral("pedidos"), db);
-        orders.setIndexFieldNames(QStringLiteral("Codigo"));
-        orders.setFilter(QStringLiteral("FECHADO='SIM'"));
-        orders.setFiltered(true);
+        showDay(orders);
         orders.open();
         Dataset items(QStringLiteral("prodpedidos"), db);
         items.setIndexFieldNames(QStringLiteral("Codigo"));
@@ -241,23 +252,15 @@ int main(int argc, char** argv) {
         form.show();
         app.processEvents();
         orders.first();
-        const auto move = [&](bool paint) {
-            return medianMs(runs, [&] {
-                orders.next();
-                if (orders.eof())
-                    orders.first();
-                if (paint)
-                    itemView->viewport()->repaint();
-                else
-                    readScreen(*itemView);
-            });
-        };
-        const double data = move(false);
-        const double painted = move(true);
+        const Timing t = timeShown(runs, *itemView, [&] {
+            orders.next();
+            if (orders.eof())
+                orders.first();
+        });
         if (itemModel.rowCount() != 3 ||
             editors[0]->text() != orders.asString(QStringLiteral("Nome")))
             throw std::runtime_error("the editors or the detail grid do not follow the cursor");
-        report("cursor move: four bound editors and a detail grid", data, painted, 1);
+        report("cursor move: four bound editors and a detail grid", t, 1);
     }
     return 0;
 }

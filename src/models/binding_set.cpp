@@ -26,6 +26,11 @@ BindingSet::BindingSet(Dataset& dataset, QObject* parent) : QObject(parent), m_d
         }
         updateEditable();
     });
+    // Editors outliving their dataset are left alone.
+    connect(&dataset, &QObject::destroyed, this, [this] {
+        qDeleteAll(m_bindings);
+        m_bindings.clear();
+    });
     // A field set by the window's code.
     connect(&dataset, &Dataset::fieldChanged, this, [this](int index) {
         for (FieldBinding* b : std::as_const(m_bindings))
@@ -95,13 +100,7 @@ bool BindingSet::post() {
         return false;
     if (!m_dataset->isEditing())
         return true;
-    try {
-        m_dataset->post();
-        return true;
-    } catch (const data::DataError& e) {
-        report(e.message(), nullptr);
-        return false;
-    }
+    return attempt([this] { m_dataset->post(); });
 }
 
 void BindingSet::cancel() {
@@ -113,8 +112,12 @@ void BindingSet::cancel() {
 }
 
 bool BindingSet::edit() {
+    return attempt([this] { m_dataset->edit(); });
+}
+
+bool BindingSet::attempt(const std::function<void()>& step) {
     try {
-        m_dataset->edit();
+        step();
         return true;
     } catch (const data::DataError& e) {
         report(e.message(), nullptr);

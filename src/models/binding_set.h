@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -81,6 +82,8 @@ public:
 
 private:
     template <typename T, typename... Args> T* add(Args&&... args);
+    // Runs a step of the dataset; a refusal goes to the user and gives false.
+    bool attempt(const std::function<void()>& step);
     void updateEditable();
 
     QPointer<data::Dataset> m_dataset;

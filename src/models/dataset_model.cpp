@@ -45,6 +45,10 @@ DatasetModel::DatasetModel(Dataset& dataset, QList<GridColumn> columns, QObject*
         endResetModel();
         m_changing = false;
     });
+    connect(&dataset, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        endResetModel();
+    });
     connect(&dataset, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount() && !m_bound.isEmpty())
             emit dataChanged(index(row, 0), index(row, columnCount() - 1));
@@ -156,18 +160,24 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 bool DatasetModel::writeField(int row, int fieldIndex, const QVariant& value) {
     Dataset& ds = *m_dataset;
-    const bool wasEditing = ds.isEditing();
+    // A row already in edit (by a form) stays in edit; any other row is
+    // edited and posted here. Moving away posts another row's pending edit.
+    const bool keepEditing = ds.isEditing() && ds.recNo() == row;
+    bool started = false;
     try {
         if (ds.recNo() != row)
             ds.moveTo(row);
-        ds.edit();
+        if (!ds.isEditing()) {
+            ds.edit();
+            started = true;
+        }
         ds.setValueAt(fieldIndex, value);
-        if (!wasEditing)
+        if (!keepEditing)
             ds.post();
         return true;
     } catch (const data::DataError& e) {
         // A row this cell put into edit goes back as stored.
-        if (!wasEditing && ds.isEditing())
+        if (started && ds.isEditing())
             ds.cancel();
         ui::Prompt::error(nullptr, QCoreApplication::applicationName(), e.message());
         return false;

@@ -56,6 +56,8 @@ public:
 
     DatasetModel(data::Dataset& dataset, QList<GridColumn> columns, QObject* parent = nullptr);
 
+    // The dataset shown; a model whose dataset was destroyed shows no rows.
+    bool hasDataset() const { return !m_dataset.isNull(); }
     data::Dataset& dataset() const { return *m_dataset; }
     const GridColumn& column(int column) const { return m_bound.at(column).column; }
     void setRowRule(RowRule rule);

@@ -68,7 +68,7 @@ void GridCursorLink::applyColumnWidths() {
 }
 
 void GridCursorLink::showCursorRow() {
-    if (!m_view || !m_model)
+    if (!m_view || !m_model || !m_model->hasDataset())
         return;
     const SyncScope scope(m_syncing);
     QItemSelectionModel* selection = m_view->selectionModel();
@@ -86,7 +86,8 @@ void GridCursorLink::showCursorRow() {
 }
 
 void GridCursorLink::onViewRowChanged(const QModelIndex& current) {
-    if (m_syncing || !current.isValid() || !m_model || m_model->isChanging())
+    if (m_syncing || !current.isValid() || !m_model || !m_model->hasDataset() ||
+        m_model->isChanging())
         return;
     Dataset& ds = m_model->dataset();
     if (!ds.isActive() || ds.recNo() == current.row())

@@ -3,6 +3,7 @@
 #include "data/alias_config.h"
 #include "data/database.h"
 #include "data/dataset.h"
+#include "support/test_database.h"
 #include "test_server.h"
 
 #include <QSqlQuery>
@@ -71,10 +72,7 @@ inline void addRow(Dataset& ds, const QVariantMap& values) {
 }
 
 inline QVariant scalar(Database& db, const QString& sql) {
-    QSqlQuery q(db.sql());
-    if (!q.exec(sql) || !q.next())
-        return QVariant();
-    return q.value(0);
+    return velkora::test::scalar(db, sql);
 }
 
 } // namespace velkora::data::test

@@ -1,10 +1,10 @@
 #include "data/dataset.h"
 #include "models/action_enabler.h"
+#include "support/scratch_database.h"
 #include "support/test_database.h"
 
 #include <QAction>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -16,20 +16,15 @@ using data::Dataset;
 class TestActionEnabler : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<data::Database> m_db;
+    std::unique_ptr<test::ScratchDatabase> m_scratch;
+    data::Database* m_db = nullptr;
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_db = std::make_unique<data::Database>(
-            test::sqliteConfig(m_dir->filePath(QStringLiteral("velkora.db"))));
+        m_scratch = std::make_unique<test::ScratchDatabase>();
+        m_db = &m_scratch->db();
     }
-    void cleanup() {
-        m_db.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_scratch.reset(); }
 
     void rulesFollowStateAndRows_data() {
         QTest::addColumn<int>("orders");

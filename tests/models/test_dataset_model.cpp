@@ -3,6 +3,7 @@
 #include "models/dataset_model.h"
 #include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
+#include "support/scratch_database.h"
 #include "support/statement_counter.h"
 #include "support/test_database.h"
 #include "ui/scripted_prompt.h"
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -21,25 +21,59 @@ using namespace velkora;
 using namespace velkora::models;
 using data::Dataset;
 
+namespace {
+
+QList<GridColumn> orderColumns() {
+    QList<GridColumn> columns{{QStringLiteral("Codigo"), QStringLiteral("Código"), 6},
+                              {QStringLiteral("Mesa"), QStringLiteral("Mesa")},
+                              {QStringLiteral("Nome"), QStringLiteral("Cliente"), 20},
+                              {QStringLiteral("Total"), QStringLiteral("Total")},
+                              {QStringLiteral("Data"), QStringLiteral("Data")}};
+    columns[3].numberForm = NumberForm::Money;
+    return columns;
+}
+
+void showAndWait(QWidget& w) {
+    w.resize(640, 480);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+}
+
+// A form over the orders, shown: a grid tied to the cursor, checked by the
+// item-model tester, and one editor bound to a field of the current row.
+struct GridForm {
+    explicit GridForm(Dataset& orders, const QString& editorField = QStringLiteral("Nome"))
+        : model(orders, orderColumns()),
+          tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest),
+          link(*view, model), bindings(orders) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(editor);
+        bindings.bindLineEdit(editor, editorField);
+        showAndWait(window);
+    }
+    DatasetModel model;
+    QAbstractItemModelTester tester;
+    QWidget window;
+    QTableView* view = new QTableView(&window);
+    QLineEdit* editor = new QLineEdit(&window);
+    GridCursorLink link;
+    BindingSet bindings;
+};
+
+} // namespace
+
 // A grid of orders over a real SQLite file, shown on the offscreen platform.
 class TestDatasetModel : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<data::Database> m_db;
+    std::unique_ptr<test::ScratchDatabase> m_scratch;
+    data::Database* m_db = nullptr;
     std::unique_ptr<Dataset> m_orders;
     ui::ScriptedPrompt m_prompt;
     std::unique_ptr<ui::ScopedPrompt> m_scope;
 
-    static QList<GridColumn> orderColumns() {
-        QList<GridColumn> columns{{QStringLiteral("Codigo"), QStringLiteral("Código"), 6},
-                                  {QStringLiteral("Mesa"), QStringLiteral("Mesa")},
-                                  {QStringLiteral("Nome"), QStringLiteral("Cliente"), 20},
-                                  {QStringLiteral("Total"), QStringLiteral("Total")},
-                                  {QStringLiteral("Data"), QStringLiteral("Data")}};
-        columns[3].numberForm = NumberForm::Money;
-        return columns;
-    }
     void openOrders(int count, int itemsPerOrder = 0) {
         test::seedOrders(*m_db, {1, count, QDate(2024, 3, 15), itemsPerOrder});
         m_orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), *m_db);
@@ -49,20 +83,11 @@ class TestDatasetModel : public QObject {
     static QString cell(const QAbstractItemModel& model, int row, int column) {
         return model.data(model.index(row, column)).toString();
     }
-    static void show(QWidget& w) {
-        w.resize(640, 480);
-        w.show();
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-    }
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_db = std::make_unique<data::Database>(
-            test::sqliteConfig(m_dir->filePath(QStringLiteral("velkora.db"))),
-            QStringLiteral("terminal1"));
+        m_scratch = std::make_unique<test::ScratchDatabase>(QStringLiteral("terminal1"));
+        m_db = &m_scratch->db();
         m_prompt.clear();
         m_scope = std::make_unique<ui::ScopedPrompt>(m_prompt);
     }
@@ -70,8 +95,7 @@ private slots:
         QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
         m_scope.reset();
         m_orders.reset();
-        m_db.reset();
-        m_dir.reset();
+        m_scratch.reset();
     }
 
     void showsColumnsInTheirFormats() {
@@ -125,12 +149,9 @@ private slots:
     // row and reads a few blocks of rows, not every row.
     void scrollingToTheEndReadsFewRows() {
         openOrders(1000);
-        DatasetModel model(*m_orders, orderColumns());
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QTableView view;
-        GridCursorLink link(view, model);
-        show(view);
+        GridForm form(*m_orders);
+        DatasetModel& model = form.model;
+        QTableView& view = *form.view;
         QCOMPARE(model.rowCount(), 1000);
 
         test::StatementCounter statements(*m_db);
@@ -152,19 +173,10 @@ private slots:
     // the new row; the cursor's own moves move the view's current row.
     void viewAndCursorFollowEachOther() {
         openOrders(50);
-        DatasetModel model(*m_orders, orderColumns());
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QWidget form;
-        auto* layout = new QVBoxLayout(&form);
-        auto* view = new QTableView(&form);
-        auto* nome = new QLineEdit(&form);
-        layout->addWidget(view);
-        layout->addWidget(nome);
-        GridCursorLink link(*view, model);
-        BindingSet bindings(*m_orders);
-        bindings.bindLineEdit(nome, QStringLiteral("Nome"));
-        show(form);
+        GridForm form(*m_orders, QStringLiteral("Nome"));
+        DatasetModel& model = form.model;
+        QTableView* view = form.view;
+        QLineEdit* nome = form.editor;
         QCOMPARE(view->currentIndex().row(), 0);
 
         const QRect third = view->visualRect(model.index(2, 2));
@@ -190,20 +202,11 @@ private slots:
     // cursor and the view where they are.
     void refusedMoveKeepsTheRow() {
         openOrders(5);
-        DatasetModel model(*m_orders, orderColumns());
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QWidget form;
-        auto* layout = new QVBoxLayout(&form);
-        auto* view = new QTableView(&form);
-        auto* total = new QLineEdit(&form);
-        layout->addWidget(view);
-        layout->addWidget(total);
-        GridCursorLink link(*view, model);
-        BindingSet bindings(*m_orders);
-        bindings.bindLineEdit(total, QStringLiteral("Total"));
-        link.setMoveGuard([&bindings] { return bindings.flush(); });
-        show(form);
+        GridForm form(*m_orders, QStringLiteral("Total"));
+        DatasetModel& model = form.model;
+        QTableView* view = form.view;
+        QLineEdit* total = form.editor;
+        form.link.setMoveGuard([&form] { return form.bindings.flush(); });
 
         total->setFocus();
         total->selectAll();
@@ -222,17 +225,13 @@ private slots:
     // Another terminal's post shows after a refresh.
     void anotherCursorsPostShowsAfterRefresh() {
         openOrders(3);
-        DatasetModel model(*m_orders, orderColumns());
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QTableView view;
-        GridCursorLink link(view, model);
-        show(view);
+        GridForm form(*m_orders);
+        DatasetModel& model = form.model;
+        QTableView& view = *form.view;
         m_orders->moveTo(1);
         {
-            data::Database terminal2(
-                test::sqliteConfig(m_dir->filePath(QStringLiteral("velkora.db"))),
-                QStringLiteral("terminal2"));
+            data::Database terminal2(test::sqliteConfig(m_scratch->path()),
+                                     QStringLiteral("terminal2"));
             Dataset other(QStringLiteral("PEDIDOS"), terminal2);
             other.open();
             other.append();
@@ -258,12 +257,9 @@ private slots:
     // Rows the cursor adds and deletes come and go in the grid.
     void appendAndDeleteShowInTheGrid() {
         openOrders(3);
-        DatasetModel model(*m_orders, orderColumns());
-        QAbstractItemModelTester tester(&model,
-                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QTableView view;
-        GridCursorLink link(view, model);
-        show(view);
+        GridForm form(*m_orders);
+        DatasetModel& model = form.model;
+        QTableView& view = *form.view;
         m_orders->append();
         QCOMPARE(model.rowCount(), 4);
         QCOMPARE(view.currentIndex().row(), 3);
@@ -311,7 +307,7 @@ private slots:
         layout->addWidget(itemView);
         GridCursorLink orderLink(*orderView, orderModel);
         GridCursorLink itemLink(*itemView, itemModel);
-        show(form);
+        showAndWait(form);
 
         QCOMPARE(itemModel.rowCount(), 2);
         QTest::mouseClick(orderView->viewport(), Qt::LeftButton, {},
@@ -321,8 +317,13 @@ private slots:
         QCOMPARE(itemModel.value(0, QStringLiteral("Codigo")).toInt(), 3);
         QCOMPARE(itemView->currentIndex().row(), 0);
 
-        // In-place edits go through the cursor and are posted at once.
+        // In-place edits go through the cursor and are posted at once; a
+        // pending edit of another row is posted first.
+        items.moveTo(0);
+        items.edit();
+        items.setValue(QStringLiteral("Quantidade"), 2);
         QVERIFY(itemModel.setData(itemModel.index(1, 1), QStringLiteral("0,5")));
+        QCOMPARE(cell(itemModel, 0, 1), QStringLiteral("2"));
         QCOMPARE(cell(itemModel, 1, 1), QStringLiteral("0,5"));
         QVERIFY(itemModel.setData(itemModel.index(1, 2), Qt::Unchecked, Qt::CheckStateRole));
         QCOMPARE(itemModel.data(itemModel.index(1, 2), Qt::CheckStateRole).toInt(),
@@ -333,18 +334,39 @@ private slots:
                                                     "quantidade = 0.5"))
                      .toInt(),
                  1);
+        QCOMPARE(test::scalar(*m_db, QStringLiteral("SELECT sum(quantidade) FROM prodpedidos "
+                                                    "WHERE codigo = 3"))
+                     .toDouble(),
+                 2.5);
 
         // A quantity the field cannot take reaches the prompt; nothing changes.
         m_prompt.answer(ui::Answer::Ok);
         QVERIFY(!itemModel.setData(itemModel.index(0, 1), QStringLiteral("meia")));
         QCOMPARE(m_prompt.records().size(), 1);
         QCOMPARE(items.state(), Dataset::State::Browse);
-        QCOMPARE(cell(itemModel, 0, 1), QStringLiteral("1"));
+        QCOMPARE(cell(itemModel, 0, 1), QStringLiteral("2"));
 
         m_orders->first();
         QCOMPARE(itemModel.value(0, QStringLiteral("Codigo")).toInt(), 1);
         QCOMPARE(itemModel.data(itemModel.index(1, 2), Qt::CheckStateRole).toInt(),
                  int(Qt::Checked));
+    }
+
+    // A window closing its dataset first leaves the grid empty and the
+    // editors inert, without a crash.
+    void gridAndEditorsOutlivingTheirDataset() {
+        openOrders(5);
+        GridForm form(*m_orders, QStringLiteral("Nome"));
+        DatasetModel& model = form.model;
+        QTableView* view = form.view;
+        QLineEdit* nome = form.editor;
+        m_orders.reset();
+        QVERIFY(!model.hasDataset());
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(form.bindings.bindings().isEmpty());
+        QTest::keyClicks(nome, QStringLiteral("x"));
+        view->viewport()->repaint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "models/combo_lookup_binding.h"
 #include "models/date_edit_binding.h"
 #include "models/line_edit_binding.h"
+#include "support/scratch_database.h"
 #include "support/test_database.h"
 #include "ui/scripted_prompt.h"
 
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <memory>
@@ -49,8 +49,8 @@ public:
 class TestFieldBindings : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<data::Database> m_db;
+    std::unique_ptr<test::ScratchDatabase> m_scratch;
+    data::Database* m_db = nullptr;
     std::unique_ptr<Dataset> m_orders;
     std::unique_ptr<OrderForm> m_form;
     ui::ScriptedPrompt m_prompt;
@@ -76,10 +76,8 @@ class TestFieldBindings : public QObject {
 
 private slots:
     void init() {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_db = std::make_unique<data::Database>(
-            test::sqliteConfig(m_dir->filePath(QStringLiteral("velkora.db"))));
+        m_scratch = std::make_unique<test::ScratchDatabase>();
+        m_db = &m_scratch->db();
         test::seedOrders(*m_db, {1, 5, QDate(2024, 3, 15)});
         m_orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), *m_db);
         m_orders->setIndexFieldNames(QStringLiteral("Codigo"));
@@ -96,8 +94,7 @@ private slots:
         m_form.reset();
         m_scope.reset();
         m_orders.reset();
-        m_db.reset();
-        m_dir.reset();
+        m_scratch.reset();
     }
 
     void everyMoveShowsTheRow() {
@@ -213,6 +210,28 @@ private slots:
         QCOMPARE(edit->displayText(), shown);
         QCOMPARE(stored(QStringLiteral("total"), 1).toDouble(), 1.5);
         QCOMPARE(stored(QStringLiteral("data"), 1).toString(), QStringLiteral("2024-03-15"));
+    }
+
+    // A row the table refuses (a code another order has) stays in edit with
+    // what was typed, and the refusal reaches the prompt.
+    void refusedPostKeepsTheRowInEdit() {
+        QLineEdit codigo;
+        m_form->bindings.bindLineEdit(&codigo, QStringLiteral("Codigo"));
+        QCOMPARE(codigo.text(), QStringLiteral("1"));
+        retype(&codigo, QStringLiteral("2"));
+        retype(m_form->nome, QStringLiteral("repetido"));
+        m_prompt.answer(ui::Answer::Ok);
+        QVERIFY(!m_form->bindings.post());
+        QCOMPARE(m_prompt.records().size(), 1);
+        QVERIFY2(m_prompt.records().first().text.contains(QStringLiteral("duplicado")),
+                 qPrintable(m_prompt.records().first().text));
+        QCOMPARE(m_orders->state(), Dataset::State::Edit);
+        QCOMPARE(codigo.text(), QStringLiteral("2"));
+        QCOMPARE(m_form->nome->text(), QStringLiteral("REPETIDO"));
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("CLIENTE 1"));
+        retype(&codigo, QStringLiteral("6"));
+        QVERIFY(m_form->bindings.post());
+        QCOMPARE(stored(QStringLiteral("nome"), 6).toString(), QStringLiteral("REPETIDO"));
     }
 
     void maskedDateAndPickerWrite() {
