@@ -1,10 +1,12 @@
 #include "registers/product_query_window.h"
 
+#include "base/clock.h"
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "models/dataset_model.h"
 #include "registers/choice_control.h"
 #include "registers/portuguese_order.h"
+#include "reports/report_output.h"
 #include "ui/prompt.h"
 
 #include <QButtonGroup>
@@ -70,11 +72,12 @@ QString codeText(double code) {
 
 } // namespace
 
-ProductQueryWindow::ProductQueryWindow(data::Database& db, QWidget* parent)
+ProductQueryWindow::ProductQueryWindow(data::Database& db, QWidget* parent, const QString& company)
     : QDialog(parent),
       m_products(std::make_unique<data::Dataset>(QStringLiteral("Produtos.DB"), db)),
       m_suppliers(std::make_unique<data::Dataset>(QStringLiteral("fornecedores.DB"), db)),
-      m_groups(std::make_unique<data::Dataset>(QStringLiteral("Grupos.db"), db)) {
+      m_groups(std::make_unique<data::Dataset>(QStringLiteral("Grupos.db"), db)),
+      m_company(company) {
     setObjectName(QStringLiteral("TfrmConProdutos"));
     setWindowTitle(kCaption);
     setWindowState(Qt::WindowMaximized);
@@ -141,8 +144,7 @@ ProductQueryWindow::ProductQueryWindow(data::Database& db, QWidget* parent)
     m_printButton = new QPushButton(QStringLiteral("Imprimir"), this);
     m_printButton->setObjectName(QStringLiteral("BitBtn4"));
     m_printButton->setAutoDefault(false);
-    // The stock listing is not printed from here yet.
-    m_printButton->setEnabled(false);
+    connect(m_printButton, &QPushButton::clicked, this, &ProductQueryWindow::print);
     options->addWidget(m_printButton);
     layout->addLayout(options);
 
@@ -254,14 +256,29 @@ void ProductQueryWindow::clear() {
     }
 }
 
+QList<stock_listing::Product> ProductQueryWindow::shownProducts() const {
+    QList<stock_listing::Product> out;
+    for (int row = 0; row < m_order->rowCount(); ++row) {
+        const int source = m_order->mapToSource(m_order->index(row, 0)).row();
+        auto value = [&](const char* field) {
+            return m_model->value(source, QLatin1String(field));
+        };
+        out.append({value("Codigo").toDouble(), value("Produto").toString(),
+                    value("Venda").toDouble(), value("Estoque").toDouble()});
+    }
+    return out;
+}
+
 QList<double> ProductQueryWindow::shownCodes() const {
     QList<double> out;
-    for (int row = 0; row < m_order->rowCount(); ++row)
-        out.append(m_model
-                       ->value(m_order->mapToSource(m_order->index(row, 0)).row(),
-                               QStringLiteral("Codigo"))
-                       .toDouble());
+    for (const stock_listing::Product& p : shownProducts())
+        out.append(p.code);
     return out;
+}
+
+void ProductQueryWindow::print() {
+    reports::showPreview(this, stock_listing::layout(m_company, Clock::now()),
+                         stock_listing::data(shownProducts()));
 }
 
 } // namespace velkora::registers

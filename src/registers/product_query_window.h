@@ -1,5 +1,7 @@
 #pragma once
 
+#include "registers/stock_listing.h"
+
 #include <QDialog>
 #include <memory>
 #include <optional>
@@ -28,12 +30,15 @@ class ProductQueryWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit ProductQueryWindow(data::Database& db, QWidget* parent = nullptr);
+    // company: the company name the stock listing prints.
+    explicit ProductQueryWindow(data::Database& db, QWidget* parent = nullptr,
+                                const QString& company = QString());
     ~ProductQueryWindow() override;
 
     data::Dataset& products() const { return *m_products; }
     QTableView* grid() const { return m_grid; }
-    // The products shown, in the grid's order, by code.
+    // The products shown, in the grid's order.
+    QList<stock_listing::Product> shownProducts() const;
     QList<double> shownCodes() const;
 
     // The supplier and group codes of the boxes' texts (`vFornecedor`,
@@ -43,6 +48,8 @@ public:
 
     void search();
     void clear();
+    // Shows the stock listing of the products shown in the print preview.
+    void print();
 
 private:
     QComboBox* lookupBox(const QString& name, data::Dataset& table, const QString& nameField);
@@ -61,6 +68,7 @@ private:
     QPushButton* m_printButton = nullptr;
     std::optional<double> m_supplierCode;
     std::optional<double> m_groupCode;
+    QString m_company;
 };
 
 } // namespace velkora::registers

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolButton>
+#include <functional>
+#include <memory>
 
 namespace velkora::shell {
 
@@ -35,14 +37,19 @@ QAction* addItem(QMenu* menu, const char* name, const QString& text, bool availa
     return action;
 }
 
-// Opens a window of the registers, created anew, modally over the main window.
-template <typename Window> void openWindow(QWidget* parent) {
+// Opens a window, created anew, modally over the main window.
+void openModal(QWidget* parent, const std::function<std::unique_ptr<QDialog>()>& make) {
     try {
-        Window window(data::Database::main(), parent);
-        ui::Prompt::current().showModal(window);
+        const std::unique_ptr<QDialog> window = make();
+        ui::Prompt::current().showModal(*window);
     } catch (const data::DataError& e) {
         ui::Prompt::error(parent, QStringLiteral("Velkora"), e.message());
     }
+}
+
+template <typename Window> void openWindow(QWidget* parent) {
+    openModal(parent,
+              [parent] { return std::make_unique<Window>(data::Database::main(), parent); });
 }
 
 } // namespace
@@ -80,7 +87,12 @@ void MainWindow::buildMenu() {
     QMenu* consultas = addMenu(bar, "Consultas1", QStringLiteral("Consultas"));
     m_deliveriesQueryAction = addItem(consultas, "Entregas1", QStringLiteral("Entregas"));
     m_productsQueryAction = addItem(consultas, "Produtos3", QStringLiteral("Produtos"), true);
-    opens(m_productsQueryAction, openWindow<registers::ProductQueryWindow>);
+    connect(m_productsQueryAction, &QAction::triggered, this, [this] {
+        openModal(this, [this] {
+            return std::make_unique<registers::ProductQueryWindow>(data::Database::main(), this,
+                                                                   m_settings.EmpresaNome);
+        });
+    });
 
     m_toolsMenu = addMenu(bar, "F1", QStringLiteral("Ferramentas"));
     m_backupAction = addItem(m_toolsMenu, "B1", QStringLiteral("Backup"), true);

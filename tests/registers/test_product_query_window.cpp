@@ -1,11 +1,16 @@
 #include "data/dataset.h"
 #include "register_fixture.h"
 #include "registers/product_query_window.h"
+#include "reports/report_output.h"
 #include "ui/scripted_prompt.h"
 #include "window_driver.h"
 
 #include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velkora;
@@ -96,6 +101,46 @@ private slots:
         QCOMPARE(child<QComboBox>(w, QStringLiteral("dblfornecedor"))->currentText(), QString());
         QCOMPARE(child<QComboBox>(w, QStringLiteral("dblgrupo"))->currentText(), QString());
         QVERIFY(!w.supplierCode());
+    }
+
+    // "Imprimir" previews the stock listing of exactly the products shown,
+    // in the grid's order, with their price in money form.
+    void stockListingOfTheProductsShown() {
+        ProductQueryWindow w(m_fixture->db(), nullptr, QStringLiteral("PIZZARIA BELLA"));
+        QVERIFY(showActive(w));
+        choose(child<QComboBox>(w, QStringLiteral("dblgrupo")), QStringLiteral("BEBIDAS"));
+        click(w, QStringLiteral("btnAtiva"));
+        QString previewed;
+        m_prompt.onModal([&](QDialog& d) {
+            previewed = QString::fromLatin1(d.metaObject()->className());
+            return int(QDialog::Rejected);
+        });
+        click(w, QStringLiteral("BitBtn4"));
+        QCOMPARE(previewed, QStringLiteral("QPrintPreviewDialog"));
+
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("estoque.pdf"));
+        QCOMPARE(reports::exportPdf(
+                     registers::stock_listing::layout(QStringLiteral("PIZZARIA BELLA"),
+                                                      QDateTime(QDate(2026, 1, 2), QTime(3, 4))),
+                     registers::stock_listing::data(w.shownProducts()), pdf),
+                 std::nullopt);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        const QString page = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(page.contains(u"PIZZARIA BELLA"), qPrintable(page));
+        QVERIFY(page.contains(u"Data / Hora de Impressão: 02/01/2026 03:04:00"));
+        QVERIFY(page.contains(u"Estoque"));
+        const qsizetype agua = page.indexOf(u"AGUA"), acentuada = page.indexOf(u"ÁGUA"),
+                        tonica = page.indexOf(u"AGUA TONICA");
+        QVERIFY2(agua >= 0 && agua < acentuada && acentuada < tonica, qPrintable(page));
+        QVERIFY(page.contains(u"5,00"));
+        QVERIFY(!page.contains(u"CALZONE"));
+        QVERIFY(!page.contains(u"BAURU"));
     }
 
     // A text that names no supplier filters nothing by supplier, and says so.
