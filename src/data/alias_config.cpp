@@ -9,6 +9,14 @@
 
 namespace velkora::data {
 
+namespace {
+bool isYes(const QString& value) {
+    static const QStringList yes{QStringLiteral("yes"), QStringLiteral("true"),
+                                 QStringLiteral("sim"), QStringLiteral("1")};
+    return yes.contains(value.trimmed().toLower());
+}
+} // namespace
+
 std::optional<QString> AliasConfig::configFile() {
     QStringList candidates;
     const QString fromEnv = qEnvironmentVariable("VELKORA_ALIASES");
@@ -51,6 +59,7 @@ AliasConfig AliasConfig::resolve(const QString& alias) {
             group = g;
     if (group.isEmpty())
         return config;
+    config.source = *file;
     settings.beginGroup(group);
     const QString driver = settings.value(QStringLiteral("driver")).toString().trimmed().toLower();
     if (driver == QLatin1String("postgres") || driver == QLatin1String("postgresql") ||
@@ -69,6 +78,8 @@ AliasConfig AliasConfig::resolve(const QString& alias) {
                 QDir::isAbsolutePath(path)
                     ? QDir::cleanPath(path)
                     : QDir::cleanPath(AppPaths::programDir() + QLatin1Char('/') + path);
+        config.createWhenMissing = config.sqlitePath == QDir::cleanPath(defaultSqlitePath()) ||
+                                   isYes(settings.value(QStringLiteral("create")).toString());
     }
     return config;
 }

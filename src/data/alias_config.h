@@ -16,6 +16,7 @@ namespace velkora::data {
 //   [Velkora]
 //   driver=sqlite            ; or postgres
 //   path=/srv/velkora/DADOS/velkora.db   ; sqlite; relative to the program folder
+//   create=yes               ; sqlite: a new installation, create the file
 //   host=10.0.0.5            ; postgres
 //   port=5432
 //   database=velkora
@@ -29,10 +30,19 @@ struct AliasConfig {
     QString alias = QStringLiteral("Velkora");
     Driver driver = Driver::Sqlite;
     QString sqlitePath; // absolute path of the database file
+    // Whether a missing database file is a first start, to be created. True
+    // for the default file in DADOS beside the programs and for an alias
+    // that says "create=yes"; a file some configuration names elsewhere
+    // must exist, or the alias points at the wrong place.
+    bool createWhenMissing = true;
     QString host;
     int port = 5432;
     QString database;
     QString user;
+    // How long to wait for a server to answer the connection, in seconds.
+    int connectTimeoutSeconds = 10;
+    // The configuration file the alias was read from; empty for the default.
+    QString source;
 
     // The folder that holds the program's tables and settings: the SQLite
     // file's folder, or DADOS beside the program for a server database.

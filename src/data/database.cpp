@@ -6,9 +6,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
+#include <algorithm>
 
 namespace velkora::data {
 
@@ -28,7 +32,9 @@ std::unique_ptr<Database>& mainDatabase() {
     return db;
 }
 
-void closeMainAtExit() { mainDatabase().reset(); }
+void closeMainAtExit() {
+    mainDatabase().reset();
+}
 
 // Depth of writeTransaction() per connection: nested calls join the outer one.
 QHash<QString, int>& transactionDepth() {
@@ -36,54 +42,97 @@ QHash<QString, int>& transactionDepth() {
     return depth;
 }
 
+// How long one SQLite statement waits for another connection's write.
+constexpr int kBusyTimeoutMs = 15000;
+
 void exec(QSqlDatabase db, const QString& sql) {
     QSqlQuery q(db);
     if (!q.exec(sql))
-        throw DataError(
-            QStringLiteral("Erro no banco de dados: %1\n%2").arg(q.lastError().text(), sql));
+        throw DataError(QStringLiteral("Não foi possível concluir a operação no banco de dados. "
+                                       "Tente de novo; se o erro continuar, anote o detalhe "
+                                       "e chame o suporte."),
+                        q.lastError().text() + QLatin1Char('\n') + sql);
+}
+
+void forget(QSqlDatabase& db, const QString& name) {
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+QSqlDatabase openSqlite(const AliasConfig& config, const QString& name) {
+    const QFileInfo file(config.sqlitePath);
+    const QString shown = QDir::toNativeSeparators(config.sqlitePath);
+    if (!file.exists()) {
+        // Only a first start creates the database; anywhere else a missing
+        // file means the alias points at the wrong place, or the data is gone.
+        if (!config.createWhenMissing)
+            throw DataError(QStringLiteral("O banco de dados não foi encontrado:\n%1\n\nCorrija "
+                                           "o caminho do alias \"Velkora\" ou restaure o último "
+                                           "Back-up.%2")
+                                .arg(shown, StoreCheck::aliasHint(config)));
+        if (!QDir().mkpath(file.absolutePath()))
+            throw DataError(QStringLiteral("Não foi possível criar a pasta de dados %1. Verifique "
+                                           "se este usuário pode gravar nela.")
+                                .arg(QDir::toNativeSeparators(file.absolutePath())));
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(config.sqlitePath);
+    // Wait for another connection's write instead of failing at once.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!db.open()) {
+        const QString detail = db.lastError().text();
+        forget(db, name);
+        throw DataError(QStringLiteral("Não foi possível abrir o banco de dados %1. Verifique se "
+                                       "este usuário pode ler e gravar o arquivo e a sua pasta.%2")
+                            .arg(shown, StoreCheck::aliasHint(config)),
+                        detail);
+    }
+    return db;
+}
+
+QSqlDatabase openServer(const AliasConfig& config, const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db.setHostName(config.host);
+    db.setPort(config.port);
+    db.setDatabaseName(config.database);
+    db.setUserName(config.user);
+    // No password here: libpq takes it from PGPASSWORD or the password file.
+    // A server that takes the connection and never answers must not hold
+    // the program up.
+    db.setConnectOptions(
+        QStringLiteral("connect_timeout=%1").arg(std::max(2, config.connectTimeoutSeconds)));
+    if (!db.open()) {
+        const QString detail = db.lastError().text();
+        forget(db, name);
+        throw DataError(QStringLiteral("Não foi possível conectar ao servidor de banco de dados %1 "
+                                       "(porta %2, banco \"%3\").\n\nVerifique se o servidor "
+                                       "está ligado e acessível pela rede e abra o programa de "
+                                       "novo.%4")
+                            .arg(config.host)
+                            .arg(config.port)
+                            .arg(config.database, StoreCheck::aliasHint(config)),
+                        detail);
+    }
+    return db;
 }
 
 } // namespace
 
-Database::Database(const AliasConfig& config, const QString& connectionName)
+Database::Database(const AliasConfig& config, const QString& connectionName, Pages pages)
     : m_config(config), m_name(connectionName),
       m_transactionEvents(std::make_unique<TransactionEvents>()) {
     const bool lite = config.driver == AliasConfig::Driver::Sqlite;
     m_dialect =
         std::make_unique<Dialect>(lite ? Dialect::Engine::Sqlite : Dialect::Engine::Postgres);
-
-    QSqlDatabase db = QSqlDatabase::addDatabase(
-        lite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"), m_name);
-    if (lite) {
-        const QString dir = QFileInfo(config.sqlitePath).absolutePath();
-        if (!QDir().mkpath(dir)) {
-            QSqlDatabase::removeDatabase(m_name);
-            throw DataError(QStringLiteral("Não foi possível criar a pasta de dados %1").arg(dir));
-        }
-        db.setDatabaseName(config.sqlitePath);
-        // Wait for another connection's write instead of failing at once.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
-    } else {
-        db.setHostName(config.host);
-        db.setPort(config.port);
-        db.setDatabaseName(config.database);
-        db.setUserName(config.user);
-        // No password here: libpq takes it from PGPASSWORD or the password file.
-    }
-    if (!db.open()) {
-        const QString text = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
-        throw DataError(QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
-                            .arg(lite ? config.sqlitePath : config.database, text));
-    }
+    QSqlDatabase db = lite ? openSqlite(config, m_name) : openServer(config, m_name);
     try {
+        // Nothing changes in the database before these checks pass.
+        const StoreCheck::Findings found = StoreCheck::run(db, *m_dialect, config, pages);
         configure();
-        ensureSchema();
+        ensureSchema(found.version);
     } catch (...) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_name);
+        forget(db, m_name);
         throw;
     }
 }
@@ -100,7 +149,7 @@ Database::~Database() {
 
 Database& Database::main() {
     if (!mainDatabase())
-        mainDatabase() = std::make_unique<Database>(AliasConfig::resolve());
+        openMain(AliasConfig::resolve());
     return *mainDatabase();
 }
 
@@ -108,9 +157,9 @@ bool Database::hasMain() {
     return mainDatabase() != nullptr;
 }
 
-Database& Database::openMain(const AliasConfig& config) {
+Database& Database::openMain(const AliasConfig& config, Pages pages) {
     mainDatabase().reset();
-    mainDatabase() = std::make_unique<Database>(config);
+    mainDatabase() = std::make_unique<Database>(config, QStringLiteral("velkora"), pages);
     return *mainDatabase();
 }
 
@@ -131,6 +180,46 @@ void Database::configure() {
     exec(sql(), QStringLiteral("PRAGMA synchronous=FULL"));
 }
 
+void Database::setWriteWait(std::chrono::milliseconds wait) {
+    m_writeWait = wait;
+    if (m_dialect->isSqlite())
+        exec(sql(), QStringLiteral("PRAGMA busy_timeout = %1")
+                        .arg(std::min<qint64>(kBusyTimeoutMs, wait.count())));
+}
+
+void Database::beginWrite() {
+    QElapsedTimer waited;
+    waited.start();
+    std::chrono::milliseconds pause{10};
+    for (;;) {
+        QSqlQuery q(sql());
+        if (q.exec(m_dialect->beginWrite()))
+            return;
+        const QSqlError error = q.lastError();
+        if (!m_dialect->isSqlite() || !StoreCheck::isBusy(error))
+            throw DataError(QStringLiteral("Não foi possível começar a gravação no banco de "
+                                           "dados. Tente de novo; se o erro continuar, anote o "
+                                           "detalhe e chame o suporte."),
+                            error.text());
+        // SQLite waited for the other writers and gave up: after a pause of
+        // its own (spread at random, so the waiting terminals do not all
+        // come back at once), this terminal asks again.
+        const auto jitter = std::chrono::milliseconds(QRandomGenerator::global()->bounded(
+            qint64(pause.count() / 2), qint64(pause.count() + 1)));
+        if (std::chrono::milliseconds(waited.elapsed()) + jitter >= m_writeWait)
+            throw DataError(QStringLiteral("O banco de dados está ocupado: outro terminal está "
+                                           "gravando há mais de %1 segundos. Tente de novo em "
+                                           "alguns instantes; se continuar, feche e abra o "
+                                           "Velkora nos outros terminais.")
+                                .arg(std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::milliseconds(waited.elapsed()))
+                                         .count()),
+                            error.text());
+        QThread::msleep(jitter.count());
+        pause = std::min(pause * 2, std::chrono::milliseconds(500));
+    }
+}
+
 void Database::writeTransaction(const std::function<void()>& work) {
     int& depth = transactionDepth()[m_name];
     if (depth > 0) {
@@ -142,7 +231,7 @@ void Database::writeTransaction(const std::function<void()>& work) {
         }
         return;
     }
-    exec(sql(), m_dialect->beginWrite());
+    beginWrite();
     ++depth;
     m_innerWorkFailed = false;
     try {
@@ -175,30 +264,33 @@ int Database::schemaVersion() const {
     return q.value(0).toInt();
 }
 
-void Database::ensureSchema() {
-    writeTransaction([this] {
-        exec(sql(), QStringLiteral(
-                        "CREATE TABLE IF NOT EXISTS velkora_schema (version INTEGER NOT NULL)"));
-        const int found = schemaVersion();
-        if (found > Schema::version)
-            throw DataError(QStringLiteral("O banco de dados é de uma versão mais nova do programa "
-                                           "(esquema %1, este programa conhece até %2).")
-                                .arg(found)
+void Database::ensureSchema(int checked) {
+    // A database of this version needs nothing, so opening it waits for no
+    // other terminal's write.
+    if (checked != Schema::version)
+        writeTransaction([this] {
+            exec(sql(),
+                 QStringLiteral(
+                     "CREATE TABLE IF NOT EXISTS velkora_schema (version INTEGER NOT NULL)"));
+            // Read again inside the transaction: another terminal may have
+            // created the tables since the opening checks.
+            const int found = schemaVersion();
+            if (found > Schema::version)
+                throw StoreCheck::newerSchema(m_config, found);
+            if (found == 0) {
+                for (const TableDef& t : Schema::tables()) {
+                    if (t.perConnection)
+                        continue;
+                    exec(sql(), m_dialect->createTable(t));
+                    for (const QString& index : m_dialect->createIndexes(t))
+                        exec(sql(), index);
+                }
+                exec(sql(), QStringLiteral("INSERT INTO velkora_schema (version) VALUES (%1)")
                                 .arg(Schema::version));
-        if (found == 0) {
-            for (const TableDef& t : Schema::tables()) {
-                if (t.perConnection)
-                    continue;
-                exec(sql(), m_dialect->createTable(t));
-                for (const QString& index : m_dialect->createIndexes(t))
-                    exec(sql(), index);
             }
-            exec(sql(), QStringLiteral("INSERT INTO velkora_schema (version) VALUES (%1)")
-                            .arg(Schema::version));
-        }
-        // Later versions migrate here, one step at a time, from `found` upward.
-        SchemaUpgrade::run(sql(), *m_dialect, found);
-    });
+            // Later versions migrate here, one step at a time, from `found` upward.
+            SchemaUpgrade::run(sql(), *m_dialect, found);
+        });
     // Scratch tables live with the connection.
     for (const TableDef& t : Schema::tables())
         if (t.perConnection)

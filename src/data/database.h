@@ -2,9 +2,11 @@
 
 #include "data/alias_config.h"
 #include "data/transaction_events.h"
+#include "data/store_check.h"
 
 #include <QSqlDatabase>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -12,15 +14,23 @@ namespace velkora::data {
 
 class Dialect;
 
-// An open connection to the database an alias names. Opening creates the
-// data folder, the database and the eleven tables when they are missing and
-// migrates an older schema. The program's windows share one connection, the
-// "main" one; other code (Back-Up, benchmarks, a second terminal in a test)
-// opens its own under another name.
+// An open connection to the database an alias names. Opening first checks,
+// changing nothing (see StoreCheck): a missing file is created only where
+// the alias expects a first start, and only an empty database or one with
+// this program's schema mark and a schema it knows is used. Then it creates
+// the eleven tables in an empty database or migrates an older schema.
+// Refusals throw DataError in words for the owner.
+//
+// The program's windows share one connection, the "main" one, whose pages
+// are checked too; other code (Back-Up, benchmarks, a second terminal in a
+// test) opens its own under another name.
 class Database {
 public:
+    using Pages = StoreCheck::Pages;
+
     explicit Database(const AliasConfig& config,
-                      const QString& connectionName = QStringLiteral("velkora"));
+                      const QString& connectionName = QStringLiteral("velkora"),
+                      Pages pages = Pages::Trust);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -29,8 +39,8 @@ public:
     // the alias "Velkora". Throws DataError when it cannot be opened.
     static Database& main();
     static bool hasMain();
-    // Opens the main connection on the given configuration (tests).
-    static Database& openMain(const AliasConfig& config);
+    // Opens the main connection on the given configuration.
+    static Database& openMain(const AliasConfig& config, Pages pages = Pages::Check);
     static void closeMain();
 
     QSqlDatabase sql() const;
@@ -38,8 +48,10 @@ public:
     const AliasConfig& config() const { return m_config; }
     QString connectionName() const { return m_name; }
 
-    // Runs work in a write transaction (SQLite: BEGIN IMMEDIATE, waiting for
-    // other writers). Commits when work returns, rolls back and rethrows when
+    // Runs work in a write transaction (SQLite: BEGIN IMMEDIATE). While
+    // other terminals write, the start is tried again, pausing a little
+    // longer each time, for up to writeWait() in all; only then the store is
+    // reported busy. Commits when work returns, rolls back and rethrows when
     // it throws. Called inside another, it joins the outer transaction: a
     // failure of the inner work rolls the whole outer transaction back, even
     // when the outer work goes on after catching it.
@@ -49,15 +61,24 @@ public:
     TransactionEvents& transactionEvents() const { return *m_transactionEvents; }
     int schemaVersion() const;
 
+    static constexpr std::chrono::milliseconds kDefaultWriteWait{60000};
+    std::chrono::milliseconds writeWait() const { return m_writeWait; }
+    // How long a write waits for other terminals in all (SQLite).
+    void setWriteWait(std::chrono::milliseconds wait);
+
 private:
+    void beginWrite();
     void configure();
-    void ensureSchema();
+    // Creates the tables of an empty database or migrates an older schema;
+    // checked is the version the opening checks read.
+    void ensureSchema(int checked);
 
     AliasConfig m_config;
     QString m_name;
     std::unique_ptr<Dialect> m_dialect;
     bool m_innerWorkFailed = false;
     std::unique_ptr<TransactionEvents> m_transactionEvents;
+    std::chrono::milliseconds m_writeWait = kDefaultWriteWait;
 };
 
 } // namespace velkora::data

@@ -321,9 +321,29 @@ private:
         return n;
     }
 
+    // Counts one level of "not" or "(" while it is being parsed, and refuses
+    // a text nested deeper than FilterExpression::kMaxNesting, so a
+    // malicious or broken text cannot exhaust the stack.
+    class Nested {
+    public:
+        Nested(Parser& parser, const Token& at) : m_parser(parser) {
+            if (++m_parser.m_depth > kMaxNesting)
+                m_parser.m_fail(QStringLiteral("mais de %1 níveis de parênteses ou \"not\" "
+                                               "na posição %2")
+                                    .arg(kMaxNesting)
+                                    .arg(at.pos + 1));
+        }
+        ~Nested() { --m_parser.m_depth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
+
     Node parseUnary() {
         if (isKeyword(peek(), "not")) {
-            take();
+            const Nested level(*this, take());
             Node n;
             n.kind = Node::Kind::Not;
             n.children.push_back(parseUnary());
@@ -331,6 +351,7 @@ private:
         }
         if (peek().type == Token::Type::Open) {
             const Token open = take();
+            const Nested level(*this, open);
             Node inner = parseOr();
             if (peek().type != Token::Type::Close)
                 m_fail(QStringLiteral("falta fechar o parêntese aberto na posição %1")
@@ -408,10 +429,13 @@ private:
         return n;
     }
 
+    static constexpr int kMaxNesting = FilterExpression::kMaxNesting;
+
     Failure m_fail;
     const TableDef& m_table;
     QList<Token> m_tokens;
     qsizetype m_at = 0;
+    int m_depth = 0;
 };
 
 // ---------------------------------------------------------------- SQL

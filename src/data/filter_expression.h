@@ -41,7 +41,8 @@ struct SqlFragment {
 // "*" matches every value beginning with the text before it. Text compares
 // case-sensitively and an empty text field counts as "". The SQL made from a
 // condition carries every constant as a bound value. Text the parser does not
-// accept, or a field the table does not have, throws DataError.
+// accept, nested deeper than kMaxNesting, or naming a field the table does
+// not have, throws DataError.
 class FilterExpression {
 public:
     enum class Op { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
@@ -56,6 +57,9 @@ public:
         bool prefix = false; // text constant ended in "*": value is the text before it
         std::vector<Node> children;
     };
+
+    // Deepest nesting of parentheses and "not" a filter text may have.
+    static constexpr int kMaxNesting = 100;
 
     FilterExpression() = default; // no condition: every row passes
 

@@ -74,29 +74,47 @@ QList<Line> splitLines(const QString& text) {
     return lines;
 }
 
+// The text of the file without its byte order mark: UTF-8, or Windows-1252
+// when it is not valid UTF-8.
+QString decode(const QByteArray& bytes) {
+    const QByteArray body = bytes.startsWith(kUtf8Bom) ? bytes.mid(kUtf8Bom.size()) : bytes;
+    const std::optional<QString> utf8 = decodeUtf8(body);
+    return utf8 ? *utf8 : decodeWindows1252(body);
+}
+
 Document parse(const QByteArray& bytes) {
     Document doc;
     doc.original = bytes;
-    QByteArray body = bytes;
-    if (body.startsWith(kUtf8Bom)) {
-        doc.bom = true;
-        body.remove(0, kUtf8Bom.size());
-    }
-    const std::optional<QString> utf8 = decodeUtf8(body);
-    doc.lines = splitLines(utf8 ? *utf8 : decodeWindows1252(body));
+    doc.bom = bytes.startsWith(kUtf8Bom);
+    doc.lines = splitLines(decode(bytes));
     return doc;
+}
+
+// Why a file that exists could not be read, in the user's words.
+QString unreadableReason(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("é uma pasta, não um arquivo");
+    if (!info.isReadable())
+        return QStringLiteral("este usuário não tem permissão para lê-lo");
+    return QStringLiteral("erro de leitura");
 }
 
 // The file's content, or nullopt when it does not exist; throws when it
 // exists but cannot be read.
 std::optional<QByteArray> readFile(const QString& path) {
     QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw DataError(QStringLiteral("Não foi possível ler o arquivo de configurações %1.\n%2")
-                            .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return file.readAll();
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return bytes;
+    }
+    throw DataError(QStringLiteral("Não foi possível ler o arquivo de configurações %1: %2.")
+                        .arg(QDir::toNativeSeparators(path), unreadableReason(path)),
+                    file.errorString());
 }
 
 std::optional<QString> sectionOf(const QString& line) {
@@ -207,25 +225,83 @@ void save(const QString& path, const QByteArray& bytes) {
                             .arg(shown, file.errorString()));
 }
 
-// The trimmed value of section/key, nullopt when the file, the section or
-// the key is missing. An unreadable file reads like a missing one.
-std::optional<QString> lookup(const QString& path, const QString& section, const QString& key) {
-    std::optional<QByteArray> bytes;
-    try {
-        bytes = readFile(path);
-    } catch (const DataError&) {
-        return std::nullopt;
+// Calls line(view) for each line of text[begin, end), without its line end,
+// until it returns true.
+template <typename Visit>
+void forEachLine(const QString& text, qsizetype begin, qsizetype end, Visit line) {
+    while (begin < end) {
+        qsizetype nl = text.indexOf(QLatin1Char('\n'), begin);
+        if (nl < 0 || nl > end)
+            nl = end;
+        if (line(QStringView(text).mid(begin, nl - begin), nl + 1))
+            return;
+        begin = nl + 1;
     }
-    if (!bytes)
+}
+
+// The name of a section header line ("[ NAME ]"); nullopt for other lines.
+std::optional<QStringView> sectionName(QStringView line) {
+    const QStringView t = line.trimmed();
+    if (!t.startsWith(QLatin1Char('[')))
         return std::nullopt;
-    const Document doc = parse(*bytes);
-    const Location at = locate(doc.lines, section, key.trimmed());
-    if (!at.key)
-        return std::nullopt;
-    return keyValueOf(doc.lines.at(*at.key).text)->value;
+    const qsizetype close = t.indexOf(QLatin1Char(']'));
+    return (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+}
+
+QString folded(QStringView name) {
+    return name.trimmed().toString().toCaseFolded();
 }
 
 } // namespace
+
+ProfileFile::Values::Values(const QByteArray& bytes) : m_text(decode(bytes)) {
+    // Only the sections are indexed: a file that has grown large is read in
+    // one pass, and a key is looked up in its section alone. The first
+    // section of a name counts, as when the file is written.
+    Range* open = nullptr;
+    forEachLine(m_text, 0, m_text.size(), [&](QStringView line, qsizetype next) {
+        const auto name = sectionName(line);
+        if (!name)
+            return false;
+        if (open)
+            open->end = next - line.size() - 1;
+        const QString id = folded(*name);
+        open = nullptr;
+        if (!m_sections.contains(id))
+            open = &m_sections.insert(id, {next, m_text.size()}).value();
+        return false;
+    });
+}
+
+std::optional<QString> ProfileFile::Values::value(const QString& section,
+                                                  const QString& key) const {
+    const auto s = m_sections.constFind(folded(section));
+    if (s == m_sections.cend())
+        return std::nullopt;
+    const QStringView wanted = QStringView(key).trimmed();
+    std::optional<QString> found;
+    forEachLine(m_text, s->begin, std::min(s->end, m_text.size()),
+                [&](QStringView line, qsizetype) {
+                    const QStringView t = line.trimmed();
+                    if (t.isEmpty() || t.startsWith(QLatin1Char(';')))
+                        return false;
+                    const qsizetype eq = t.indexOf(QLatin1Char('='));
+                    if (eq <= 0 || t.left(eq).trimmed().compare(wanted, Qt::CaseInsensitive) != 0)
+                        return false;
+                    found = t.mid(eq + 1).trimmed().toString();
+                    return true;
+                });
+    return found;
+}
+
+QString ProfileFile::Values::readString(const QString& section, const QString& key,
+                                        const QString& fallback) const {
+    return value(section, key).value_or(fallback);
+}
+
+bool ProfileFile::Values::hasKey(const QString& section, const QString& key) const {
+    return value(section, key).has_value();
+}
 
 ProfileFile::ProfileFile(QString path) : m_path(std::move(path)) {}
 
@@ -233,13 +309,18 @@ ProfileFile ProfileFile::config() {
     return ProfileFile(AppPaths::configIniPath());
 }
 
+ProfileFile::Values ProfileFile::read() const {
+    const std::optional<QByteArray> bytes = readFile(m_path);
+    return bytes ? Values(*bytes) : Values();
+}
+
 QString ProfileFile::readString(const QString& section, const QString& key,
                                 const QString& fallback) const {
-    return lookup(m_path, section, key).value_or(fallback);
+    return read().readString(section, key, fallback);
 }
 
 bool ProfileFile::hasKey(const QString& section, const QString& key) const {
-    return lookup(m_path, section, key).has_value();
+    return read().hasKey(section, key);
 }
 
 void ProfileFile::writeString(const QString& section, const QString& key, const QString& value) {

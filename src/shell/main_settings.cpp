@@ -1,12 +1,21 @@
 #include "shell/main_settings.h"
 
 #include "base/clock.h"
+#include "data/data_error.h"
 #include "data/profile_file.h"
 #include "shell/status_texts.h"
 
 namespace velkora::shell {
 
-MainSettings MainSettings::load(const data::ProfileFile& ini) {
+MainSettings MainSettings::load(const data::ProfileFile& file) {
+    // One reading of the file for every key.
+    data::ProfileFile::Values ini;
+    QString unreadable;
+    try {
+        ini = file.read();
+    } catch (const data::DataError& e) {
+        unreadable = e.message();
+    }
     const QString empresa = QStringLiteral("EMPRESA");
     const QString impressoras = QStringLiteral("IMPRESSORAS");
     const QString naoInformado = QStringLiteral("Não Informado");
@@ -22,6 +31,7 @@ MainSettings MainSettings::load(const data::ProfileFile& ini) {
     s.imagem = ini.readString(empresa, QStringLiteral("IMAGEM"), QStringLiteral("LOGO.PNG"));
     s.dataMovimento = ini.readString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA"),
                                      dateText(Clock::today()));
+    s.unreadable = unreadable;
     return s;
 }
 

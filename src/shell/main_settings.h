@@ -25,10 +25,13 @@ struct MainSettings {
     QString PortaCozinha;
     QString imagem;        // picture of the central area ([EMPRESA] IMAGEM)
     QString dataMovimento; // business date as stored ([MOVIMENTO] DATA)
+    // Why the settings file could not be read, naming it; the defaults stand
+    // in for every value. Empty when it was read, or is missing.
+    QString unreadable;
 
-    // Reads the settings, with the defaults for what is missing; the business
-    // date defaults to Clock::today().
-    static MainSettings load(const data::ProfileFile& ini);
+    // Reads the settings file once, with the defaults for what is missing;
+    // the business date defaults to Clock::today().
+    static MainSettings load(const data::ProfileFile& file);
 };
 
 } // namespace velkora::shell

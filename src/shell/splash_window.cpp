@@ -7,11 +7,13 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 namespace velkora::shell {
 
@@ -63,11 +65,25 @@ bool SplashWindow::preparePrivateDir() {
     return false;
 }
 
-void SplashWindow::start() {
+void SplashWindow::present() {
+    if (isVisible())
+        return;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
     m_blinkTimer->start();
+    // The window system shows a new window asynchronously: let it do so and
+    // paint, taking no input meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    } while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < kShowWaitMs);
+    repaint();
+}
+
+void SplashWindow::start() {
+    present();
     m_startTimer->start();
 }
 

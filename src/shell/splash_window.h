@@ -17,6 +17,8 @@ class SplashWindow : public QWidget {
 public:
     static constexpr int kStartDelayMs = 3500;
     static constexpr int kBlinkMs = 500;
+    // Longest wait for the window system to put the splash on screen.
+    static constexpr int kShowWaitMs = 300;
 
     explicit SplashWindow(int startDelayMs = kStartDelayMs, QWidget* parent = nullptr);
 
@@ -24,8 +26,11 @@ public:
     // fails. Returns whether the folder exists.
     bool preparePrivateDir();
 
-    // Shows the splash centred on the screen and starts the blinking and the
-    // start timer.
+    // Shows the splash centred on the screen, blinking, and returns once it
+    // is on screen (or after a moment), so it stays visible while the
+    // program works without returning to its event loop.
+    void present();
+    // Presents the splash if it is not yet shown, and starts the start timer.
     void start();
     // Stops both timers and hides the splash.
     void finish();

@@ -26,8 +26,9 @@ void Prompt::info(QWidget* parent, const QString& caption, const QString& text) 
     current().message(parent, {caption, text, Icon::Information, Buttons::Ok});
 }
 
-void Prompt::error(QWidget* parent, const QString& caption, const QString& text) {
-    current().message(parent, {caption, text, Icon::Error, Buttons::Ok});
+void Prompt::error(QWidget* parent, const QString& caption, const QString& text,
+                   const QString& detail) {
+    current().message(parent, {caption, text, Icon::Error, Buttons::Ok, detail});
 }
 
 bool Prompt::yesNo(QWidget* parent, const QString& caption, const QString& text, Icon icon) {

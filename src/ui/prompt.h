@@ -19,6 +19,8 @@ struct MessageRequest {
     QString text;
     Icon icon = Icon::Information;
     Buttons buttons = Buttons::Ok;
+    // Technical text (an engine's own error), shown only on request.
+    QString detail = {};
 };
 
 struct FileRequest {
@@ -57,7 +59,8 @@ public:
 
     // Shorthands over current().
     static void info(QWidget* parent, const QString& caption, const QString& text);
-    static void error(QWidget* parent, const QString& caption, const QString& text);
+    static void error(QWidget* parent, const QString& caption, const QString& text,
+                      const QString& detail = QString());
     static bool yesNo(QWidget* parent, const QString& caption, const QString& text,
                       Icon icon = Icon::Question);
 };

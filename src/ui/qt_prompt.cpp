@@ -42,6 +42,8 @@ QMessageBox::StandardButtons toQt(Buttons buttons) {
 Answer QtPrompt::message(QWidget* parent, const MessageRequest& request) {
     QMessageBox box(toQt(request.icon), request.caption, request.text, toQt(request.buttons),
                     parent);
+    if (!request.detail.isEmpty())
+        box.setDetailedText(request.detail);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

@@ -5,8 +5,8 @@
 namespace velkora::ui {
 
 Answer ScriptedPrompt::message(QWidget*, const MessageRequest& request) {
-    Record record{Record::Kind::Message, request.caption, request.text, request.icon,
-                  request.buttons};
+    Record record{Record::Kind::Message, request.caption, request.text,  request.icon,
+                  request.buttons,       false,           request.detail};
     Answer result = request.buttons == Buttons::Ok         ? Answer::Ok
                     : request.buttons == Buttons::OkCancel ? Answer::Cancel
                                                            : Answer::No;

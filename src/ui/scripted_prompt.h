@@ -21,6 +21,7 @@ public:
         Icon icon = Icon::None;
         Buttons buttons = Buttons::Ok;
         bool unexpected = false;
+        QString detail = {};
     };
 
     // Handler for a modal window: drives the dialog and returns its result.

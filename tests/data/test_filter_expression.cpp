@@ -133,6 +133,22 @@ private slots:
         addError("null with less", p, "Total < NULL", "só pode");
         addError("truth on text", p, "Nome = TRUE", "não é lógico");
         addError("like operator", p, "Nome like 'A%'", bad);
+
+        // Nesting is refused beyond a fixed depth instead of exhausting the stack.
+        const int limit = FilterExpression::kMaxNesting;
+        const auto nested = [](int depth, const QString& open, const QString& close) -> QString {
+            return open.repeated(depth) + QStringLiteral("Fechado='SIM'") + close.repeated(depth);
+        };
+        addCase("parentheses at the limit", p, nested(limit, "(", ")"), "\"fechado\" = ?", {"SIM"});
+        addCase("not at the limit", p, nested(limit, "not ", ""),
+                limit % 2 ? "(\"fechado\" <> ? OR \"fechado\" IS NULL)" : "\"fechado\" = ?",
+                {"SIM"});
+        addCase("mixed, at the limit", p, nested(limit / 2, "not (", ")"), "\"fechado\" = ?",
+                {"SIM"});
+        addError("parentheses past the limit", p, nested(limit + 1, "(", ")"), "níveis");
+        addError("thousands of parentheses", p, nested(200000, "(", ")"), "níveis");
+        addError("thousands of nots", p, nested(200000, "not ", ""), "níveis");
+        addError("thousands unclosed", p, QStringLiteral("(").repeated(200000), "níveis");
     }
     void filter() {
         check([](const QString& t, const TableDef& d) { return FilterExpression::parse(t, d); });
@@ -167,6 +183,10 @@ private slots:
         addError("no value", s, "GRUPO = ", "falta o valor");
         addError("text after value", p, "ENTREGADOR = \"A\" x", bad);
         addError("text as group", s, "(GRUPO =abc) ", "Valor inválido");
+        addError("thousands of parentheses", s,
+                 QStringLiteral("(").repeated(200000) + QStringLiteral("GRUPO =3") +
+                     QStringLiteral(")").repeated(200000),
+                 "campo");
     }
     void conditionLine() {
         check([](const QString& t, const TableDef& d) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 using velkora::AppPaths;
 using velkora::data::DataError;
@@ -47,6 +48,9 @@ private slots:
     void writeFailureThrows();
     void configLivesInDadosBesideTheProgram();
     void successiveWritesBuildAFile();
+    void unreadableFileIsNotAMissingOne_data();
+    void unreadableFileIsNotAMissingOne();
+    void valuesAreOneReading();
 
 private:
     QTemporaryDir m_dir;
@@ -154,6 +158,9 @@ void TestProfileFile::read() {
     const ProfileFile ini(m_path);
     QCOMPARE(ini.readString(section, key, fallback), expected);
     QCOMPARE(ini.hasKey(section, key), expected != fallback);
+    const ProfileFile::Values values = ini.read();
+    QCOMPARE(values.readString(section, key, fallback), expected);
+    QCOMPARE(values.hasKey(section, key), expected != fallback);
 }
 
 void TestProfileFile::write_data() {
@@ -313,6 +320,66 @@ void TestProfileFile::successiveWritesBuildAFile() {
     ini.writeString(QStringLiteral("Empresa"), QStringLiteral("Nome"), QStringLiteral("Bella"));
     QCOMPARE(fileBytes(m_path), QByteArray("[EMPRESA]\nNOME=Bella\nENDERECO=endereco\n"
                                            "BAIRRO=bairro\n[MOVIMENTO]\nDATA=01/02/2026\n"));
+}
+
+void TestProfileFile::unreadableFileIsNotAMissingOne_data() {
+    QTest::addColumn<QString>("obstacle");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "é uma pasta, não um arquivo";
+    // Root reads every file whatever its permissions.
+    if (::geteuid() != 0)
+        QTest::newRow("no permission to read") << "permission"
+                                               << "este usuário não tem permissão para lê-lo";
+}
+
+void TestProfileFile::unreadableFileIsNotAMissingOne() {
+    QFETCH(QString, obstacle);
+    QFETCH(QString, reason);
+    if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(m_path));
+    } else {
+        writeBytes(m_path, "[IMPRESSORAS]\nBALCAO=/dev/usb/lp0\n");
+        QVERIFY(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
+    }
+    ProfileFile ini(m_path);
+    const QString expected =
+        QStringLiteral("Não foi possível ler o arquivo de configurações %1: %2.")
+            .arg(QDir::toNativeSeparators(m_path), reason);
+    try {
+        ini.read();
+        QFAIL("an unreadable file read as a missing one");
+    } catch (const DataError& e) {
+        QCOMPARE(e.message(), expected);
+    }
+    QVERIFY_THROWS_EXCEPTION(DataError,
+                             ini.readString(QStringLiteral("IMPRESSORAS"), QStringLiteral("BALCAO"),
+                                            QStringLiteral("LPT1")));
+    QVERIFY_THROWS_EXCEPTION(DataError,
+                             ini.writeString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA"),
+                                             QStringLiteral("17/12/2026")));
+    if (obstacle == QLatin1String("folder")) {
+        QVERIFY(QFileInfo(m_path).isDir());
+        QVERIFY(QDir(m_path).removeRecursively());
+    } else {
+        QVERIFY(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(fileBytes(m_path), QByteArray("[IMPRESSORAS]\nBALCAO=/dev/usb/lp0\n"));
+    }
+}
+
+void TestProfileFile::valuesAreOneReading() {
+    writeBytes(m_path, "[EMPRESA]\nNOME=Bella\n[MOVIMENTO]\nDATA=01/02/2026\n");
+    const ProfileFile ini(m_path);
+    const ProfileFile::Values values = ini.read();
+    // What the file says afterwards reaches the next reading only.
+    writeBytes(m_path, "[EMPRESA]\nNOME=Outra\n");
+    QCOMPARE(values.readString(QStringLiteral("EMPRESA"), QStringLiteral("NOME")),
+             QStringLiteral("Bella"));
+    QCOMPARE(values.readString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA")),
+             QStringLiteral("01/02/2026"));
+    QVERIFY(QFile::remove(m_path));
+    QVERIFY(values.hasKey(QStringLiteral("movimento"), QStringLiteral("data")));
+    QVERIFY(!ini.read().hasKey(QStringLiteral("EMPRESA"), QStringLiteral("NOME")));
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

@@ -1,6 +1,7 @@
 #include "recording_launcher.h"
 
 #include "base/app_paths.h"
+#include "base/data_folder_lock.h"
 #include "base/program_identity.h"
 #include "data/database.h"
 #include "shell/main_window.h"
@@ -9,12 +10,16 @@
 #include "support/test_files.h"
 #include "ui/scripted_prompt.h"
 
+#include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -72,6 +77,13 @@ private slots:
     void privateFolder();
     void startsWithMainWindow();
     void databaseFailureEnds();
+    void refusedDatabaseEnds_data();
+    void refusedDatabaseEnds();
+    void silentServerEnds();
+    void unreadableSettingsAreReported();
+    void dataFolderHeldWhileRunning();
+    void restoreInProgressEnds();
+    void closingTheSplashEnds_data();
     void closingTheSplashEnds();
     void secondCopyEndsWithoutWindows();
     void standardButtonsInPortuguese();
@@ -198,13 +210,27 @@ void TestStartup::startsWithMainWindow() {
     QVERIFY(m_launcher.started.isEmpty());
 }
 
+void TestStartup::closingTheSplashEnds_data() {
+    QTest::addColumn<bool>("whileOpening");
+    QTest::newRow("once the database is open") << false;
+    QTest::newRow("while the database is being opened") << true;
+}
+
 void TestStartup::closingTheSplashEnds() {
-    Startup startup(m_launcher, 60000);
+    QFETCH(bool, whileOpening);
+    Startup startup(m_launcher, whileOpening ? 0 : 60000);
     QSignalSpy finished(&startup, &Startup::finished);
+    if (whileOpening)
+        connect(&startup, &Startup::databaseOpening, this,
+                [&] { QVERIFY(startup.splash()->close()); });
     QCOMPARE(startup.begin(), Startup::Outcome::Running);
-    QVERIFY(startup.splash()->close());
-    QCOMPARE(finished.count(), 1);
+    if (!whileOpening)
+        QVERIFY(startup.splash()->close());
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.constFirst().constFirst().toInt(), 0);
     QVERIFY(!startup.splash()->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    // The main window never follows, even with the splash's delay long past.
+    QTest::qWait(50);
     QVERIFY(!startup.mainWindow());
 }
 
@@ -225,6 +251,182 @@ void TestStartup::databaseFailureEnds() {
     QVERIFY(!startup.splash()->isVisible());
     QVERIFY(!startup.splash()->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
     QVERIFY(!startup.mainWindow());
+}
+
+void TestStartup::refusedDatabaseEnds_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // how the message starts
+    QTest::newRow("alias naming a missing file")
+        << "wrong alias"
+        << "O banco de dados não foi encontrado:\n{program}/loja/velkora.db";
+    QTest::newRow("another program's database")
+        << "foreign"
+        << "O arquivo {program}/DADOS/velkora.db não é um banco de dados do Velkora";
+    QTest::newRow("damaged database")
+        << "damaged"
+        << "O banco de dados está danificado. Restaure o último Back-up (Ferramentas ▸ Backup).";
+}
+
+void TestStartup::refusedDatabaseEnds() {
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    message.replace(QStringLiteral("{program}"), m_program);
+    const QString dados = m_program + QStringLiteral("/DADOS");
+    const QString file = dados + QStringLiteral("/velkora.db");
+    if (kind == QLatin1String("wrong alias")) {
+        const QString aliases = m_program + QStringLiteral("/aliases.ini");
+        writeFile(aliases, "[Velkora]\npath=loja/velkora.db\n");
+        QVERIFY(QDir().mkpath(m_program + QStringLiteral("/loja")));
+        qputenv("VELKORA_ALIASES", QFile::encodeName(aliases));
+    } else {
+        data::AliasConfig config;
+        config.sqlitePath = file;
+        {
+            data::Database db(config, QStringLiteral("maker"));
+            QSqlQuery q(db.sql());
+            QVERIFY(q.exec(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                "INSERT INTO pedidos (codigo, nome, tipo, fechado) SELECT i, 'CLIENTE ' || i, "
+                "'BALCAO', 'SIM' FROM n")));
+            if (kind == QLatin1String("foreign"))
+                QVERIFY(q.exec(QStringLiteral("DROP TABLE velkora_schema")));
+        }
+        if (kind == QLatin1String("damaged")) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(f.size() / 2));
+            QVERIFY(f.write(QByteArray(4096, '\x5A')) == 4096);
+        }
+    }
+    const auto hashOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly)
+                   ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                   : QByteArray();
+    };
+    // The database's files but its journal: reading a database kept in
+    // write-ahead-log mode makes the (empty) journal files.
+    const auto filesIn = [&] {
+        QStringList files = QDir(dados).entryList(QDir::Files);
+        files.removeAll(QStringLiteral("velkora.db-wal"));
+        files.removeAll(QStringLiteral("velkora.db-shm"));
+        files.removeAll(DataFolderLock::lockFileName());
+        return files;
+    };
+    const QByteArray before = hashOf(file);
+    const QStringList filesBefore = filesIn();
+
+    Startup startup(m_launcher, 20);
+    QCOMPARE(startup.begin(), Startup::Outcome::Failed);
+    QCOMPARE(m_prompt.records().size(), 1);
+    const auto& r = m_prompt.records().constFirst();
+    QCOMPARE(r.icon, ui::Icon::Error);
+    QVERIFY2(r.text.startsWith(message), qPrintable(r.text));
+    QVERIFY(!startup.splash()->isVisible());
+    QVERIFY(!startup.mainWindow());
+    QVERIFY(!data::Database::hasMain());
+    // Nothing was created, changed or removed.
+    QCOMPARE(hashOf(file), before);
+    QVERIFY(!QFileInfo::exists(m_program + QStringLiteral("/loja/velkora.db")));
+    QCOMPARE(filesIn(), filesBefore);
+}
+
+void TestStartup::silentServerEnds() {
+    // A server that takes the connection and never answers.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const QString aliases = m_program + QStringLiteral("/aliases.ini");
+    writeFile(aliases, QStringLiteral("[Velkora]\ndriver=postgres\nhost=127.0.0.1\nport=%1\n"
+                                      "database=velkora\nuser=caixa\n")
+                           .arg(silent.serverPort())
+                           .toUtf8());
+    qputenv("VELKORA_ALIASES", QFile::encodeName(aliases));
+
+    Startup startup(m_launcher, 20);
+    std::optional<bool> splashUp;
+    connect(&startup, &Startup::databaseOpening, this,
+            [&] { splashUp = startup.splash() && startup.splash()->isVisible(); });
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(startup.begin(), Startup::Outcome::Failed);
+    QVERIFY2(waited.elapsed() < 30000, qPrintable(QString::number(waited.elapsed())));
+    QCOMPARE(splashUp, std::optional<bool>(true));
+    QCOMPARE(m_prompt.records().size(), 1);
+    const auto& r = m_prompt.records().constFirst();
+    QVERIFY2(r.text.startsWith(
+                 QStringLiteral(
+                     "Não foi possível conectar ao servidor de banco de dados 127.0.0.1 (porta %1")
+                     .arg(silent.serverPort())),
+             qPrintable(r.text));
+    QVERIFY(r.text.contains(aliases));
+    QVERIFY(!r.detail.isEmpty());
+    QVERIFY(!startup.splash()->isVisible());
+    QVERIFY(!startup.mainWindow());
+}
+
+void TestStartup::unreadableSettingsAreReported() {
+    // A settings "file" that cannot be read: here a folder in its place.
+    const QString ini = m_program + QStringLiteral("/DADOS/CONFIG.INI");
+    QVERIFY(QDir().mkpath(ini));
+    Startup startup(m_launcher, 20);
+    QCOMPARE(startup.begin(), Startup::Outcome::Running);
+    QTRY_VERIFY(startup.mainWindow());
+    QCOMPARE(m_prompt.records().size(), 1);
+    const auto& r = m_prompt.records().constFirst();
+    QCOMPARE(r.icon, ui::Icon::Warning);
+    QVERIFY2(r.text.startsWith(QStringLiteral("Não foi possível ler o arquivo de configurações "
+                                              "%1: é uma pasta, não um arquivo.")
+                                   .arg(ini)),
+             qPrintable(r.text));
+    QVERIFY(r.text.contains(QStringLiteral("dados padrão")));
+    // The defaults stand in, and the folder is still there, untouched.
+    QCOMPARE(startup.mainWindow()->settings().PortaBalcao, QStringLiteral("LPT1"));
+    QVERIFY(QFileInfo(ini).isDir());
+    m_prompt.answer(ui::Answer::No);
+    startup.mainWindow()->close();
+}
+
+void TestStartup::dataFolderHeldWhileRunning() {
+    const QString dados = m_program + QStringLiteral("/DADOS");
+    {
+        Startup startup(m_launcher, 60000);
+        QCOMPARE(startup.begin(), Startup::Outcome::Running);
+        // Any process of any user on this machine sees the folder in use.
+        QVERIFY(DataFolderLock::inUse(dados));
+        QVERIFY(!DataFolderLock::tryAcquire(dados, DataFolderLock::Mode::Exclusive));
+        // Another reader (a backup) still may share it.
+        QVERIFY(DataFolderLock::tryAcquire(dados, DataFolderLock::Mode::Shared));
+    }
+    QVERIFY(!DataFolderLock::inUse(dados));
+
+    // A second session (another user, its own runtime folder) on the same
+    // data folder: its own lock does not see this one, the folder's does.
+    QTemporaryDir otherSession;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherSession.path());
+    env.insert(QStringLiteral("VELKORA_ALIASES"), m_aliases);
+    Probe other(m_program, env);
+    QTRY_VERIFY_WITH_TIMEOUT(other.lines().contains(QStringLiteral("MAIN")), 30000);
+    QVERIFY(!InstanceLock::heldElsewhere(kProgramName));
+    QVERIFY(DataFolderLock::inUse(dados));
+}
+
+void TestStartup::restoreInProgressEnds() {
+    const QString dados = m_program + QStringLiteral("/DADOS");
+    QVERIFY(QDir().mkpath(dados));
+    const auto restore = DataFolderLock::tryAcquire(dados, DataFolderLock::Mode::Exclusive);
+    QVERIFY(restore);
+    Startup startup(m_launcher, 20);
+    QCOMPARE(startup.begin(), Startup::Outcome::Failed);
+    QCOMPARE(m_prompt.records().size(), 1);
+    QVERIFY2(
+        m_prompt.records().constFirst().text.startsWith(
+            QStringLiteral("A pasta de dados %1 está sendo restaurada pelo Back-up").arg(dados)),
+        qPrintable(m_prompt.records().constFirst().text));
+    // It did not touch the folder being restored.
+    QVERIFY(!QFileInfo::exists(dados + QStringLiteral("/velkora.db")));
+    QVERIFY(!data::Database::hasMain());
 }
 
 void TestStartup::secondCopyEndsWithoutWindows() {

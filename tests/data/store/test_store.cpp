@@ -229,7 +229,8 @@ private slots:
         QList<std::shared_ptr<QProcess>> workers;
         for (int i = 0; i < 3; ++i) {
             auto p = std::make_shared<QProcess>();
-            p->start(QStringLiteral(STORE_WORKER), {path, QString::number(perWorker)});
+            p->start(QStringLiteral(STORE_WORKER),
+                     {QStringLiteral("insert"), path, QString::number(perWorker)});
             workers.append(p);
         }
         QSet<int> codes;
