@@ -339,7 +339,7 @@ void TestProfileFile::unreadableFileIsNotAMissingOne() {
     if (obstacle == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(m_path));
     } else {
-        writeBytes(m_path, "[IMPRESSORAS]\nBALCAO=/dev/usb/lp0\n");
+        writeFile(m_path, "[IMPRESSORAS]\nBALCAO=/dev/usb/lp0\n");
         QVERIFY(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
     }
     ProfileFile ini(m_path);
@@ -368,11 +368,11 @@ void TestProfileFile::unreadableFileIsNotAMissingOne() {
 }
 
 void TestProfileFile::valuesAreOneReading() {
-    writeBytes(m_path, "[EMPRESA]\nNOME=Bella\n[MOVIMENTO]\nDATA=01/02/2026\n");
+    writeFile(m_path, "[EMPRESA]\nNOME=Bella\n[MOVIMENTO]\nDATA=01/02/2026\n");
     const ProfileFile ini(m_path);
     const ProfileFile::Values values = ini.read();
     // What the file says afterwards reaches the next reading only.
-    writeBytes(m_path, "[EMPRESA]\nNOME=Outra\n");
+    writeFile(m_path, "[EMPRESA]\nNOME=Outra\n");
     QCOMPARE(values.readString(QStringLiteral("EMPRESA"), QStringLiteral("NOME")),
              QStringLiteral("Bella"));
     QCOMPARE(values.readString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA")),
