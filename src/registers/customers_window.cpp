@@ -20,7 +20,6 @@ RegisterForm CustomersWindow::customersForm() {
     f.caption = QStringLiteral("Cadastro de Clientes");
     f.table = QStringLiteral("clientes.DB");
     f.codeField = QStringLiteral("Codigo");
-    f.codeEdit = QStringLiteral("DBEdit9");
     f.counterName = QStringLiteral("Label8");
     f.exitName = QStringLiteral("btnsaida");
     f.start = RegisterForm::Start::Last;

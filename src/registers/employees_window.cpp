@@ -17,7 +17,6 @@ RegisterForm EmployeesWindow::employeesForm() {
     f.caption = QStringLiteral("Cadastro de Funcionários");
     f.table = QStringLiteral("funcionarios.DB");
     f.codeField = QStringLiteral("CODIGO");
-    f.codeEdit = QStringLiteral("DBEdit9");
     f.counterName = QStringLiteral("Label11");
     f.exitName = QStringLiteral("btnsaida");
     f.whitePanels = false;

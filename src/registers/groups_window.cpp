@@ -9,7 +9,6 @@ RegisterForm GroupsWindow::groupsForm() {
     f.caption = QStringLiteral("Cadastro de Grupos de Produtos");
     f.table = QStringLiteral("grupos.db");
     f.codeField = QStringLiteral("Codigo");
-    f.codeEdit = QStringLiteral("DBECODIGO");
     f.exitName = QStringLiteral("BitBtn3");
     f.whitePanels = false;
     f.includeQuestion = QStringLiteral("CONFIRMAÇÃO!\nConfima a inclusão de um novo grupo ?");

@@ -28,7 +28,6 @@ RegisterForm ProductsWindow::productsForm() {
     f.caption = QStringLiteral("Cadastro de Produtos");
     f.table = QStringLiteral("produtos.DB");
     f.codeField = QStringLiteral("Codigo");
-    f.codeEdit = QStringLiteral("DBECODIGO");
     f.counterName = QStringLiteral("Label3");
     f.exitName = QStringLiteral("BitBtn3");
     f.start = RegisterForm::Start::Last;

@@ -54,7 +54,6 @@ struct RegisterForm {
     QString caption;
     QString table;
     QString codeField;
-    QString codeEdit; // objectName of the code's edit ("" when not shown)
 
     QString counterName; // objectName of the record counter; "" when none
     QString exitName;    // btnsaida or BitBtn3
@@ -67,9 +66,10 @@ struct RegisterForm {
     QString includeQuestion;
     bool askBeforeCodeSearch = false; // otherwise the code is searched first
     bool focusIncludeOnNo = false;
-    bool guardEditing = false;    // stops when the table is already editing
-    bool insertAtCurrent = false; // Insert at the current row, otherwise Append
-    QString todayField;           // set to today on a new record
+    bool guardEditing = false; // stops when the table is already editing
+    // Insert at the current row, otherwise Append (the cursor adds both at the end).
+    bool insertAtCurrent = false;
+    QString todayField; // set to today on a new record
     QString focusAfterInclude;
 
     // Grava: the edits that must not be empty, and where focus goes when one is.

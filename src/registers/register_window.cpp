@@ -54,7 +54,7 @@ QFrame* panel(QWidget* parent, const QString& name, bool white) {
 } // namespace
 
 RegisterWindow::RegisterWindow(RegisterForm form, data::Database& db, QWidget* parent)
-    : QDialog(parent), m_form(std::move(form)), m_db(db),
+    : QDialog(parent), m_form(std::move(form)),
       m_records(std::make_unique<data::Dataset>(m_form.table, db)) {
     setObjectName(m_form.windowName);
     setWindowTitle(m_form.caption);

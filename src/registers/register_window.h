@@ -57,8 +57,6 @@ public:
     void reject() override;
 
 protected:
-    data::Database& database() const { return m_db; }
-    QPushButton* includeButton() const { return m_includeButton; }
     void showCount();
     void report(const QString& message);
     void inform(const QString& text);
@@ -78,7 +76,6 @@ private:
     bool askYesNo(const QString& text, int icon);
 
     RegisterForm m_form;
-    data::Database& m_db;
     std::unique_ptr<data::Dataset> m_records;
     models::BindingSet* m_bindings = nullptr;
     models::ActionEnabler* m_enabler = nullptr;
