@@ -37,4 +37,26 @@ QVariant RegisterFixture::scalar(const QString& sql) const {
     return test::scalar(*m_db, sql);
 }
 
+bool RegisterTest::start() {
+    fixture = std::make_unique<RegisterFixture>();
+    prompt.clear();
+    scope = std::make_unique<ui::ScopedPrompt>(prompt);
+    return fixture->isValid();
+}
+
+bool RegisterTest::finish() {
+    scope.reset();
+    fixture.reset();
+    return !prompt.hasUnexpected();
+}
+
+QString RegisterTest::askedTexts() const {
+    return prompt.texts().join(QLatin1Char('|'));
+}
+
+QString RegisterTest::lastMessage() const {
+    const QStringList texts = prompt.texts();
+    return texts.isEmpty() ? QString() : texts.last();
+}
+
 } // namespace velkora::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "ui/scripted_prompt.h"
 
 #include <QTemporaryDir>
 #include <QVariantMap>
@@ -26,6 +27,24 @@ public:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<data::Database> m_db;
+};
+
+// What every register test starts from: a new database, and the scripted
+// prompt installed for the test's length.
+struct RegisterTest {
+    std::unique_ptr<RegisterFixture> fixture;
+    ui::ScriptedPrompt prompt;
+    std::unique_ptr<ui::ScopedPrompt> scope;
+
+    // A new database; the prompt cleared and installed. False when the
+    // database cannot be made.
+    bool start();
+    // Removes the prompt and the database. False when something was asked
+    // that the test did not answer (see askedTexts()).
+    bool finish();
+    QString askedTexts() const;
+    // The text of the last message shown.
+    QString lastMessage() const;
 };
 
 } // namespace velkora::test

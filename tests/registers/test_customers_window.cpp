@@ -3,7 +3,6 @@
 #include "register_fixture.h"
 #include "registers/customers_window.h"
 #include "registers/lookup_list_dialog.h"
-#include "ui/scripted_prompt.h"
 #include "window_driver.h"
 
 #include <QDateEdit>
@@ -20,42 +19,34 @@ using ui::Answer;
 class TestCustomersWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<RegisterFixture> m_fixture;
-    ui::ScriptedPrompt m_prompt;
-    std::unique_ptr<ui::ScopedPrompt> m_scope;
+    RegisterTest m_test;
 
     void addCustomer(int code, const QString& name, const QString& phone) {
-        m_fixture->add(QStringLiteral("clientes"),
-                       {{"codigo", code}, {"nome", name}, {"fone", phone}});
+        m_test.fixture->add(QStringLiteral("clientes"),
+                            {{"codigo", code}, {"nome", name}, {"fone", phone}});
     }
     QVariant stored(const QString& column, int code) {
-        return m_fixture->scalar(
+        return m_test.fixture->scalar(
             QStringLiteral("SELECT %1 FROM clientes WHERE codigo = %2").arg(column).arg(code));
     }
     int customerCount() {
-        return m_fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt();
+        return m_test.fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt();
     }
-    QString lastMessage() const { return m_prompt.texts().value(m_prompt.texts().size() - 1); }
 
 private slots:
     void init() {
-        m_fixture = std::make_unique<RegisterFixture>();
-        QVERIFY(m_fixture->isValid());
+        QVERIFY(m_test.start());
         Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(11, 0)));
-        m_prompt.clear();
-        m_scope = std::make_unique<ui::ScopedPrompt>(m_prompt);
     }
     void cleanup() {
-        QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
-        m_scope.reset();
-        m_fixture.reset();
         Clock::reset();
+        QVERIFY2(m_test.finish(), qPrintable(m_test.askedTexts()));
     }
 
     void opensOnTheLastCustomerWithTheCount() {
         addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
         addCustomer(2, QStringLiteral("BIA"), QStringLiteral("2222"));
-        CustomersWindow w(m_fixture->db());
+        CustomersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         QCOMPARE(w.objectName(), QStringLiteral("TfrmCadClientes"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Cadastro de Clientes"));
@@ -72,11 +63,11 @@ private slots:
         addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
         addCustomer(2, QStringLiteral("BIA"), QStringLiteral("2222"));
         addCustomer(5, QStringLiteral("EVA"), QStringLiteral("5555"));
-        CustomersWindow w(m_fixture->db(), nullptr, QStringLiteral("3232-4545"));
+        CustomersWindow w(m_test.fixture->db(), nullptr, QStringLiteral("3232-4545"));
         QVERIFY(showActive(w));
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btninclui"));
-        QCOMPARE(m_prompt.texts().last(),
+        QCOMPARE(m_test.prompt.texts().last(),
                  QStringLiteral("CONFIRMAÇÃO!\nConfima um novo cadastro ?"));
         QCOMPARE(textOf(w, QStringLiteral("DBEdit9")), QStringLiteral("4"));
         QCOMPARE(textOf(w, QStringLiteral("Fone")), QStringLiteral("3232-4545"));
@@ -94,12 +85,12 @@ private slots:
         QCOMPARE(child<QLabel>(w, QStringLiteral("Label8"))->text(), QStringLiteral("4"));
         QTRY_VERIFY(child<QWidget>(w, QStringLiteral("btninclui"))->hasFocus());
 
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btninclui"));
         QCOMPARE(textOf(w, QStringLiteral("Fone")), QStringLiteral("3232-4545"));
         QCOMPARE(textOf(w, QStringLiteral("DBEdit9")), QStringLiteral("6"));
         click(w, QStringLiteral("btnSalva"));
-        QCOMPARE(lastMessage(), QStringLiteral("Cliente/Telefone já cadastrado !!!"));
+        QCOMPARE(m_test.lastMessage(), QStringLiteral("Cliente/Telefone já cadastrado !!!"));
         QCOMPARE(w.records().state(), data::Dataset::State::Insert);
         QTRY_VERIFY(child<QWidget>(w, QStringLiteral("Fone"))->hasFocus());
         QCOMPARE(customerCount(), 4);
@@ -108,24 +99,24 @@ private slots:
     void changedTelephoneOfAnExistingCustomerIsAccepted() {
         addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
         addCustomer(2, QStringLiteral("BIA"), QStringLiteral("2222"));
-        CustomersWindow w(m_fixture->db());
+        CustomersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         retype(w, QStringLiteral("Fone"), QStringLiteral("1111"));
         QCOMPARE(w.records().state(), data::Dataset::State::Edit);
         click(w, QStringLiteral("btnSalva"));
         QCOMPARE(stored(QStringLiteral("fone"), 2).toString(), QStringLiteral("1111"));
-        QCOMPARE(m_prompt.records().size(), 0);
+        QCOMPARE(m_test.prompt.records().size(), 0);
     }
 
     void requiredCodeAndTelephone() {
-        CustomersWindow w(m_fixture->db());
+        CustomersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btninclui"));
         QCOMPARE(textOf(w, QStringLiteral("DBEdit9")), QStringLiteral("1"));
         retype(w, QStringLiteral("dbeNome"), QStringLiteral("SEM FONE"));
         click(w, QStringLiteral("btnSalva"));
-        QCOMPARE(lastMessage(), QStringLiteral("Os campos em destaque são obrigatórios !"));
+        QCOMPARE(m_test.lastMessage(), QStringLiteral("Os campos em destaque são obrigatórios !"));
         QCOMPARE(w.records().state(), data::Dataset::State::Insert);
         QCOMPARE(customerCount(), 0);
         retype(w, QStringLiteral("Fone"), QStringLiteral("4444"));
@@ -141,18 +132,18 @@ private slots:
     void cancelDiscardsAnEditAfterTheQuestion() {
         QFETCH(bool, yes);
         addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
-        CustomersWindow w(m_fixture->db());
+        CustomersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         retype(w, QStringLiteral("dbeNome"), QStringLiteral("OUTRA"));
-        m_prompt.answer(yes ? Answer::Yes : Answer::No);
+        m_test.prompt.answer(yes ? Answer::Yes : Answer::No);
         click(w, QStringLiteral("btnCancela"));
-        QCOMPARE(lastMessage(), QStringLiteral("Cancela o cadastro ?"));
+        QCOMPARE(m_test.lastMessage(), QStringLiteral("Cancela o cadastro ?"));
         QCOMPARE(w.records().isEditing(), !yes);
         QCOMPARE(textOf(w, QStringLiteral("dbeNome")),
                  yes ? QStringLiteral("ANA") : QStringLiteral("OUTRA"));
         QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("ANA"));
         if (!yes) { // settle it so the window closes quietly
-            m_prompt.answer(Answer::Yes);
+            m_test.prompt.answer(Answer::Yes);
             click(w, QStringLiteral("btnCancela"));
         }
     }
@@ -168,19 +159,20 @@ private slots:
         QFETCH(int, left);
         addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
         addCustomer(2, QStringLiteral("BIA"), QStringLiteral("2222"));
-        CustomersWindow w(m_fixture->db());
+        CustomersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
-        m_prompt.answer(yes ? Answer::Yes : Answer::No);
+        m_test.prompt.answer(yes ? Answer::Yes : Answer::No);
         click(w, QStringLiteral("btnExcluir"));
-        QCOMPARE(lastMessage(), QStringLiteral("ATENÇÃO\nDeseja realmente excluir este cliente ?"));
-        QCOMPARE(m_prompt.records().last().icon, ui::Icon::Warning);
+        QCOMPARE(m_test.lastMessage(),
+                 QStringLiteral("ATENÇÃO\nDeseja realmente excluir este cliente ?"));
+        QCOMPARE(m_test.prompt.records().last().icon, ui::Icon::Warning);
         QCOMPARE(customerCount(), left);
         QCOMPARE(child<QLabel>(w, QStringLiteral("Label8"))->text(), QString::number(left));
     }
 
     void enterMovesToTheNextControlWithoutTyping() {
         addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
-        CustomersWindow w(m_fixture->db());
+        CustomersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         auto* cpf = child<QLineEdit>(w, QStringLiteral("dbeCPF"));
         cpf->setFocus();
@@ -196,16 +188,16 @@ private slots:
     // The customer code is a 16-bit number: the 32,768th customer is refused
     // with a message saying the codes are used up, and nothing is added.
     void aFullRegisterSaysSo() {
-        QSqlQuery q(m_fixture->db().sql());
+        QSqlQuery q(m_test.fixture->db().sql());
         QVERIFY(q.exec(QStringLiteral(
             "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 32767) "
             "INSERT INTO clientes (codigo, fone) SELECT x, x FROM n")));
-        CustomersWindow w(m_fixture->db());
+        CustomersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btninclui"));
-        QVERIFY2(lastMessage().startsWith(QStringLiteral("Não há mais códigos livres")),
-                 qPrintable(lastMessage()));
+        QVERIFY2(m_test.lastMessage().startsWith(QStringLiteral("Não há mais códigos livres")),
+                 qPrintable(m_test.lastMessage()));
         QVERIFY(!w.records().isEditing());
         QCOMPARE(customerCount(), 32767);
     }
@@ -223,16 +215,16 @@ private slots:
         QFETCH(bool, closes);
         QFETCH(QString, storedName);
         addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
-        CustomersWindow w(m_fixture->db());
+        CustomersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         retype(w, QStringLiteral("dbeNome"), QStringLiteral("NOVO"));
-        m_prompt.answer(Answer(answer));
+        m_test.prompt.answer(Answer(answer));
         w.close();
-        QCOMPARE(m_prompt.records().last().buttons, ui::Buttons::YesNoCancel);
+        QCOMPARE(m_test.prompt.records().last().buttons, ui::Buttons::YesNoCancel);
         QCOMPARE(w.isVisible(), !closes);
         QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), storedName);
         if (!closes) {
-            m_prompt.answer(Answer::No);
+            m_test.prompt.answer(Answer::No);
             click(w, QStringLiteral("btnsaida"));
             QVERIFY(!w.isVisible());
         }
@@ -245,7 +237,7 @@ private slots:
         addCustomer(2, QStringLiteral("ÁLVARO"), QStringLiteral("2"));
         addCustomer(3, QStringLiteral("ANTONIO"), QStringLiteral("3"));
         addCustomer(4, QStringLiteral("ALVARO"), QStringLiteral("4"));
-        CustomersWindow w(m_fixture->db());
+        CustomersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         retype(w, QStringLiteral("dblConsulta"), QStringLiteral("ANT"));
         QTest::keyClick(child<QWidget>(w, QStringLiteral("dblConsulta")), Qt::Key_Return);
@@ -253,7 +245,7 @@ private slots:
         QCOMPARE(textOf(w, QStringLiteral("dblConsulta")), QStringLiteral("ANT"));
 
         QStringList listed;
-        m_prompt.onModal([&](QDialog& d) {
+        m_test.prompt.onModal([&](QDialog& d) {
             auto* table = d.findChild<QTableWidget*>(QStringLiteral("grdLista"));
             for (int r = 0; r < table->rowCount(); ++r)
                 listed.append(table->item(r, 0)->text());

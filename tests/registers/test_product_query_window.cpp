@@ -2,7 +2,6 @@
 #include "register_fixture.h"
 #include "registers/product_query_window.h"
 #include "reports/report_output.h"
-#include "ui/scripted_prompt.h"
 #include "window_driver.h"
 
 #include <QComboBox>
@@ -20,9 +19,7 @@ using registers::ProductQueryWindow;
 class TestProductQueryWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<RegisterFixture> m_fixture;
-    ui::ScriptedPrompt m_prompt;
-    std::unique_ptr<ui::ScopedPrompt> m_scope;
+    RegisterTest m_test;
 
     static void choose(QComboBox* box, const QString& text) {
         box->setFocus();
@@ -33,32 +30,25 @@ class TestProductQueryWindow : public QObject {
 
 private slots:
     void init() {
-        m_fixture = std::make_unique<RegisterFixture>();
-        QVERIFY(m_fixture->isValid());
+        QVERIFY(m_test.start());
         for (int s = 1; s <= 3; ++s)
-            m_fixture->add(
+            m_test.fixture->add(
                 QStringLiteral("fornecedores"),
                 {{"codigo", s}, {"razaosocial", QStringLiteral("FORNECEDOR %1").arg(s)}});
-        m_fixture->add(QStringLiteral("grupos"), {{"codigo", 1}, {"grupo", "BEBIDAS"}});
-        m_fixture->add(QStringLiteral("grupos"), {{"codigo", 2}, {"grupo", "PIZZAS"}});
+        m_test.fixture->add(QStringLiteral("grupos"), {{"codigo", 1}, {"grupo", "BEBIDAS"}});
+        m_test.fixture->add(QStringLiteral("grupos"), {{"codigo", 2}, {"grupo", "PIZZAS"}});
         // code, name, supplier, group
         const QList<std::tuple<int, QString, int, int>> products{
             {1, "ZERO", 3, 2},    {2, "ÁGUA", 1, 1},  {3, "AGUA TONICA", 3, 1},
             {4, "CALZONE", 3, 2}, {5, "BAURU", 2, 2}, {6, "AGUA", 1, 1}};
         for (const auto& [code, name, supplier, group] : products)
-            m_fixture->add(QStringLiteral("produtos"), {{"codigo", code},
-                                                        {"produto", name},
-                                                        {"fornecedor", supplier},
-                                                        {"grupo", group},
-                                                        {"venda", 5.0}});
-        m_prompt.clear();
-        m_scope = std::make_unique<ui::ScopedPrompt>(m_prompt);
+            m_test.fixture->add(QStringLiteral("produtos"), {{"codigo", code},
+                                                             {"produto", name},
+                                                             {"fornecedor", supplier},
+                                                             {"grupo", group},
+                                                             {"venda", 5.0}});
     }
-    void cleanup() {
-        QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
-        m_scope.reset();
-        m_fixture.reset();
-    }
+    void cleanup() { QVERIFY2(m_test.finish(), qPrintable(m_test.askedTexts())); }
 
     void filtersBySupplierAndGroup_data() {
         QTest::addColumn<QString>("supplier");
@@ -78,18 +68,18 @@ private slots:
         QFETCH(QString, supplier);
         QFETCH(QString, group);
         QFETCH(QList<double>, shown);
-        ProductQueryWindow w(m_fixture->db());
+        ProductQueryWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Consulta de Produtos"));
         choose(child<QComboBox>(w, QStringLiteral("dblfornecedor")), supplier);
         choose(child<QComboBox>(w, QStringLiteral("dblgrupo")), group);
         click(w, QStringLiteral("btnAtiva"));
         QCOMPARE(w.shownCodes(), shown);
-        QCOMPARE(m_prompt.records().size(), 0);
+        QCOMPARE(m_test.prompt.records().size(), 0);
     }
 
     void clearShowsAllAndEmptiesTheBoxes() {
-        ProductQueryWindow w(m_fixture->db());
+        ProductQueryWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         choose(child<QComboBox>(w, QStringLiteral("dblfornecedor")),
                QStringLiteral("FORNECEDOR 2"));
@@ -106,12 +96,12 @@ private slots:
     // "Imprimir" previews the stock listing of exactly the products shown,
     // in the grid's order, with their price in money form.
     void stockListingOfTheProductsShown() {
-        ProductQueryWindow w(m_fixture->db(), nullptr, QStringLiteral("PIZZARIA BELLA"));
+        ProductQueryWindow w(m_test.fixture->db(), nullptr, QStringLiteral("PIZZARIA BELLA"));
         QVERIFY(showActive(w));
         choose(child<QComboBox>(w, QStringLiteral("dblgrupo")), QStringLiteral("BEBIDAS"));
         click(w, QStringLiteral("btnAtiva"));
         QString previewed;
-        m_prompt.onModal([&](QDialog& d) {
+        m_test.prompt.onModal([&](QDialog& d) {
             previewed = QString::fromLatin1(d.metaObject()->className());
             return int(QDialog::Rejected);
         });
@@ -145,13 +135,13 @@ private slots:
 
     // A text that names no supplier filters nothing by supplier, and says so.
     void anUnknownSupplierFiltersNothingAndSaysSo() {
-        ProductQueryWindow w(m_fixture->db());
+        ProductQueryWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         choose(child<QComboBox>(w, QStringLiteral("dblfornecedor")), QStringLiteral("NINGUEM"));
         choose(child<QComboBox>(w, QStringLiteral("dblgrupo")), QStringLiteral("PIZZAS"));
         click(w, QStringLiteral("btnAtiva"));
         QCOMPARE(w.shownCodes(), (QList<double>{5, 4, 1}));
-        QCOMPARE(m_prompt.texts(),
+        QCOMPARE(m_test.prompt.texts(),
                  QStringList{QStringLiteral("Fornecedor não encontrado: \"NINGUEM\". A pesquisa "
                                             "não filtra por fornecedor.")});
     }

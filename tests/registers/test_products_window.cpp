@@ -2,7 +2,6 @@
 #include "register_fixture.h"
 #include "registers/groups_window.h"
 #include "registers/products_window.h"
-#include "ui/scripted_prompt.h"
 #include "window_driver.h"
 
 #include <QComboBox>
@@ -18,55 +17,43 @@ using ui::Answer;
 class TestProductsWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<RegisterFixture> m_fixture;
-    ui::ScriptedPrompt m_prompt;
-    std::unique_ptr<ui::ScopedPrompt> m_scope;
+    RegisterTest m_test;
 
     QVariant stored(const QString& table, const QString& column, int code) {
-        return m_fixture->scalar(
+        return m_test.fixture->scalar(
             QStringLiteral("SELECT %1 FROM %2 WHERE codigo = %3").arg(column, table).arg(code));
     }
-    QString lastMessage() const { return m_prompt.texts().value(m_prompt.texts().size() - 1); }
     // Inclui answered Yes; returns the code shown.
     QString include(QWidget& w) {
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btninclui"));
         return textOf(w, QStringLiteral("DBECODIGO"));
     }
 
 private slots:
-    void init() {
-        m_fixture = std::make_unique<RegisterFixture>();
-        QVERIFY(m_fixture->isValid());
-        m_prompt.clear();
-        m_scope = std::make_unique<ui::ScopedPrompt>(m_prompt);
-    }
-    void cleanup() {
-        QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
-        m_scope.reset();
-        m_fixture.reset();
-    }
+    void init() { QVERIFY(m_test.start()); }
+    void cleanup() { QVERIFY2(m_test.finish(), qPrintable(m_test.askedTexts())); }
 
     // The code search runs first: with 1-3 and 5 taken the window offers 6
     // and stands on 5, where it stays when the question is answered No.
     void codeSearchBeforeTheQuestion() {
         for (int code : {1, 2, 3, 5})
-            m_fixture->add(QStringLiteral("produtos"),
-                           {{"codigo", code}, {"produto", QStringLiteral("P%1").arg(code)}});
-        ProductsWindow w(m_fixture->db());
+            m_test.fixture->add(QStringLiteral("produtos"),
+                                {{"codigo", code}, {"produto", QStringLiteral("P%1").arg(code)}});
+        ProductsWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         QCOMPARE(child<QLabel>(w, QStringLiteral("Label3"))->text(), QStringLiteral("4"));
-        m_prompt.answer(Answer::No);
+        m_test.prompt.answer(Answer::No);
         click(w, QStringLiteral("btninclui"));
-        QCOMPARE(lastMessage(),
+        QCOMPARE(m_test.lastMessage(),
                  QStringLiteral("CONFIRMAÇÃO!\nConfima a inclusão de um novo produto ?"));
         QVERIFY(!w.records().isEditing());
         QCOMPARE(textOf(w, QStringLiteral("DBECODIGO")), QStringLiteral("5"));
         QCOMPARE(include(w), QStringLiteral("6"));
         QTRY_VERIFY(child<QWidget>(w, QStringLiteral("DBECODIGO"))->hasFocus());
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btnCancela"));
-        QCOMPARE(lastMessage(), QStringLiteral("Cancela a inclusão do produto? 6 :  ?"));
+        QCOMPARE(m_test.lastMessage(), QStringLiteral("Cancela a inclusão do produto? 6 :  ?"));
         QVERIFY(!w.records().isEditing());
         QCOMPARE(textOf(w, QStringLiteral("DBECODIGO")), QStringLiteral("1"));
     }
@@ -91,7 +78,7 @@ private slots:
         QFETCH(QString, margin);
         QFETCH(QString, shown);
         QFETCH(double, stored);
-        ProductsWindow w(m_fixture->db());
+        ProductsWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         QCOMPARE(include(w), QStringLiteral("1"));
         retype(w, QStringLiteral("dbeDescricaoGeral"), QStringLiteral("pizza"));
@@ -110,12 +97,12 @@ private slots:
     }
 
     void leavingTheMarginWhileBrowsingChangesNothing() {
-        m_fixture->add(QStringLiteral("produtos"), {{"codigo", 1},
-                                                    {"produto", "SUCO"},
-                                                    {"custo", 2.0},
-                                                    {"margem", 100.0},
-                                                    {"venda", 3.5}});
-        ProductsWindow w(m_fixture->db());
+        m_test.fixture->add(QStringLiteral("produtos"), {{"codigo", 1},
+                                                         {"produto", "SUCO"},
+                                                         {"custo", 2.0},
+                                                         {"margem", 100.0},
+                                                         {"venda", 3.5}});
+        ProductsWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         auto* margin = child<QLineEdit>(w, QStringLiteral("DBEdit3"));
         margin->setFocus();
@@ -142,40 +129,42 @@ private slots:
         QFETCH(QString, description);
         QFETCH(QString, price);
         QFETCH(bool, saved);
-        ProductsWindow w(m_fixture->db());
+        ProductsWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         include(w);
         retype(w, QStringLiteral("dbeDescricaoGeral"), description);
         retype(w, QStringLiteral("DBEdit4"), price);
         click(w, QStringLiteral("btnSalva"));
-        QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM produtos")).toInt(),
+        QCOMPARE(m_test.fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM produtos")).toInt(),
                  saved ? 1 : 0);
         if (!saved) {
-            QCOMPARE(lastMessage(), QStringLiteral("Os campos em destaque são obrigatórios !"));
+            QCOMPARE(m_test.lastMessage(),
+                     QStringLiteral("Os campos em destaque são obrigatórios !"));
             QTRY_VERIFY(child<QWidget>(w, QStringLiteral("dbeDescricaoGeral"))->hasFocus());
-            m_prompt.answer(Answer::Yes);
+            m_test.prompt.answer(Answer::Yes);
             click(w, QStringLiteral("btnCancela"));
         }
     }
 
     void descriptionTakesAtMost36Characters() {
-        ProductsWindow w(m_fixture->db());
+        ProductsWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         include(w);
         retype(w, QStringLiteral("dbeDescricaoGeral"), QString(40, QLatin1Char('X')));
         QCOMPARE(textOf(w, QStringLiteral("dbeDescricaoGeral")).size(), 36);
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btnCancela"));
     }
 
     // The group and supplier look-ups list names in Portuguese order and
     // write the chosen record's code.
     void groupAndSupplierLookups() {
-        m_fixture->add(QStringLiteral("grupos"), {{"codigo", 1}, {"grupo", "ZZ"}});
-        m_fixture->add(QStringLiteral("grupos"), {{"codigo", 2}, {"grupo", "ÁGUAS"}});
-        m_fixture->add(QStringLiteral("grupos"), {{"codigo", 3}, {"grupo", "BEBIDAS"}});
-        m_fixture->add(QStringLiteral("fornecedores"), {{"codigo", 7}, {"razaosocial", "ACME"}});
-        ProductsWindow w(m_fixture->db());
+        m_test.fixture->add(QStringLiteral("grupos"), {{"codigo", 1}, {"grupo", "ZZ"}});
+        m_test.fixture->add(QStringLiteral("grupos"), {{"codigo", 2}, {"grupo", "ÁGUAS"}});
+        m_test.fixture->add(QStringLiteral("grupos"), {{"codigo", 3}, {"grupo", "BEBIDAS"}});
+        m_test.fixture->add(QStringLiteral("fornecedores"),
+                            {{"codigo", 7}, {"razaosocial", "ACME"}});
+        ProductsWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         auto* groups = child<QComboBox>(w, QStringLiteral("DBLGRUPO"));
         QCOMPARE(groups->itemText(0), QStringLiteral("ÁGUAS"));
@@ -197,37 +186,38 @@ private slots:
     }
 
     void deletingAGroupLeavesItsProducts() {
-        m_fixture->add(QStringLiteral("grupos"), {{"codigo", 1}, {"grupo", "PIZZAS"}});
-        m_fixture->add(QStringLiteral("produtos"),
-                       {{"codigo", 1}, {"produto", "CALABRESA"}, {"grupo", 1}});
-        GroupsWindow w(m_fixture->db());
+        m_test.fixture->add(QStringLiteral("grupos"), {{"codigo", 1}, {"grupo", "PIZZAS"}});
+        m_test.fixture->add(QStringLiteral("produtos"),
+                            {{"codigo", 1}, {"produto", "CALABRESA"}, {"grupo", 1}});
+        GroupsWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         QCOMPARE(w.windowTitle(), QStringLiteral("Cadastro de Grupos de Produtos"));
         QVERIFY(!child<QLabel>(w, QStringLiteral("Label3")));
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btnExcluir"));
-        QCOMPARE(lastMessage(), QStringLiteral("ATENÇÃO\nDeseja realmente excluir este grupo ?"));
-        QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM grupos")).toInt(), 0);
+        QCOMPARE(m_test.lastMessage(),
+                 QStringLiteral("ATENÇÃO\nDeseja realmente excluir este grupo ?"));
+        QCOMPARE(m_test.fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM grupos")).toInt(), 0);
         QCOMPARE(stored(QStringLiteral("produtos"), QStringLiteral("grupo"), 1).toInt(), 1);
     }
 
     // Cancela on an edited group discards the edit after the common question;
     // on a new group it asks with the code and the name.
     void groupCancelForms() {
-        m_fixture->add(QStringLiteral("grupos"), {{"codigo", 1}, {"grupo", "PIZZAS"}});
-        GroupsWindow w(m_fixture->db());
+        m_test.fixture->add(QStringLiteral("grupos"), {{"codigo", 1}, {"grupo", "PIZZAS"}});
+        GroupsWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         retype(w, QStringLiteral("dbeDescricaoGeral"), QStringLiteral("MASSAS"));
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btnCancela"));
-        QCOMPARE(lastMessage(), QStringLiteral("Cancela o cadastro ?"));
+        QCOMPARE(m_test.lastMessage(), QStringLiteral("Cancela o cadastro ?"));
         QCOMPARE(textOf(w, QStringLiteral("dbeDescricaoGeral")), QStringLiteral("PIZZAS"));
         QCOMPARE(include(w), QStringLiteral("2"));
         QTRY_VERIFY(child<QWidget>(w, QStringLiteral("dbeDescricaoGeral"))->hasFocus());
         QTest::keyClicks(w.focusWidget(), QStringLiteral("doces"));
-        m_prompt.answer(Answer::No);
+        m_test.prompt.answer(Answer::No);
         click(w, QStringLiteral("btnCancela"));
-        QCOMPARE(lastMessage(), QStringLiteral("Cancela a inclusão do grupo? 2 : DOCES ?"));
+        QCOMPARE(m_test.lastMessage(), QStringLiteral("Cancela a inclusão do grupo? 2 : DOCES ?"));
         QVERIFY(w.records().isEditing());
         click(w, QStringLiteral("btnSalva"));
         QCOMPARE(stored(QStringLiteral("grupos"), QStringLiteral("grupo"), 2).toString(),

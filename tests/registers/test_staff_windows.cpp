@@ -3,7 +3,6 @@
 #include "register_fixture.h"
 #include "registers/employees_window.h"
 #include "registers/suppliers_window.h"
-#include "ui/scripted_prompt.h"
 #include "window_driver.h"
 
 #include <QComboBox>
@@ -20,11 +19,8 @@ using ui::Answer;
 class TestStaffWindows : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<RegisterFixture> m_fixture;
-    ui::ScriptedPrompt m_prompt;
-    std::unique_ptr<ui::ScopedPrompt> m_scope;
+    RegisterTest m_test;
 
-    QString lastMessage() const { return m_prompt.texts().value(m_prompt.texts().size() - 1); }
     QStringList itemsOf(const QWidget& w, const QString& name) {
         auto* box = child<QComboBox>(w, name);
         QStringList out;
@@ -34,7 +30,7 @@ class TestStaffWindows : public QObject {
     }
     // The nicknames a view of the employees lists, in nickname order.
     QStringList nicknames(const QString& filter) {
-        data::Dataset staff(QStringLiteral("funcionarios.DB"), m_fixture->db());
+        data::Dataset staff(QStringLiteral("funcionarios.DB"), m_test.fixture->db());
         staff.setIndexName(QStringLiteral("ApelidoKey"));
         if (!filter.isEmpty()) {
             staff.setFilter(filter);
@@ -49,26 +45,21 @@ class TestStaffWindows : public QObject {
 
 private slots:
     void init() {
-        m_fixture = std::make_unique<RegisterFixture>();
-        QVERIFY(m_fixture->isValid());
+        QVERIFY(m_test.start());
         Clock::setFixed(QDateTime(QDate(2026, 5, 2), QTime(9, 30)));
-        m_prompt.clear();
-        m_scope = std::make_unique<ui::ScopedPrompt>(m_prompt);
     }
     void cleanup() {
-        QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
-        m_scope.reset();
-        m_fixture.reset();
         Clock::reset();
+        QVERIFY2(m_test.finish(), qPrintable(m_test.askedTexts()));
     }
 
     void jobTitlesAndStateCodes() {
-        EmployeesWindow employees(m_fixture->db());
+        EmployeesWindow employees(m_test.fixture->db());
         QCOMPARE(itemsOf(employees, QStringLiteral("cbCargo")),
                  QStringLiteral("ATENDENTE BALCONISTA CAIXA COZINHEIRO ENTREGADOR FAXINEIRO GARÇOM "
                                 "GERENTE PIZZAIOLO OUTROS PROPRIETÁRIO SÓCIO")
                      .split(QLatin1Char(' ')));
-        SuppliersWindow suppliers(m_fixture->db());
+        SuppliersWindow suppliers(m_test.fixture->db());
         const QStringList codes = itemsOf(suppliers, QStringLiteral("cbUF"));
         QCOMPARE(codes.size(), 28);
         QCOMPARE(codes.first(), QStringLiteral("AC"));
@@ -79,12 +70,12 @@ private slots:
     // A deliverer and a waiter saved with their job titles: the deliverers'
     // list shows the deliverer alone, the waiters' list (not filtered) both.
     void employeesByJobTitle() {
-        EmployeesWindow w(m_fixture->db());
+        EmployeesWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         const QList<std::pair<QString, int>> staff{{QStringLiteral("TONHO"), 4},
                                                    {QStringLiteral("ZE"), 6}};
         for (const auto& [nickname, title] : staff) {
-            m_prompt.answer(Answer::Yes);
+            m_test.prompt.answer(Answer::Yes);
             click(w, QStringLiteral("btninclui"));
             QTRY_VERIFY(child<QWidget>(w, QStringLiteral("dbeCNPJ"))->hasFocus());
             retype(w, QStringLiteral("DBEdit7"), nickname);
@@ -96,14 +87,14 @@ private slots:
             QVERIFY(!w.records().isEditing());
         }
         QCOMPARE(child<QLabel>(w, QStringLiteral("Label11"))->text(), QStringLiteral("2"));
-        QCOMPARE(m_fixture
+        QCOMPARE(m_test.fixture
                      ->scalar(QStringLiteral("SELECT cargo FROM funcionarios WHERE "
                                              "apelido = 'TONHO'"))
                      .toString(),
                  QStringLiteral("ENTREGADOR"));
         QCOMPARE(nicknames(QStringLiteral("CARGO='ENTREGADOR'")), QStringList{"TONHO"});
         QCOMPARE(nicknames(QString()), (QStringList{"TONHO", "ZE"}));
-        QCOMPARE(m_fixture
+        QCOMPARE(m_test.fixture
                      ->scalar(QStringLiteral("SELECT cargo FROM funcionarios WHERE "
                                              "apelido = 'ZE'"))
                      .toString(),
@@ -111,31 +102,35 @@ private slots:
     }
 
     void newSupplierIsDatedToday() {
-        m_fixture->add(QStringLiteral("fornecedores"), {{"codigo", 1}, {"razaosocial", "ACME"}});
-        SuppliersWindow w(m_fixture->db());
+        m_test.fixture->add(QStringLiteral("fornecedores"),
+                            {{"codigo", 1}, {"razaosocial", "ACME"}});
+        SuppliersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         QCOMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("1"));
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btninclui"));
-        QCOMPARE(lastMessage(),
+        QCOMPARE(m_test.lastMessage(),
                  QStringLiteral("CONFIRMAÇÃO!\nConfima a inclusão de um novo fornecedor ?"));
         QCOMPARE(child<QDateEdit>(w, QStringLiteral("eCadastro"))->date(), QDate(2026, 5, 2));
         QTRY_VERIFY(child<QWidget>(w, QStringLiteral("dbeCNPJ"))->hasFocus());
         click(w, QStringLiteral("btnSalva")); // nothing is required
-        QCOMPARE(m_fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM fornecedores")).toInt(), 2);
+        QCOMPARE(
+            m_test.fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM fornecedores")).toInt(), 2);
         QCOMPARE(child<QLabel>(w, QStringLiteral("Label1"))->text(), QStringLiteral("2"));
     }
 
     void supplierCancelOnInclusionNamesTheCompany() {
-        m_fixture->add(QStringLiteral("fornecedores"), {{"codigo", 1}, {"razaosocial", "ACME"}});
-        SuppliersWindow w(m_fixture->db());
+        m_test.fixture->add(QStringLiteral("fornecedores"),
+                            {{"codigo", 1}, {"razaosocial", "ACME"}});
+        SuppliersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btninclui"));
         retype(w, QStringLiteral("dbeNome"), QStringLiteral("nova ltda"));
-        m_prompt.answer(Answer::Yes);
+        m_test.prompt.answer(Answer::Yes);
         click(w, QStringLiteral("btnCancela"));
-        QCOMPARE(lastMessage(), QStringLiteral("Cancela a inclusão do fornecedor? NOVA LTDA ?"));
+        QCOMPARE(m_test.lastMessage(),
+                 QStringLiteral("Cancela a inclusão do fornecedor? NOVA LTDA ?"));
         QVERIFY(!w.records().isEditing());
         QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("ACME"));
     }
@@ -143,9 +138,11 @@ private slots:
     // Choosing a supplier in "Consulta" and tabbing away leaves the window on
     // that supplier with the look-up empty.
     void consultaIsClearedWhenLeft() {
-        m_fixture->add(QStringLiteral("fornecedores"), {{"codigo", 1}, {"razaosocial", "ACME"}});
-        m_fixture->add(QStringLiteral("fornecedores"), {{"codigo", 2}, {"razaosocial", "BETA"}});
-        SuppliersWindow w(m_fixture->db());
+        m_test.fixture->add(QStringLiteral("fornecedores"),
+                            {{"codigo", 1}, {"razaosocial", "ACME"}});
+        m_test.fixture->add(QStringLiteral("fornecedores"),
+                            {{"codigo", 2}, {"razaosocial", "BETA"}});
+        SuppliersWindow w(m_test.fixture->db());
         QVERIFY(showActive(w));
         QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("ACME"));
         retype(w, QStringLiteral("dblConsulta"), QStringLiteral("BE"));
