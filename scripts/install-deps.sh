@@ -4,11 +4,11 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config zlib1g-dev libsqlite3-dev
+  g++ cmake ninja-build pkg-config zlib1g-dev libsqlite3-dev libdeflate-dev libisal-dev
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   libgl-dev
   libcups2-dev libsodium-dev
-  clang libclang-rt-14-dev pigz gzip
+  clang libclang-rt-14-dev pigz gzip zstd
   postgresql cups cups-client
   xvfb xauth fonts-dejavu-core locales python3 poppler-utils
 )

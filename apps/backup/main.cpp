@@ -1,5 +1,5 @@
 // Back-Up: archives the data folder of Velkora and restores it.
-#include "backup/window/tfbackup.h"
+#include "backup/window/backup_window.h"
 #include "base/program_identity.h"
 
 #include <QApplication>
@@ -9,8 +9,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Back-Up"));
     velkora::installBrazilianPortuguese(app);
 
-    velkora::backup::TFBackup window;
-    window.FormCreate();
+    velkora::backup::BackupWindow window;
+    window.start();
     window.show();
     return QApplication::exec();
 }

@@ -1,11 +1,14 @@
 #include "commands.h"
 
 #include "backup/engine/archive_checker.h"
+#include "backup/engine/archive_volumes.h"
 #include "backup/engine/backup_file.h"
 #include "backup/engine/dos_time.h"
 #include "backup/engine/file_list.h"
 #include "backup/snapshot/database_snapshot.h"
+#include "base/data_folder_lock.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -72,6 +75,24 @@ void wireReports(TBackupFile& engine) {
     };
 }
 
+QString reasonText(const LeftOutFile& file) {
+    switch (file.reason) {
+    case LeftOutFile::Reason::SameArchivedName:
+        return QStringLiteral("left out: its archived name is that of %1 (archive names ignore "
+                              "case and store characters outside Windows-1252 as '?')")
+            .arg(file.other);
+    case LeftOutFile::Reason::SymbolicLink:
+        return QStringLiteral("left out: a symbolic link (neither the link nor its target is "
+                              "archived)");
+    case LeftOutFile::Reason::NameChanged:
+        return QStringLiteral("archived as %1 (characters outside Windows-1252 become '?')")
+            .arg(file.other);
+    case LeftOutFile::Reason::ChangedWhileArchived:
+        return QStringLiteral("got shorter while it was archived: a restore will refuse it");
+    }
+    return QString();
+}
+
 QString dateText(qint32 dos) {
     const auto moment = fromDosDateTime(dos);
     return moment ? moment->toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
@@ -89,7 +110,9 @@ int usage(int exitCode) {
               "       velkora-bck extract ARCHIVE FOLDER [--full-path] [--threads N]\n"
               "A MASK is a path whose file name may hold * and ?; a folder stands for all of "
               "its files.\n--recursive takes the subfolders of every mask too. Volumes after "
-              "the first (ARCHIVE with .002, .003 ...) are kept beside it.\n";
+              "the first (ARCHIVE with .002, .003 ...) are kept beside it.\n"
+              "Exit status: 0 done, 1 failed, 2 wrong arguments, 3 archive complete with "
+              "warnings (files left out or renamed, listed on the error output).\n";
     stream.flush();
     return exitCode;
 }
@@ -140,12 +163,14 @@ int create(const QStringList& args) {
         // own name; its journal files stay out.
         std::vector<std::unique_ptr<DatabaseSnapshot>> snapshots;
         QStringList databases;
+        const QString target = QFileInfo(archive).absoluteFilePath();
         FileListOptions listing;
-        listing.archivePath = QFileInfo(archive).absoluteFilePath();
+        listing.archivePath = target;
         for (const ListedFile& file : expandFileList(masks, listing)) {
             if (!DatabaseSnapshot::isDatabase(file.path))
                 continue;
-            snapshots.push_back(std::make_unique<DatabaseSnapshot>(file.path));
+            snapshots.push_back(
+                std::make_unique<DatabaseSnapshot>(file.path, QFileInfo(target).absolutePath()));
             engine.sourceOverrides.insert(file.path.toLower(), snapshots.back()->copy());
             databases.append(file.path);
         }
@@ -154,8 +179,14 @@ int create(const QStringList& args) {
                 return DatabaseSnapshot::isSideFile(db, path);
             });
         };
-        if (!engine.Backup(masks, archive))
+        if (!backupReplacing(engine, masks, target)) {
+            if (const auto failure = engine.writeFailure())
+                err() << "error: cannot write in " << QDir::toNativeSeparators(failure->folder)
+                      << ": " << failure->freeBytes << " bytes free, about " << failure->neededBytes
+                      << " more bytes needed; the earlier archive "
+                      << "is kept\n";
             return 1;
+        }
     } catch (const BackupError& error) {
         err() << "error: " << error.text() << '\n';
         return 1;
@@ -164,7 +195,11 @@ int create(const QStringList& args) {
         return 1;
     }
     out() << engine.fileCount() << " files archived into " << archive << '\n';
-    return 0;
+    out().flush();
+    for (const LeftOutFile& file : engine.leftOut())
+        err() << "warning: " << QDir::toNativeSeparators(file.path) << ": " << reasonText(file)
+              << '\n';
+    return engine.leftOut().isEmpty() ? 0 : 3;
 }
 
 int list(const QStringList& args) {
@@ -224,8 +259,22 @@ int extract(const QStringList& args) {
         err() << "error: " << archive << " does not exist\n";
         return 1;
     }
+    // The folder is taken for the whole restore: never under a running
+    // Velkora (of any user) or another restore.
+    const QString folder = options.positional[1];
+    if (!QDir().mkpath(folder)) {
+        err() << "error: cannot create " << folder << '\n';
+        return 1;
+    }
+    QString why;
+    const auto hold = DataFolderLock::tryAcquire(folder, DataFolderLock::Mode::Exclusive, &why);
+    if (!hold) {
+        err() << "error: " << folder << " is in use, nothing was restored (" << why
+              << "); close Velkora first\n";
+        return 1;
+    }
     try {
-        if (!engine.Restore(archive, options.positional[1]))
+        if (!engine.Restore(archive, folder))
             return 1;
     } catch (const BackupError& error) {
         err() << "error: " << error.text() << '\n';

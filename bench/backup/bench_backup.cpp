@@ -1,19 +1,26 @@
-// Backup and restore speed of the archive engine against pigz and gzip on
-// the same data and cores. Prints medians, ratios and the backup's peak RSS.
+// Speed of Back-Up's archive engine against pigz and zstd on the same data
+// and cores, in one run: create with a live SQLite database (the consistent
+// copy included), create without a database, extract, thousands of small
+// files, peak memory and archive size. Prints medians and ratios.
 //   bench_backup [--size-mb N] [--runs N] [--threads N] [--dir PATH] [--keep]
 // The size can also come from VELKORA_BENCH_MB.
 #include "bench_data.h"
 
+#include "backup/engine/archive_volumes.h"
 #include "backup/engine/backup_file.h"
+#include "backup/snapshot/database_snapshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,9 +36,12 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double timed(int runs, const std::function<void()>& action) {
+double timed(int runs, const std::function<void()>& action,
+             const std::function<void()>& prepare = {}) {
     std::vector<double> seconds;
     for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         action();
@@ -44,6 +54,10 @@ bool shell(const QString& command) {
     return QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}) == 0;
 }
 
+bool have(const char* tool) {
+    return shell(QStringLiteral("command -v %1 >/dev/null").arg(QLatin1String(tool)));
+}
+
 qint64 sizeOf(const QString& path) {
     return QFileInfo(path).size();
 }
@@ -54,25 +68,53 @@ QString quoted(const QString& text) {
     return QLatin1Char('\'') + out + QLatin1Char('\'');
 }
 
-bool runBackup(const QString& data, const QString& archive, int threads, qint32 maxSize = 0) {
-    backup::TBackupFile engine;
-    engine.setCompressionLevel(backup::clFastest);
-    engine.setMaxSize(maxSize);
-    engine.setThreadCount(threads);
-    return engine.Backup({data + QStringLiteral("/*.*")}, archive);
+QString filesOf(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext())
+        files.append(quoted(it.next()));
+    files.sort();
+    return files.join(QLatin1Char(' '));
 }
 
-bool runRestore(const QString& archive, const QString& folder, int threads) {
+// What Back-Up and velkora-bck do: a consistent copy of each SQLite
+// database beside the archive, the folder archived under a partial name and
+// moved into place.
+bool create(const QString& folder, const QString& archive, int threads) {
+    backup::TBackupFile engine;
+    engine.setMaxSize(0);
+    engine.setThreadCount(threads);
+    std::vector<std::unique_ptr<backup::DatabaseSnapshot>> copies;
+    QStringList databases;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!backup::DatabaseSnapshot::isDatabase(path))
+            continue;
+        copies.push_back(
+            std::make_unique<backup::DatabaseSnapshot>(path, QFileInfo(archive).absolutePath()));
+        engine.sourceOverrides.insert(path.toLower(), copies.back()->copy());
+        databases.append(path);
+    }
+    engine.excludeFile = [databases](const QString& path) {
+        return std::any_of(databases.begin(), databases.end(), [&](const QString& db) {
+            return backup::DatabaseSnapshot::isSideFile(db, path);
+        });
+    };
+    return backup::backupReplacing(engine, {folder + QStringLiteral("/*.*")}, archive);
+}
+
+bool extract(const QString& archive, const QString& folder, int threads) {
     backup::TBackupFile engine;
     engine.setThreadCount(threads);
     return engine.Restore(archive, folder);
 }
 
-// Runs one backup in a child process and returns its peak RSS in KiB.
+// Runs one create in a child process and returns its peak RSS in KiB.
 long childPeakRss(const QString& data, const QString& archive, int threads) {
     const pid_t pid = fork();
     if (pid == 0) {
-        execl("/proc/self/exe", "bench_backup", "--child-backup", qPrintable(data),
+        execl("/proc/self/exe", "bench_backup", "--child-create", qPrintable(data),
               qPrintable(archive), qPrintable(QString::number(threads)), nullptr);
         _exit(127);
     }
@@ -82,21 +124,42 @@ long childPeakRss(const QString& data, const QString& archive, int threads) {
     return usage.ru_maxrss;
 }
 
-void row(const char* what, double seconds, qint64 input, qint64 output) {
-    std::printf("  %-40s %8.3f s %9.1f MB/s", what, seconds, double(input) / 1e6 / seconds);
+void row(const QString& what, double seconds, qint64 input, qint64 output = 0) {
+    std::printf("  %-44s %8.3f s %9.1f MB/s", qPrintable(what), seconds,
+                double(input) / 1e6 / seconds);
     if (output > 0)
         std::printf("  %7.1f MB (%.1f%%)", double(output) / 1e6,
                     100.0 * double(output) / double(input));
     std::printf("\n");
 }
 
+void ratio(const char* what, double engine, double peer) {
+    if (peer <= 0)
+        return;
+    std::printf("  %-44s %.2fx the peer's time (%s)\n", what, engine / peer,
+                engine <= peer ? "at or under" : "OVER");
+}
+
+// A writer keeps the database open in write-ahead-log mode, with committed
+// orders still in the log, as Velkora does while it takes orders.
+sqlite3* openLive(const QString& database) {
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(database).constData(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0; BEGIN;"
+                 "INSERT INTO pedidos SELECT codigo + 10000000, mesa, nome, data, total, garcom, "
+                 "obs FROM pedidos LIMIT 2000; COMMIT;",
+                 nullptr, nullptr, nullptr);
+    return db;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc == 5 && std::string(argv[1]) == "--child-backup") {
+    if (argc == 5 && std::string(argv[1]) == "--child-create") {
         QCoreApplication app(argc, argv);
-        return runBackup(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
-                         std::atoi(argv[4]))
+        return create(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                      std::atoi(argv[4]))
                    ? 0
                    : 1;
     }
@@ -110,85 +173,154 @@ int main(int argc, char* argv[]) {
     const int sizeMb = option(QStringLiteral("--size-mb"),
                               qEnvironmentVariable("VELKORA_BENCH_MB", QStringLiteral("200")))
                            .toInt();
-    const int runs = std::max(1, option(QStringLiteral("--runs"), QStringLiteral("3")).toInt());
+    const int runs = std::max(1, option(QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const int threads =
         std::max(1, option(QStringLiteral("--threads"), QString::number(cores)).toInt());
     const QString work =
         option(QStringLiteral("--dir"), QDir::tempPath() + QStringLiteral("/velkora-bench-backup"));
     const bool keep = args.contains(QStringLiteral("--keep"));
+    const bool zstd = have("zstd");
+    const bool pigz = have("pigz");
 
     std::printf("bench_backup: %d cores, %d threads, %d MB of data, median of %d runs\n", cores,
                 threads, sizeMb, runs);
-    const QString data = work + QStringLiteral("/dados");
+    const QString live = work + QStringLiteral("/dados");
     QElapsedTimer timer;
     timer.start();
-    const bench::DataFolder folder = bench::makeDataFolder(data, sizeMb);
+    const bench::DataFolder folder = bench::makeDataFolder(live, sizeMb);
+    const QString database = live + QStringLiteral("/pedidos.db");
     std::printf("data: %s, %.1f MB, %d orders in pedidos.db (%.1f MB), made in %.1f s\n",
-                qPrintable(data), double(folder.bytes) / 1e6, folder.orders,
-                double(sizeOf(data + QStringLiteral("/pedidos.db"))) / 1e6,
-                double(timer.elapsed()) / 1000);
+                qPrintable(live), double(folder.bytes) / 1e6, folder.orders,
+                double(sizeOf(database)) / 1e6, double(timer.elapsed()) / 1000);
+    // The same folder without its database (hard links: no copy).
+    const QString plain = work + QStringLiteral("/sem-banco");
+    QDir().mkpath(plain);
+    qint64 plainBytes = 0;
+    {
+        QDirIterator it(live, QDir::Files);
+        while (it.hasNext()) {
+            const QFileInfo file(it.next());
+            if (file.fileName() == QLatin1String("pedidos.db"))
+                continue;
+            ::link(QFile::encodeName(file.absoluteFilePath()).constData(),
+                   QFile::encodeName(plain + QLatin1Char('/') + file.fileName()).constData());
+            plainBytes += file.size();
+        }
+    }
+    sqlite3* writer = openLive(database);
+    const qint64 liveBytes = folder.bytes + sizeOf(database + QStringLiteral("-wal"));
 
-    QStringList files;
-    QDirIterator it(data, QDir::Files);
-    while (it.hasNext())
-        files.append(quoted(it.next()));
-    files.sort();
-    const QString fileArgs = files.join(QLatin1Char(' '));
-    const QString archiveN = work + QStringLiteral("/n.bck");
-    const QString archive1 = work + QStringLiteral("/1.bck");
-    const QString archiveVol = work + QStringLiteral("/vol/v.bck");
-    const QString pigzOut = work + QStringLiteral("/pigz.gz");
-    const QString gzipOut = work + QStringLiteral("/gzip.gz");
-    QDir().mkpath(work + QStringLiteral("/vol"));
-
-    std::printf("\nbackup (zlib level 1)\n");
-    const double engineN = timed(runs, [&] { runBackup(data, archiveN, threads); });
-    row(qPrintable(QStringLiteral("engine, %1 threads").arg(threads)), engineN, folder.bytes,
-        sizeOf(archiveN));
-    const double engineVol = timed(runs, [&] { runBackup(data, archiveVol, threads, 1400000); });
-    row(qPrintable(QStringLiteral("engine, %1 threads, 1400000-byte volumes").arg(threads)),
-        engineVol, folder.bytes, 0);
-    const double engine1 = timed(runs, [&] { runBackup(data, archive1, 1); });
-    row("engine, 1 thread", engine1, folder.bytes, sizeOf(archive1));
-    const double pigz = timed(runs, [&] {
-        shell(
-            QStringLiteral("pigz -1 -p %1 -c %2 > %3").arg(threads).arg(fileArgs, quoted(pigzOut)));
-    });
-    row(qPrintable(QStringLiteral("pigz -1 -p %1").arg(threads)), pigz, folder.bytes,
-        sizeOf(pigzOut));
-    const double gzip1 = timed(
-        runs, [&] { shell(QStringLiteral("gzip -1 -c %1 > %2").arg(fileArgs, quoted(gzipOut))); });
-    row("gzip -1", gzip1, folder.bytes, sizeOf(gzipOut));
-    const long rss = childPeakRss(data, archiveN, threads);
-
-    std::printf("\nrestore\n");
+    const QString archiveLive = work + QStringLiteral("/live.bck");
+    const QString archivePlain = work + QStringLiteral("/plain.bck");
+    const QString pigzOut = work + QStringLiteral("/peer.gz");
+    const QString zstdOut = work + QStringLiteral("/peer.zst");
+    const QString pigzPlain = work + QStringLiteral("/peer-plain.gz");
+    const QString zstdPlain = work + QStringLiteral("/peer-plain.zst");
     const QString restored = work + QStringLiteral("/restaurado");
-    const double restoreN = timed(runs, [&] { runRestore(archiveN, restored, threads); });
-    row(qPrintable(QStringLiteral("engine, %1 threads").arg(threads)), restoreN, folder.bytes, 0);
-    const double restore1 = timed(runs, [&] { runRestore(archiveN, restored, 1); });
-    row("engine, 1 thread", restore1, folder.bytes, 0);
-    const QString gunzipOut = work + QStringLiteral("/gunzip.out");
-    const double gunzip = timed(runs, [&] {
-        shell(QStringLiteral("gzip -d -c %1 > %2").arg(quoted(gzipOut), quoted(gunzipOut)));
-    });
-    row("gzip -d", gunzip, folder.bytes, 0);
+    const QString peerOut = work + QStringLiteral("/peer.out");
+    const auto emptyRestoreFolder = [&] {
+        QDir(restored).removeRecursively();
+        QDir().mkpath(restored);
+    };
 
+    std::printf("\ncreate, folder with a live SQLite database (%.1f MB)\n", liveBytes / 1e6);
+    const double createLive = timed(runs, [&] { create(live, archiveLive, threads); });
+    row(QStringLiteral("Back-Up engine, %1 threads").arg(threads), createLive, liveBytes,
+        sizeOf(archiveLive));
+    // The peers on the same files: pigz -1 -p 8 and zstd -1 -T0.
+    struct Peers {
+        double pigz = 0;
+        double zstd = 0;
+    };
+    const auto peersOn = [&](const QString& source, qint64 bytes, const QString& gz,
+                             const QString& zst) {
+        Peers peers;
+        const QString files = filesOf(source);
+        if (pigz) {
+            peers.pigz = timed(runs, [&] {
+                shell(QStringLiteral("pigz -1 -p 8 -c %1 > %2").arg(files, quoted(gz)));
+            });
+            row(QStringLiteral("pigz -1 -p 8"), peers.pigz, bytes, sizeOf(gz));
+        }
+        if (zstd) {
+            peers.zstd = timed(runs, [&] {
+                shell(QStringLiteral("zstd -q -1 -T0 -c %1 > %2").arg(files, quoted(zst)));
+            });
+            row(QStringLiteral("zstd -1 -T0"), peers.zstd, bytes, sizeOf(zst));
+        }
+        return peers;
+    };
+    const Peers livePeers = peersOn(live, liveBytes, pigzOut, zstdOut);
+
+    std::printf("\ncreate, the same folder without a database (%.1f MB)\n", plainBytes / 1e6);
+    const double createPlain = timed(runs, [&] { create(plain, archivePlain, threads); });
+    row(QStringLiteral("Back-Up engine, %1 threads").arg(threads), createPlain, plainBytes,
+        sizeOf(archivePlain));
+    const Peers plainPeers = peersOn(plain, plainBytes, pigzPlain, zstdPlain);
+
+    std::printf("\nextract the live folder's archive into an empty folder\n");
+    const double extractLive = timed(
+        runs, [&] { extract(archiveLive, restored, threads); }, emptyRestoreFolder);
+    row(QStringLiteral("Back-Up engine, %1 threads").arg(threads), extractLive, liveBytes);
+    double zstdD = 0;
+    double pigzD = 0;
+    if (zstd) {
+        zstdD = timed(runs, [&] {
+            shell(QStringLiteral("zstd -q -d -c %1 > %2").arg(quoted(zstdOut), quoted(peerOut)));
+        });
+        row(QStringLiteral("zstd -d"), zstdD, liveBytes);
+    }
+    if (pigz) {
+        pigzD = timed(runs, [&] {
+            shell(QStringLiteral("pigz -d -c %1 > %2").arg(quoted(pigzOut), quoted(peerOut)));
+        });
+        row(QStringLiteral("pigz -d"), pigzD, liveBytes);
+    }
     bool same = true;
-    QDirIterator check(data, QDir::Files);
-    while (check.hasNext()) {
-        const QFileInfo original(check.next());
-        same = same && QFileInfo(restored + QLatin1Char('/') + original.fileName()).size() ==
-                           original.size();
+    {
+        QDirIterator check(live, QDir::Files);
+        while (check.hasNext()) {
+            const QFileInfo original(check.next());
+            if (original.fileName().endsWith(QLatin1String("-wal")) ||
+                original.fileName().endsWith(QLatin1String("-shm")))
+                continue;
+            const QFileInfo copy(restored + QLatin1Char('/') + original.fileName());
+            same = same && copy.exists() &&
+                   (original.fileName() == QLatin1String("pedidos.db") ||
+                    copy.size() == original.size());
+        }
     }
 
-    std::printf("\nratios\n");
-    std::printf("  backup %d threads vs pigz -1 -p %d:    %.2fx faster\n", threads, threads,
-                pigz / engineN);
-    std::printf("  backup %d threads vs 1 thread:         %.2fx\n", threads, engine1 / engineN);
-    std::printf("  backup %d threads vs gzip -1:          %.2fx\n", threads, gzip1 / engineN);
-    std::printf("  restore %d threads vs gzip -d:         %.2fx\n", threads, gunzip / restoreN);
-    std::printf("  peak RSS of a %d-thread backup:        %.1f MiB\n", threads, double(rss) / 1024);
-    std::printf("  restored files complete:               %s\n", same ? "yes" : "NO");
+    std::printf("\nmany small files: 8000 files of 200 bytes, extracted into an empty folder\n");
+    const QString small = work + QStringLiteral("/pequenos");
+    QDir().mkpath(small);
+    for (int i = 0; i < 8000; ++i) {
+        QFile file(small + QStringLiteral("/nota%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(200, char('a' + i % 26)));
+    }
+    const QString archiveSmall = work + QStringLiteral("/pequenos.bck");
+    create(small, archiveSmall, threads);
+    const double extractSmall = timed(
+        runs, [&] { extract(archiveSmall, restored, threads); }, emptyRestoreFolder);
+    row(QStringLiteral("Back-Up engine, 8000 files"), extractSmall, 8000 * 200);
+
+    sqlite3_close(writer);
+    const long rss = childPeakRss(live, archiveLive, threads);
+
+    std::printf("\nratios (Back-Up's time / the peer's time; at most 1.00 is the target)\n");
+    ratio("create with the live database / pigz -1 -p 8", createLive, livePeers.pigz);
+    ratio("create with the live database / zstd -1 -T0", createLive, livePeers.zstd);
+    ratio("create without a database / zstd -1 -T0", createPlain, plainPeers.zstd);
+    ratio("create without a database / pigz -1 -p 8", createPlain, plainPeers.pigz);
+    ratio("extract / zstd -d", extractLive, zstdD);
+    ratio("extract / pigz -d", extractLive, pigzD);
+    if (pigz)
+        std::printf("  %-44s %+.1f%% (target at most +5%%)\n", "archive size vs pigz -1's output",
+                    100.0 * (double(sizeOf(archiveLive)) / double(sizeOf(pigzOut)) - 1));
+    std::printf("  %-44s %.1f MiB (target at most 32 MiB)\n", "peak memory of a create",
+                double(rss) / 1024);
+    std::printf("  %-44s %s\n", "restored files complete", same ? "yes" : "NO");
     if (!keep)
         QDir(work).removeRecursively();
     return same ? 0 : 1;

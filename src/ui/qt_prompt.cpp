@@ -1,9 +1,12 @@
 #include "ui/qt_prompt.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace velkora::ui {
 
@@ -37,6 +40,19 @@ QMessageBox::StandardButtons toQt(Buttons buttons) {
     }
     return QMessageBox::Ok;
 }
+
+// A short text would make the box narrower than its caption, which the title
+// bar then cuts: the box is kept as wide as the caption, its icon and buttons.
+void fitCaption(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int width = metrics.horizontalAdvance(box.windowTitle()) * 5 / 4 + 120;
+    // The layout owns the spacer.
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
 } // namespace
 
 Answer QtPrompt::message(QWidget* parent, const MessageRequest& request) {
@@ -44,6 +60,7 @@ Answer QtPrompt::message(QWidget* parent, const MessageRequest& request) {
                     parent);
     if (!request.detail.isEmpty())
         box.setDetailedText(request.detail);
+    fitCaption(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

@@ -72,7 +72,7 @@ inline void addRow(Dataset& ds, const QVariantMap& values) {
 }
 
 inline QVariant scalar(Database& db, const QString& sql) {
-    return velkora::test::scalar(db, sql);
+    return velkora::testing::scalar(db, sql);
 }
 
 } // namespace velkora::data::test

@@ -16,12 +16,12 @@ using data::Dataset;
 class TestActionEnabler : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::ScratchDatabase> m_scratch;
+    std::unique_ptr<testing::ScratchDatabase> m_scratch;
     data::Database* m_db = nullptr;
 
 private slots:
     void init() {
-        m_scratch = std::make_unique<test::ScratchDatabase>();
+        m_scratch = std::make_unique<testing::ScratchDatabase>();
         m_db = &m_scratch->db();
     }
     void cleanup() { m_scratch.reset(); }
@@ -61,7 +61,7 @@ private slots:
         QFETCH(QString, step);
         QFETCH(QString, enabled);
         if (orders > 0)
-            test::seedOrders(*m_db, {1, orders});
+            testing::seedOrders(*m_db, {1, orders});
         Dataset ds(QStringLiteral("PEDIDOS"), *m_db);
         ds.open();
 

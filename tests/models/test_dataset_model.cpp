@@ -68,14 +68,14 @@ struct GridForm {
 class TestDatasetModel : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::ScratchDatabase> m_scratch;
+    std::unique_ptr<testing::ScratchDatabase> m_scratch;
     data::Database* m_db = nullptr;
     std::unique_ptr<Dataset> m_orders;
     ui::ScriptedPrompt m_prompt;
     std::unique_ptr<ui::ScopedPrompt> m_scope;
 
     void openOrders(int count, int itemsPerOrder = 0) {
-        test::seedOrders(*m_db, {1, count, QDate(2024, 3, 15), itemsPerOrder});
+        testing::seedOrders(*m_db, {1, count, QDate(2024, 3, 15), itemsPerOrder});
         m_orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), *m_db);
         m_orders->setIndexFieldNames(QStringLiteral("Codigo"));
         m_orders->open();
@@ -86,7 +86,7 @@ class TestDatasetModel : public QObject {
 
 private slots:
     void init() {
-        m_scratch = std::make_unique<test::ScratchDatabase>(QStringLiteral("terminal1"));
+        m_scratch = std::make_unique<testing::ScratchDatabase>(QStringLiteral("terminal1"));
         m_db = &m_scratch->db();
         m_prompt.clear();
         m_scope = std::make_unique<ui::ScopedPrompt>(m_prompt);
@@ -154,7 +154,7 @@ private slots:
         QTableView& view = *form.view;
         QCOMPARE(model.rowCount(), 1000);
 
-        test::StatementCounter statements(*m_db);
+        testing::StatementCounter statements(*m_db);
         view.scrollToBottom();
         QTest::qWait(20);
         view.viewport()->repaint();
@@ -230,7 +230,7 @@ private slots:
         QTableView& view = *form.view;
         m_orders->moveTo(1);
         {
-            data::Database terminal2(test::sqliteConfig(m_scratch->path()),
+            data::Database terminal2(testing::sqliteConfig(m_scratch->path()),
                                      QStringLiteral("terminal2"));
             Dataset other(QStringLiteral("PEDIDOS"), terminal2);
             other.open();
@@ -329,13 +329,13 @@ private slots:
         QCOMPARE(itemModel.data(itemModel.index(1, 2), Qt::CheckStateRole).toInt(),
                  int(Qt::Unchecked));
         QCOMPARE(items.state(), Dataset::State::Browse);
-        QCOMPARE(test::scalar(*m_db, QStringLiteral("SELECT count(*) FROM prodpedidos WHERE "
-                                                    "codigo = 3 AND imprime = 'NAO' AND "
-                                                    "quantidade = 0.5"))
+        QCOMPARE(testing::scalar(*m_db, QStringLiteral("SELECT count(*) FROM prodpedidos WHERE "
+                                                       "codigo = 3 AND imprime = 'NAO' AND "
+                                                       "quantidade = 0.5"))
                      .toInt(),
                  1);
-        QCOMPARE(test::scalar(*m_db, QStringLiteral("SELECT sum(quantidade) FROM prodpedidos "
-                                                    "WHERE codigo = 3"))
+        QCOMPARE(testing::scalar(*m_db, QStringLiteral("SELECT sum(quantidade) FROM prodpedidos "
+                                                       "WHERE codigo = 3"))
                      .toDouble(),
                  2.5);
 

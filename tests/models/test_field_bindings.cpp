@@ -49,7 +49,7 @@ public:
 class TestFieldBindings : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::ScratchDatabase> m_scratch;
+    std::unique_ptr<testing::ScratchDatabase> m_scratch;
     data::Database* m_db = nullptr;
     std::unique_ptr<Dataset> m_orders;
     std::unique_ptr<OrderForm> m_form;
@@ -57,7 +57,7 @@ class TestFieldBindings : public QObject {
     std::unique_ptr<ui::ScopedPrompt> m_scope;
 
     QVariant stored(const QString& column, int code) {
-        return test::scalar(
+        return testing::scalar(
             *m_db,
             QStringLiteral("SELECT %1 FROM pedidos WHERE codigo = %2").arg(column).arg(code));
     }
@@ -76,9 +76,9 @@ class TestFieldBindings : public QObject {
 
 private slots:
     void init() {
-        m_scratch = std::make_unique<test::ScratchDatabase>();
+        m_scratch = std::make_unique<testing::ScratchDatabase>();
         m_db = &m_scratch->db();
-        test::seedOrders(*m_db, {1, 5, QDate(2024, 3, 15)});
+        testing::seedOrders(*m_db, {1, 5, QDate(2024, 3, 15)});
         m_orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), *m_db);
         m_orders->setIndexFieldNames(QStringLiteral("Codigo"));
         m_orders->open();
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(products.state(), Dataset::State::Edit);
         QCOMPARE(products.asInt(QStringLiteral("Grupo")), 3);
         QVERIFY(bindings.post());
-        QCOMPARE(test::scalar(*m_db, QStringLiteral("SELECT grupo FROM produtos")).toInt(), 3);
+        QCOMPARE(testing::scalar(*m_db, QStringLiteral("SELECT grupo FROM produtos")).toInt(), 3);
 
         groups.append();
         groups.setValue(QStringLiteral("Codigo"), 4);

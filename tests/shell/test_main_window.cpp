@@ -33,7 +33,7 @@ using velkora::ui::ScriptedPrompt;
 namespace {
 
 using Record = ScriptedPrompt::Record;
-using velkora::test::writeFile;
+using velkora::testing::writeFile;
 
 const QStringList kToolBar = {QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton4"),
                               QStringLiteral("SpeedButton2"), QStringLiteral("SBfuncionario"),

@@ -12,7 +12,7 @@
 using velkora::AppPaths;
 using velkora::data::DataError;
 using velkora::data::ProfileFile;
-using velkora::test::writeFile;
+using velkora::testing::writeFile;
 
 namespace {
 

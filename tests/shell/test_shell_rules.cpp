@@ -17,7 +17,7 @@
 
 using namespace velkora;
 using namespace velkora::shell;
-using velkora::test::writeFile;
+using velkora::testing::writeFile;
 
 namespace {
 

@@ -29,7 +29,7 @@
 using namespace velkora;
 using velkora::shell::SplashWindow;
 using velkora::shell::Startup;
-using velkora::test::writeFile;
+using velkora::testing::writeFile;
 using velkora::ui::ScriptedPrompt;
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "support/test_database.h"
 
-namespace velkora::test {
+namespace velkora::testing {
 
 ScratchDatabase::ScratchDatabase(const QString& connectionName)
     : m_db(std::make_unique<data::Database>(sqliteConfig(path()), connectionName)) {}
@@ -13,4 +13,4 @@ QString ScratchDatabase::path() const {
     return m_dir.filePath(QStringLiteral("velkora.db"));
 }
 
-} // namespace velkora::test
+} // namespace velkora::testing

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace velkora::test {
+namespace velkora::testing {
 
 // An SQLite database in a folder of its own, both gone with it.
 class ScratchDatabase {
@@ -22,4 +22,4 @@ private:
     std::unique_ptr<data::Database> m_db;
 };
 
-} // namespace velkora::test
+} // namespace velkora::testing

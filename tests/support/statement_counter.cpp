@@ -4,7 +4,7 @@
 #include <QtTest>
 #include <sqlite3.h>
 
-namespace velkora::test {
+namespace velkora::testing {
 
 namespace {
 
@@ -30,4 +30,4 @@ StatementCounter::~StatementCounter() {
         sqlite3_trace_v2(static_cast<sqlite3*>(m_handle), 0, nullptr, nullptr);
 }
 
-} // namespace velkora::test
+} // namespace velkora::testing

@@ -5,7 +5,7 @@
 // Counts the SQL statements an SQLite connection runs while it lives, as
 // SQLite itself reports them: how a test sees that a grid reads rows in
 // blocks and not one statement per row.
-namespace velkora::test {
+namespace velkora::testing {
 
 class StatementCounter {
 public:
@@ -22,4 +22,4 @@ private:
     int m_count = 0;
 };
 
-} // namespace velkora::test
+} // namespace velkora::testing

@@ -4,7 +4,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-namespace velkora::test {
+namespace velkora::testing {
 
 data::AliasConfig sqliteConfig(const QString& path) {
     data::AliasConfig c;
@@ -58,4 +58,4 @@ void seedOrders(data::Database& db, const OrderSeed& seed) {
     });
 }
 
-} // namespace velkora::test
+} // namespace velkora::testing

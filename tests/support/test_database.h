@@ -11,7 +11,7 @@
 // Databases for test fixtures: a scalar query, and SQLite files seeded with
 // orders written straight in SQL (fast, and independent of the cursor under
 // test).
-namespace velkora::test {
+namespace velkora::testing {
 
 // The alias configuration of an SQLite file.
 data::AliasConfig sqliteConfig(const QString& path);
@@ -35,4 +35,4 @@ struct OrderSeed {
 // Writes the orders in one transaction; a failure fails the running test.
 void seedOrders(data::Database& db, const OrderSeed& seed);
 
-} // namespace velkora::test
+} // namespace velkora::testing

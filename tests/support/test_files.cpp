@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
-namespace velkora::test {
+namespace velkora::testing {
 
 void writeFile(const QString& path, const QByteArray& bytes, QFile::Permissions permissions) {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -20,4 +20,4 @@ QByteArray readFile(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace velkora::test
+} // namespace velkora::testing

@@ -5,7 +5,7 @@
 #include <QString>
 
 // Files for test fixtures.
-namespace velkora::test {
+namespace velkora::testing {
 
 // Writes bytes to path, creating its folder; a failure fails the running test.
 void writeFile(const QString& path, const QByteArray& bytes,
@@ -13,4 +13,4 @@ void writeFile(const QString& path, const QByteArray& bytes,
 // The whole file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
 
-} // namespace velkora::test
+} // namespace velkora::testing

@@ -2,6 +2,7 @@
 
 #include "backup/engine/archive_format.h"
 #include "backup/engine/backup_options.h"
+#include "backup/engine/file_list.h"
 
 #include <QFile>
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The backup archive component: expands a list of file masks, compresses the
 // files in blocks into an archive that spans volumes at a size limit, and
@@ -113,6 +115,18 @@ public:
     QStringList restoredFiles() const { return m_restored; }
     // Details behind the error codes: which file, which volume, why.
     QStringList details() const { return m_details; }
+    // Files of the listed folders that the last backup does not hold as they
+    // are (links, names that clash once folded to the archive's names). A
+    // run that succeeds with such files deserves a warning, not plain success.
+    QList<LeftOutFile> leftOut() const { return m_leftOut; }
+    // When a volume could not be written: its folder, the bytes free there
+    // and about how many more bytes the archive needed.
+    struct WriteFailure {
+        QString folder;
+        qint64 freeBytes = 0;
+        qint64 neededBytes = 0;
+    };
+    std::optional<WriteFailure> writeFailure() const { return m_writeFailure; }
 
 private:
     friend class BackupRun;
@@ -133,6 +147,8 @@ private:
     int m_fileCount = 0;
     QStringList m_restored;
     QStringList m_details;
+    QList<LeftOutFile> m_leftOut;
+    std::optional<WriteFailure> m_writeFailure;
 };
 
 } // namespace velkora::backup

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace velkora::backup {
@@ -57,12 +59,14 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
     m_owner.m_details.clear();
     m_owner.m_fileCount = 0;
     m_owner.m_restored.clear();
+    m_owner.m_leftOut.clear();
+    m_owner.m_writeFailure.reset();
 
     FileListOptions options;
     options.incremental = m_owner.BackupMode() == bmIncremental;
     options.archivePath = archive;
     options.exclude = m_owner.excludeFile;
-    const QList<ListedFile> listed = expandFileList(fileList, options);
+    const QList<ListedFile> listed = expandFileList(fileList, options, &m_owner.m_leftOut);
     m_events.progress(QString(), 0);
 
     // Size pass: the total for the header and the file-ID lines.
@@ -81,6 +85,7 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
                                   .arg(QDir::toNativeSeparators(item.source), probe.errorString()));
         }
         total += probe.size();
+        items.back().listedSize = probe.size();
         if (m_owner.SaveFileID()) {
             ids += toAnsi(item.stored) + '\t' + QByteArray::number(dateOf(item)) + '=' +
                    QByteArray::number(probe.size()) + "\r\n";
@@ -118,7 +123,7 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
             if (m_out.writeInt32(0) && m_out.close())
                 ended = true;
             else
-                m_events.fail(errCannotWriteArchive, m_out.fileName());
+                writeFailed(m_out.fileName());
         }
     }
     m_out.close();
@@ -129,8 +134,7 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
 
 bool BackupRun::writeHeader(const QString& archive, qint64 total, int count) {
     if (!m_out.open(archive)) {
-        m_events.fail(errCannotWriteArchive,
-                      QStringLiteral("%1: %2").arg(archive, QStringLiteral("cannot create")));
+        writeFailed(QStringLiteral("%1: %2").arg(archive, QStringLiteral("cannot create")));
         return false;
     }
     const QByteArray title = toAnsi(m_owner.BackupTitle());
@@ -138,7 +142,7 @@ bool BackupRun::writeHeader(const QString& archive, qint64 total, int count) {
         static_cast<qint32>(std::min<qint64>(total, std::numeric_limits<qint32>::max()));
     if (!(m_out.writeInt32(static_cast<qint32>(title.size())) && m_out.write(title) &&
           m_out.writeInt32(headerTotal) && m_out.writeInt32(count))) {
-        m_events.fail(errCannotWriteArchive, archive);
+        writeFailed(archive);
         return false;
     }
     return true;
@@ -147,7 +151,7 @@ bool BackupRun::writeHeader(const QString& archive, qint64 total, int count) {
 bool BackupRun::writeEntry(const Item& item) {
     const QByteArray name = toAnsi(item.stored);
     if (!(m_out.writeInt32(static_cast<qint32>(name.size())) && m_out.write(name))) {
-        m_events.fail(errCannotWriteArchive, m_out.fileName());
+        writeFailed(m_out.fileName());
         return false;
     }
     QFile in(item.source);
@@ -157,7 +161,7 @@ bool BackupRun::writeEntry(const Item& item) {
         return false;
     }
     if (!m_out.writeInt32(dateOf(item))) {
-        m_events.fail(errCannotWriteArchive, m_out.fileName());
+        writeFailed(m_out.fileName());
         return false;
     }
     writeData(item, in);
@@ -174,16 +178,41 @@ bool BackupRun::writeEntry(const Item& item) {
 void BackupRun::writeData(const Item& item, QFile& in) {
     auto& workers = *m_workers;
     const qint32 maxSize = m_owner.MaxSize();
-    qint64 remaining = in.size(); // bytes to copy, as sized when opened
+    // Bytes to copy, as sized when opened; a file that grew since the size
+    // pass gives the size it had in the file-ID list, which a restore checks.
+    qint64 remaining = in.size();
+    if (item.listedSize >= 0 && m_owner.SaveFileID())
+        remaining = std::min(remaining, item.listedSize);
     qint64 unread = remaining;
     bool ended = false;
     bool readFailed = false;
 
-    // Reads ahead while there is room, handing blocks to the workers.
+    // Reads ahead while there is room, handing blocks to the workers. The
+    // file is read in large chunks: one system call serves many blocks.
+    m_chunkFilled = m_chunkUsed = 0;
+    const auto readBlock = [&](char* out, qint64 wanted) -> qint64 {
+        qint64 got = 0;
+        while (got < wanted) {
+            if (m_chunkUsed == m_chunkFilled) {
+                const qint64 read = in.read(m_chunk.data(), qint64(m_chunk.size()));
+                if (read < 0)
+                    return -1;
+                if (read == 0)
+                    break;
+                m_chunkFilled = read;
+                m_chunkUsed = 0;
+            }
+            const qint64 take = std::min(wanted - got, m_chunkFilled - m_chunkUsed);
+            std::memcpy(out + got, m_chunk.data() + m_chunkUsed, std::size_t(take));
+            m_chunkUsed += take;
+            got += take;
+        }
+        return got;
+    };
     const auto fill = [&] {
         while (!ended && !readFailed && unread > 0 && !workers.full()) {
             auto block = workers.acquire();
-            const qint64 got = in.read(block->in.data(), std::min<qint64>(unread, kBlockSize));
+            const qint64 got = readBlock(block->in.data(), std::min<qint64>(unread, kBlockSize));
             if (got <= 0) {
                 (got < 0 ? readFailed : ended) = true;
                 workers.release(std::move(block));
@@ -198,7 +227,7 @@ void BackupRun::writeData(const Item& item, QFile& in) {
     bool freshVolume = false;
     for (;;) {
         if (!m_out.write(kSegmentMarker, 4)) {
-            m_events.fail(errCannotWriteArchive, m_out.fileName());
+            writeFailed(m_out.fileName());
             break;
         }
         bool wroteBlock = false;
@@ -210,11 +239,15 @@ void BackupRun::writeData(const Item& item, QFile& in) {
                 break;
             fill();
             if (workers.empty()) {
-                if (readFailed)
+                if (readFailed) {
                     m_events.fail(errCannotReadFile,
                                   QStringLiteral("%1: %2").arg(item.source, in.errorString()));
-                else
+                } else {
                     remaining = 0; // the file got shorter: its copy ends here
+                    if (!item.isIdList)
+                        m_owner.m_leftOut.append(
+                            {item.path, LeftOutFile::Reason::ChangedWhileArchived, QString()});
+                }
                 break;
             }
             auto block = workers.takeFront();
@@ -226,7 +259,7 @@ void BackupRun::writeData(const Item& item, QFile& in) {
             const char* payload = block->n > 0 ? block->out.data() : block->in.data();
             if (!(m_out.writeInt32(block->n) && m_out.write(payload, std::abs(block->n)))) {
                 workers.release(std::move(block));
-                m_events.fail(errCannotWriteArchive, m_out.fileName());
+                writeFailed(m_out.fileName());
                 break;
             }
             remaining -= block->inLength;
@@ -236,7 +269,7 @@ void BackupRun::writeData(const Item& item, QFile& in) {
             m_events.blockDone(item.path);
         }
         if (m_out.failed() || !m_out.writeInt32(0)) {
-            m_events.fail(errCannotWriteArchive, m_out.fileName());
+            writeFailed(m_out.fileName());
             break;
         }
         if (remaining > 0 && m_events.proceeding()) {
@@ -250,6 +283,25 @@ void BackupRun::writeData(const Item& item, QFile& in) {
     workers.discard();
 }
 
+void BackupRun::writeFailed(const QString& what) {
+    const QString file = m_out.fileName().isEmpty() ? what : m_out.fileName();
+    QString folder = QFileInfo(file).absolutePath();
+    const QStorageInfo storage(folder);
+    TBackupFile::WriteFailure failure;
+    failure.folder = folder;
+    failure.freeBytes = storage.isValid() ? storage.bytesAvailable() : 0;
+    // Whatever is left to archive, plus the records around it: never more
+    // than the bytes as they are.
+    failure.neededBytes = std::max<qint64>(m_events.total() - m_events.processed(), 0) + 4096;
+    m_owner.m_writeFailure = failure;
+    m_events.fail(errCannotWriteArchive,
+                  QStringLiteral("%1: cannot write; %2 has %3 bytes free, the archive needs about "
+                                 "%4 bytes more")
+                      .arg(what, QDir::toNativeSeparators(folder))
+                      .arg(failure.freeBytes)
+                      .arg(failure.neededBytes));
+}
+
 bool BackupRun::changeVolume() {
     if (m_volume >= kMaxVolume) {
         m_events.fail(errCannotWriteArchive,
@@ -261,14 +313,14 @@ bool BackupRun::changeVolume() {
     const QByteArray record = nextDiskRecord(m_volume);
     if (!(m_out.writeInt32(static_cast<qint32>(record.size())) && m_out.write(record) &&
           m_out.close())) {
-        m_events.fail(errCannotWriteArchive, closed);
+        writeFailed(closed);
         return false;
     }
     if (!m_events.askForVolume(m_volume))
         return false;
     const QString next = volumeFileName(closed, volumeDigits(m_volume));
     if (!m_out.open(next)) {
-        m_events.fail(errCannotWriteArchive, QStringLiteral("%1: cannot create").arg(next));
+        writeFailed(QStringLiteral("%1: cannot create").arg(next));
         return false;
     }
     return true;

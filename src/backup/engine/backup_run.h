@@ -31,6 +31,7 @@ private:
         QString source; // file whose data is read
         QString stored; // name written into the archive
         bool isIdList = false;
+        qint64 listedSize = -1; // size in the file-ID list; the copy takes no more
     };
 
     struct Block {
@@ -47,6 +48,8 @@ private:
     bool writeEntry(const Item& item);
     void writeData(const Item& item, QFile& in);
     bool changeVolume();
+    // A volume could not be created or written: error 4, with where and how much.
+    void writeFailed(const QString& what);
 
     TBackupFile& m_owner;
     RunEvents m_events;
@@ -55,6 +58,10 @@ private:
     QHash<QString, QString> m_overrides; // stored name -> file to read
     std::vector<std::unique_ptr<BlockDeflater>> m_deflaters;
     std::unique_ptr<OrderedWorkers<Block>> m_workers;
+    // Bytes of the file being read, ahead of the blocks made from them.
+    std::vector<char> m_chunk = std::vector<char>(16 * kBlockSize);
+    qint64 m_chunkFilled = 0;
+    qint64 m_chunkUsed = 0;
 };
 
 } // namespace velkora::backup

@@ -2,15 +2,35 @@
 
 #include "backup/engine/archive_format.h"
 
+#include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
+
 namespace velkora::backup {
 
+namespace {
+// libdeflate's scale matches zlib's for 1..9; zlib's default level is 6.
+int libdeflateLevel(int zlibLevel) {
+    return zlibLevel < 0 ? 6 : zlibLevel;
+}
+} // namespace
+
 BlockDeflater::BlockDeflater(int level) {
-    // One stream per worker, reset before every block: a reset stream makes
-    // exactly the bytes of a freshly initialised one.
-    m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    if (level == 1) {
+        m_isal = std::make_unique<isal_zstream>();
+        m_isalLevelBuffer.resize(ISAL_DEF_LVL1_DEFAULT);
+        return;
+    }
+    if (level != 0)
+        m_fast = libdeflate_alloc_compressor(libdeflateLevel(level));
+    if (!m_fast) {
+        // One stream per worker, reset before every block: a reset stream
+        // makes exactly the bytes of a freshly initialised one.
+        m_ready = deflateInit2(&m_stream, level, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
 }
 
 BlockDeflater::~BlockDeflater() {
+    libdeflate_free_compressor(m_fast);
     if (m_ready)
         deflateEnd(&m_stream);
 }
@@ -18,6 +38,45 @@ BlockDeflater::~BlockDeflater() {
 BlockDeflater::Result BlockDeflater::compress(const char* in, int count, char* out,
                                               int& outLength) {
     outLength = 0;
+    if (m_isal)
+        return compressWithIsal(in, count, out, outLength);
+    if (!m_fast)
+        return compressWithZlib(in, count, out, outLength);
+    const std::size_t written =
+        libdeflate_zlib_compress(m_fast, in, static_cast<std::size_t>(count), out, kBlockSize);
+    if (written == 0)
+        return Result::Raw; // the stream does not fit in a block
+    outLength = static_cast<int>(written);
+    return Result::Compressed;
+}
+
+BlockDeflater::Result BlockDeflater::compressWithIsal(const char* in, int count, char* out,
+                                                      int& outLength) {
+    isal_zstream& stream = *m_isal;
+    isal_deflate_stateless_init(&stream);
+    stream.level = 1;
+    stream.level_buf = m_isalLevelBuffer.data();
+    stream.level_buf_size = static_cast<uint32_t>(m_isalLevelBuffer.size());
+    stream.gzip_flag = IGZIP_ZLIB;
+    stream.end_of_stream = 1;
+    stream.flush = NO_FLUSH;
+    stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(in));
+    stream.avail_in = static_cast<uint32_t>(count);
+    stream.next_out = reinterpret_cast<uint8_t*>(out);
+    stream.avail_out = kBlockSize;
+    switch (isal_deflate_stateless(&stream)) {
+    case COMP_OK:
+        outLength = static_cast<int>(stream.total_out);
+        return Result::Compressed;
+    case STATELESS_OVERFLOW:
+        return Result::Raw; // the stream does not fit in a block
+    default:
+        return Result::Failed;
+    }
+}
+
+BlockDeflater::Result BlockDeflater::compressWithZlib(const char* in, int count, char* out,
+                                                      int& outLength) {
     if (!m_ready || deflateReset(&m_stream) != Z_OK)
         return Result::Failed;
     m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
@@ -34,27 +93,23 @@ BlockDeflater::Result BlockDeflater::compress(const char* in, int count, char* o
     return Result::Failed;
 }
 
-BlockInflater::BlockInflater() {
-    m_ready = inflateInit2(&m_stream, 15) == Z_OK;
-}
+BlockInflater::BlockInflater() : m_fast(libdeflate_alloc_decompressor()) {}
 
 BlockInflater::~BlockInflater() {
-    if (m_ready)
-        inflateEnd(&m_stream);
+    libdeflate_free_decompressor(m_fast);
 }
 
 bool BlockInflater::inflate(const char* in, int length, char* out, int& outLength) {
     outLength = 0;
-    if (!m_ready || length <= 0 || length > kBlockSize || inflateReset(&m_stream) != Z_OK)
+    if (!m_fast || length <= 0 || length > kBlockSize)
         return false;
-    m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in));
-    m_stream.avail_in = static_cast<uInt>(length);
-    m_stream.next_out = reinterpret_cast<Bytef*>(out);
-    m_stream.avail_out = kBlockSize;
-    const int rc = ::inflate(&m_stream, Z_FINISH);
-    if (rc != Z_STREAM_END || m_stream.avail_in != 0)
+    std::size_t consumed = 0;
+    std::size_t produced = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress_ex(
+        m_fast, in, static_cast<std::size_t>(length), out, kBlockSize, &consumed, &produced);
+    if (rc != LIBDEFLATE_SUCCESS || consumed != static_cast<std::size_t>(length))
         return false;
-    outLength = kBlockSize - static_cast<int>(m_stream.avail_out);
+    outLength = static_cast<int>(produced);
     return true;
 }
 

@@ -1,11 +1,25 @@
 #pragma once
 
+#include <memory>
+#include <vector>
 #include <zlib.h>
+
+struct libdeflate_compressor;
+struct libdeflate_decompressor;
+struct isal_zstream;
 
 // One block of a file as the archive stores it: a complete zlib stream of at
 // most kBlockSize bytes, or the bytes as they are when the stream does not
 // fit. Each block is an independent stream, so blocks can be compressed and
 // inflated in any order.
+//
+// The streams are standard zlib streams (RFC 1950), so any zlib reads them.
+// The fastest level comes from ISA-L (igzip level 1: about twice
+// libdeflate's speed on text and three times on incompressible data, a few
+// per cent larger), the default and maximum levels from libdeflate (faster
+// and smaller than zlib's), the stored streams of level 0 from zlib itself,
+// byte for byte what earlier archives held. libdeflate inflates (about 2x
+// zlib).
 namespace velkora::backup {
 
 class BlockDeflater {
@@ -23,6 +37,13 @@ public:
     Result compress(const char* in, int count, char* out, int& outLength);
 
 private:
+    Result compressWithZlib(const char* in, int count, char* out, int& outLength);
+
+    Result compressWithIsal(const char* in, int count, char* out, int& outLength);
+
+    std::unique_ptr<isal_zstream> m_isal;
+    std::vector<unsigned char> m_isalLevelBuffer;
+    libdeflate_compressor* m_fast = nullptr;
     z_stream m_stream{};
     bool m_ready = false;
 };
@@ -40,8 +61,7 @@ public:
     bool inflate(const char* in, int length, char* out, int& outLength);
 
 private:
-    z_stream m_stream{};
-    bool m_ready = false;
+    libdeflate_decompressor* m_fast = nullptr;
 };
 
 } // namespace velkora::backup

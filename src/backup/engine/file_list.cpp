@@ -1,7 +1,12 @@
 #include "backup/engine/file_list.h"
 
+#include "backup/engine/archive_format.h"
+#include "backup/engine/archive_volumes.h"
+#include "backup/engine/temporary_names.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #ifdef Q_OS_WIN
@@ -38,10 +43,39 @@ bool matchFrom(const QString& name, qsizetype n, const QString& mask, qsizetype 
 
 struct Expansion {
     const FileListOptions& options;
-    QString archiveKey;
-    QSet<QString> seen;
+    QString archivePath;
+    QHash<QByteArray, QString> seen; // archived name (bytes) -> file archived under it
     QList<ListedFile> files;
+    QList<LeftOutFile> leftOut;
     QSet<QString> visitedFolders;
+
+    void take(const QFileInfo& info) {
+        const QString path = QDir::cleanPath(info.absoluteFilePath());
+        if (isTemporaryName(info.fileName()) ||
+            (!archivePath.isEmpty() && isVolumeOf(archivePath, path)))
+            return;
+        const QString stored = storedNameFor(path);
+        const QByteArray key = toAnsi(stored);
+        const auto earlier = seen.constFind(key);
+        if (earlier != seen.cend()) {
+            // The same file through a second mask is simply there already.
+            if (*earlier != path)
+                leftOut.append({path, LeftOutFile::Reason::SameArchivedName, *earlier});
+            return;
+        }
+        if (options.incremental && !hasArchiveAttribute(path))
+            return;
+        if (options.exclude && options.exclude(path))
+            return;
+        if (info.isSymLink()) {
+            leftOut.append({path, LeftOutFile::Reason::SymbolicLink, QString()});
+            return;
+        }
+        seen.insert(key, path);
+        if (fromAnsi(key) != stored)
+            leftOut.append({path, LeftOutFile::Reason::NameChanged, fromAnsi(key)});
+        files.append({path, stored});
+    }
 
     void expand(const QString& folder, const QString& mask, bool recursive) {
         if (recursive) {
@@ -60,18 +94,10 @@ struct Expansion {
         const QFileInfoList found = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System,
                                                       QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& info : found) {
-            if (!info.isFile() || !matchesMask(info.fileName(), mask))
+            if (!matchesMask(info.fileName(), mask))
                 continue;
-            const QString path = QDir::cleanPath(info.absoluteFilePath());
-            const QString stored = storedNameFor(path);
-            if (seen.contains(stored) || stored == archiveKey)
-                continue;
-            if (options.incremental && !hasArchiveAttribute(path))
-                continue;
-            if (options.exclude && options.exclude(path))
-                continue;
-            seen.insert(stored);
-            files.append({path, stored});
+            if (info.isSymLink() || info.isFile())
+                take(info);
         }
     }
 };
@@ -112,10 +138,11 @@ QString storedNameFor(const QString& path) {
     return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).toLower();
 }
 
-QList<ListedFile> expandFileList(const QStringList& entries, const FileListOptions& options) {
-    Expansion expansion{options, {}, {}, {}, {}};
+QList<ListedFile> expandFileList(const QStringList& entries, const FileListOptions& options,
+                                 QList<LeftOutFile>* leftOut) {
+    Expansion expansion{options, {}, {}, {}, {}, {}};
     if (!options.archivePath.isEmpty())
-        expansion.archiveKey = storedNameFor(options.archivePath);
+        expansion.archivePath = QDir::cleanPath(QFileInfo(options.archivePath).absoluteFilePath());
     for (const QString& raw : entries) {
         QString entry = raw.trimmed();
         bool recursive = false;
@@ -130,6 +157,8 @@ QList<ListedFile> expandFileList(const QStringList& entries, const FileListOptio
             continue;
         expansion.expand(folder, mask, recursive);
     }
+    if (leftOut)
+        *leftOut = expansion.leftOut;
     return expansion.files;
 }
 
@@ -156,25 +185,34 @@ void clearArchiveAttribute(const QString& path) {
 }
 
 QString resolveIgnoringCase(const QString& base, const QStringList& components) {
+    return resolveIgnoringCase(
+        base, components, [](const QString& folder, const QString& part) -> std::optional<QString> {
+            const QStringList names = QDir(folder).entryList(
+                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+            for (const QString& name : names)
+                if (name.compare(part, Qt::CaseInsensitive) == 0)
+                    return name;
+            return std::nullopt;
+        });
+}
+
+QString resolveIgnoringCase(
+    const QString& base, const QStringList& components,
+    const std::function<std::optional<QString>(const QString& folder, const QString& part)>&
+        find) {
     QString current = base;
     bool searching = true;
     for (const QString& part : components) {
         const bool joined = current.isEmpty() || current.endsWith(QLatin1Char('/'));
-        QString next =
-            joined ? QString(current + part) : QString(current + QLatin1Char('/') + part);
+        const auto join = [&](const QString& name) {
+            return joined ? QString(current + name) : QString(current + QLatin1Char('/') + name);
+        };
+        QString next = join(part);
         if (searching && !QFileInfo::exists(next)) {
-            const QDir dir(current.isEmpty() ? QStringLiteral(".") : current);
-            const QStringList names = dir.entryList(
-                QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-            searching = false;
-            for (const QString& name : names) {
-                if (name.compare(part, Qt::CaseInsensitive) == 0) {
-                    next = joined ? QString(current + name)
-                                  : QString(current + QLatin1Char('/') + name);
-                    searching = true;
-                    break;
-                }
-            }
+            const auto match = find(current.isEmpty() ? QStringLiteral(".") : current, part);
+            searching = match.has_value();
+            if (match)
+                next = join(*match);
         }
         current = next;
     }

@@ -57,6 +57,8 @@ bool RestoreRun::run(const QString& archive, const QString& restoreFolder) {
 
     if (!QFileInfo::exists(archive))
         return false;
+    if (!m_folder.isEmpty() && QFileInfo(m_folder).isDir())
+        m_index.prepare(m_folder);
     if (!m_in.open(archive))
         archiveBreaksOff(m_in);
     readHeader();
@@ -78,13 +80,16 @@ bool RestoreRun::run(const QString& archive, const QString& restoreFolder) {
             followVolumeChange(name);
             continue;
         }
-        commitPending();
-        if (!m_events.proceeding())
-            break;
+        m_listMayContinue = false;
+        // The file before is complete only once this entry reads whole: a
+        // damaged volume change reads as a name and breaks off here.
         qint32 date = 0;
         if (!m_in.readInt32(date))
             archiveBreaksOff(m_in);
-        restoreEntry(fromAnsi(name), date);
+        commitPending();
+        if (!m_events.proceeding())
+            break;
+        restoreEntry(name, date);
     }
     m_pending.reset();
     m_in.close();
@@ -105,12 +110,42 @@ void RestoreRun::readHeader() {
     m_events.setTotal(std::max<qint32>(total, 0));
 }
 
-void RestoreRun::restoreEntry(const QString& storedName, qint32 archivedDate) {
-    if (storedName == QLatin1String(kFileListName)) {
-        skipSegment();
+void RestoreRun::readFileIdList() {
+    QByteArray text;
+    bool bad = false;
+    constexpr qsizetype kLimit = 64 * 1024 * 1024;
+    const Sink sink{QString::fromLatin1(kFileListName),
+                    [&text](const char* data, qint64 length, QString&) {
+                        if (text.size() + length <= kLimit)
+                            text.append(data, length);
+                        else
+                            text.clear(); // too long to keep: restore without it
+                        return true;
+                    },
+                    false, true, &bad};
+    if (!readSegmentInto(sink, false) || bad)
+        return;
+    m_listedSizes.clear();
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype tab = line.lastIndexOf('\t');
+        const qsizetype equals = line.lastIndexOf('=');
+        if (tab <= 0 || equals < tab)
+            continue;
+        bool ok = false;
+        const qint64 size = line.mid(equals + 1).trimmed().toLongLong(&ok);
+        if (ok && size >= 0)
+            m_listedSizes.insert(line.left(tab), size);
+    }
+    m_listMayContinue = true;
+}
+
+void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate) {
+    if (storedBytes == kFileListName) {
+        readFileIdList();
         return;
     }
-    const auto resolved = restoreTarget(storedName, m_folder, m_owner.RestoreFullPath());
+    const QString storedName = fromAnsi(storedBytes);
+    const auto resolved = restoreTarget(storedName, m_folder, m_owner.RestoreFullPath(), &m_index);
     if (!resolved) {
         // A name that would land outside the restore folder is left out;
         // the rest of the archive is still restored and the run fails.
@@ -131,10 +166,22 @@ void RestoreRun::restoreEntry(const QString& storedName, qint32 archivedDate) {
         return;
     }
     const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        m_events.fail(errCannotReadFile,
-                      QStringLiteral("%1: cannot create the folder").arg(folder));
-        return;
+    if (!m_readyFolders.contains(folder)) {
+        if (!m_folder.isEmpty() && passesThroughLink(m_folder, target)) {
+            m_events.note(errCannotReadFile,
+                          QStringLiteral("%1: refused, its folder is a symbolic link").arg(target));
+            skipSegment();
+            return;
+        }
+        const bool folderExisted = QFileInfo(folder).isDir();
+        if (!QDir().mkpath(folder)) {
+            m_events.fail(errCannotReadFile,
+                          QStringLiteral("%1: cannot create the folder").arg(folder));
+            return;
+        }
+        if (!folderExisted)
+            m_index.added(folder);
+        m_readyFolders.insert(folder);
     }
     auto file = std::make_unique<RestoredFile>();
     if (!file->create(target)) {
@@ -145,18 +192,33 @@ void RestoreRun::restoreEntry(const QString& storedName, qint32 archivedDate) {
     if (readSegmentInto(*file, false)) {
         m_pending = std::move(file);
         m_pendingDate = archivedDate;
+        m_pendingName = storedBytes;
     }
 }
 
 bool RestoreRun::readSegmentInto(RestoredFile& file, bool afterVolumeChange) {
-    const QString where = QStringLiteral("%1 (%2)").arg(file.target(), m_in.fileName());
+    const Sink sink{file.target(),
+                    [&file](const char* data, qint64 length, QString& why) {
+                        if (file.write(data, length))
+                            return true;
+                        why = file.stream().errorString();
+                        return false;
+                    },
+                    true};
+    return readSegmentInto(sink, afterVolumeChange);
+}
+
+bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
+    const QString where = QStringLiteral("%1 (%2)").arg(sink.name, m_in.fileName());
     char marker[4];
     if (!m_in.read(marker, 4)) {
+        if (sink.notRestored)
+            archiveBreaksOff(m_in);
         m_events.fail(errCannotReadFile, where + QStringLiteral(": archive breaks off"));
         return false;
     }
     if (std::memcmp(marker, kSegmentMarker, 4) != 0) {
-        if (afterVolumeChange)
+        if (afterVolumeChange || sink.notRestored)
             invalidArchive();
         m_events.fail(errCannotReadFile, where + QStringLiteral(": invalid segment marker"));
         return false;
@@ -166,22 +228,31 @@ bool RestoreRun::readSegmentInto(RestoredFile& file, bool afterVolumeChange) {
     // Writes the oldest block; false once the run stops.
     const auto writeOldest = [&]() -> bool {
         auto block = workers.takeFront();
+        if (block->failed && sink.notRestored) {
+            workers.release(std::move(block));
+            *sink.bad = true;
+            return m_events.proceeding();
+        }
         if (block->failed) {
             workers.release(std::move(block));
             m_events.fail(errCompression, where + QStringLiteral(": damaged block"));
             return false;
         }
         const char* data = block->n > 0 ? block->out.data() : block->in.data();
-        const bool written = file.write(data, block->outLength);
+        QString why;
+        const bool written = sink.write(data, block->outLength, why);
         const int produced = block->outLength;
         workers.release(std::move(block));
         if (!written) {
-            m_events.fail(errCannotReadFile,
-                          QStringLiteral("%1: %2").arg(file.target(), file.stream().errorString()));
+            m_events.fail(errCannotReadFile, QStringLiteral("%1: %2").arg(sink.name, why));
             return false;
         }
+        if (!sink.counted) {
+            m_events.pump();
+            return m_events.proceeding();
+        }
         m_events.addProcessed(produced);
-        m_events.blockDone(file.target());
+        m_events.blockDone(sink.name);
         return m_events.proceeding();
     };
 
@@ -217,6 +288,11 @@ bool RestoreRun::readSegmentInto(RestoredFile& file, bool afterVolumeChange) {
     workers.discard();
     if (!m_events.proceeding())
         return false;
+    if (!problem.isEmpty() && sink.notRestored) {
+        if (problem.contains(QLatin1String("breaks off")))
+            archiveBreaksOff(m_in);
+        invalidArchive();
+    }
     if (!problem.isEmpty()) {
         m_events.fail(errCannotReadFile, where + problem);
         return false;
@@ -255,6 +331,10 @@ void RestoreRun::followVolumeChange(const QByteArray& record) {
     if (m_volume >= kMaxVolume || QString::fromLatin1(digits) != volumeDigits(m_volume + 1))
         invalidArchive();
     ++m_volume;
+    if (m_listMayContinue) {
+        m_listedSizes.clear(); // the list goes on in the next volume: not read whole
+        m_listMayContinue = false;
+    }
     const QString next = volumeFileName(m_in.fileName(), QString::fromLatin1(digits));
     m_in.close();
 
@@ -290,11 +370,23 @@ void RestoreRun::commitPending() {
     if (!m_pending)
         return;
     QString target = m_pending->target();
+    const auto listed = m_listedSizes.constFind(m_pendingName);
+    if (listed != m_listedSizes.cend() && *listed != m_pending->size()) {
+        m_events.fail(errCannotReadFile,
+                      QStringLiteral("%1: %2 bytes read, the archive's list says %3; the file "
+                                     "was left as it was")
+                          .arg(target)
+                          .arg(m_pending->size())
+                          .arg(*listed));
+        m_pending.reset();
+        return;
+    }
     if (m_owner.OnFileRestored) {
         QString name = target;
         m_owner.OnFileRestored(name, m_pending->stream());
     }
     if (m_pending->commit(m_pendingDate)) {
+        m_index.added(target);
         m_owner.m_restored.append(target);
         ++m_owner.m_fileCount;
     } else {

@@ -2,10 +2,10 @@
 
 #include "backup/engine/dos_time.h"
 #include "backup/engine/file_list.h"
+#include "backup/engine/temporary_names.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <filesystem>
 #include <system_error>
 
@@ -71,7 +71,65 @@ std::optional<QString> withinLimits(const QString& target) {
     return target;
 }
 
+const char* const kJournalSuffixes[] = {"-wal", "-shm", "-journal"};
+
+bool renamePath(const QString& from, const QString& to) {
+    std::error_code error;
+    std::filesystem::rename(fsPath(from), fsPath(to), error);
+    return !error;
+}
+
 } // namespace
+
+void FolderIndex::prepare(const QString& folder) {
+    names(QDir::cleanPath(folder));
+}
+
+FolderIndex::Names& FolderIndex::names(const QString& folder) {
+    auto found = m_folders.find(folder);
+    if (found != m_folders.end())
+        return *found;
+    removeLeftovers(folder);
+    Names names;
+    const QStringList entries =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    for (const QString& name : entries) {
+        const QString folded = name.toCaseFolded();
+        if (!names.contains(folded)) // the first in name order
+            names.insert(folded, name);
+    }
+    return *m_folders.insert(folder, names);
+}
+
+void FolderIndex::added(const QString& path) {
+    const QFileInfo info(path);
+    const auto found = m_folders.find(QDir::cleanPath(info.absolutePath()));
+    if (found != m_folders.end() && !found->contains(info.fileName().toCaseFolded()))
+        found->insert(info.fileName().toCaseFolded(), info.fileName());
+}
+
+QString FolderIndex::resolve(const QString& base, const QStringList& components) {
+    return resolveIgnoringCase(
+        base, components, [this](const QString& folder, const QString& part) {
+            const Names& known = names(QDir::cleanPath(folder));
+            const auto match = known.constFind(part.toCaseFolded());
+            return match != known.cend() ? std::optional<QString>(*match) : std::nullopt;
+        });
+}
+
+bool passesThroughLink(const QString& folder, const QString& target) {
+    const QString base = QDir::cleanPath(folder);
+    // The target itself may be a link: it is replaced, not followed.
+    QString path = QFileInfo(QDir::cleanPath(target)).path();
+    while (path.size() > base.size() && path.startsWith(base)) {
+        if (QFileInfo(path).isSymLink())
+            return true;
+        path = QFileInfo(path).path();
+    }
+    return false;
+}
 
 QString restoreFolderWithSeparator(const QString& folder) {
     if (folder.isEmpty() || isSeparator(folder.back()))
@@ -80,7 +138,10 @@ QString restoreFolderWithSeparator(const QString& folder) {
 }
 
 std::optional<QString> restoreTarget(const QString& storedName, const QString& folder,
-                                     bool fullPath) {
+                                     bool fullPath, FolderIndex* index) {
+    const auto resolve = [index](const QString& base, const QStringList& parts) {
+        return index ? index->resolve(base, parts) : resolveIgnoringCase(base, parts);
+    };
     if (storedName.isEmpty() || storedName.contains(QChar(0)))
         return std::nullopt;
     if (folder.isEmpty()) {
@@ -94,7 +155,7 @@ std::optional<QString> restoreTarget(const QString& storedName, const QString& f
             native.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : native.left(3);
         if (!withinLimits(native))
             return std::nullopt;
-        return withinLimits(resolveIgnoringCase(root, *parts));
+        return withinLimits(resolve(root, *parts));
     }
     QStringList parts;
     if (fullPath) {
@@ -119,21 +180,20 @@ std::optional<QString> restoreTarget(const QString& storedName, const QString& f
     const QString base = restoreFolderWithSeparator(folder);
     if (!withinLimits(base + parts.join(QLatin1Char('/'))))
         return std::nullopt;
-    return withinLimits(resolveIgnoringCase(base, parts));
+    return withinLimits(resolve(base, parts));
 }
 
 bool RestoredFile::create(const QString& target) {
     discard();
     m_target = target;
     m_size = 0;
-    const QFileInfo info(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = info.absolutePath() + QLatin1String("/.") + info.fileName().left(64) +
-                             QLatin1String(".restoring-") +
-                             QString::number(QRandomGenerator::global()->generate64(), 36);
+        const QString name = restoringName(target);
         m_file.setFileName(name);
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            holdExclusively(m_file.handle()); // not a leftover while it is open
             return true;
+        }
         if (QFileInfo::exists(name))
             continue;
         return false;
@@ -162,12 +222,31 @@ bool RestoredFile::commit(qint32 dosDateTime) {
         discard();
         return false;
     }
-    std::error_code error;
-    std::filesystem::rename(fsPath(m_file.fileName()), fsPath(m_target), error);
-    if (error) {
+    // The journal of the file being replaced goes aside first: whenever the
+    // run stops, the new file never meets it.
+    QList<std::pair<QString, QString>> setAside;
+    for (const char* suffix : kJournalSuffixes) {
+        const QString journal = m_target + QLatin1String(suffix);
+        std::error_code missing;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(fsPath(journal), missing)))
+            continue;
+        const QString aside = restoringName(journal);
+        if (!renamePath(journal, aside)) {
+            for (const auto& [from, to] : setAside)
+                renamePath(to, from);
+            discard();
+            return false;
+        }
+        setAside.append({journal, aside});
+    }
+    if (!renamePath(m_file.fileName(), m_target)) {
+        for (const auto& [from, to] : setAside)
+            renamePath(to, from);
         discard();
         return false;
     }
+    for (const auto& [from, to] : setAside)
+        QFile::remove(to);
     m_file.setFileName(QString());
     return true;
 }

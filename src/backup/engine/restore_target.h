@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFile>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Where a restore writes an archived file, and how it writes it.
@@ -9,6 +11,27 @@ namespace velkora::backup {
 
 // The restore folder as given, with a separator at its end unless empty.
 QString restoreFolderWithSeparator(const QString& folder);
+
+// The names in the folders a restore writes into, each folder read once per
+// run and kept up to date as files are created: finding an existing name
+// that differs only in case costs a look-up, not a listing of the folder.
+class FolderIndex {
+public:
+    // As resolveIgnoringCase (file_list.h): existing components are kept,
+    // others take the first name in name order that equals them without
+    // regard to case, missing parts stay as given.
+    QString resolve(const QString& base, const QStringList& components);
+    // A file or folder was created: later look-ups find it.
+    void added(const QString& path);
+    // Reads folder now (once per run) and clears the temporary files that
+    // killed runs left in it.
+    void prepare(const QString& folder);
+
+private:
+    using Names = QHash<QString, QString>; // case-folded name -> name on disk
+    Names& names(const QString& folder);
+    QHash<QString, Names> m_folders;
+};
 
 // The target of a stored name:
 // - folder empty: the stored name itself, which must then be an absolute path
@@ -20,8 +43,13 @@ QString restoreFolderWithSeparator(const QString& folder);
 // std::nullopt when the name would lead outside the folder (".." parts,
 // empty name, NUL characters) or names no file. Existing folders and files
 // whose names differ only in case are reused.
+// With an index the case-insensitive look-ups go through it.
 std::optional<QString> restoreTarget(const QString& storedName, const QString& folder,
-                                     bool fullPath);
+                                     bool fullPath, FolderIndex* index = nullptr);
+
+// True when a folder of target below folder is a symbolic link: a restore
+// never writes through a link (a link in target's place is replaced).
+bool passesThroughLink(const QString& folder, const QString& target);
 
 // A restored file's data goes to a new file beside the target and replaces
 // the target only when complete; a file that is dropped (error, stop,
@@ -40,7 +68,10 @@ public:
     QString target() const { return m_target; }
     qint64 size() const { return m_size; }
 
-    // Sets the date, closes and moves the data into place.
+    // Sets the date, closes and moves the data into place. The journal files
+    // beside the target (NAME-wal, NAME-shm, NAME-journal: a database's) are
+    // set aside in the same step, so a restored database never meets the
+    // journal of the one it replaced, whenever the restore stops.
     bool commit(qint32 dosDateTime);
     void discard();
 

@@ -23,6 +23,8 @@ public:
 
     void setTotal(qint64 total) { m_total = total; }
     void addProcessed(qint64 bytes) { m_processed += bytes; }
+    qint64 total() const { return m_total; }
+    qint64 processed() const { return m_processed; }
     // Lets the window process its messages, then fires OnProgress with the
     // processed share of the total.
     void blockDone(const QString& filename);

@@ -1,77 +1,48 @@
 #include "backup/window/backup_actions.h"
 
-#include "backup/engine/archive_format.h"
+#include "backup/engine/archive_volumes.h"
 #include "backup/snapshot/database_snapshot.h"
 #include "backup/window/archive_names.h"
 #include "base/instance_lock.h"
 #include "base/program_identity.h"
 #include "data/alias_config.h"
+#include "data/data_error.h"
+#include "data/profile_file.h"
+#include "data/store_check.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <cstdio>
 #include <memory>
-#include <stdexcept>
 
 namespace velkora::backup {
-
-namespace {
-// The archive is written under this name and takes the chosen one only
-// when it is complete, so a failed or stopped backup never costs the
-// archive made earlier under that name.
-QString partialName(const QString& archive) {
-    const QFileInfo info(archive);
-    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    return info.absolutePath() + QStringLiteral("/.") + info.completeBaseName() +
-           QStringLiteral(".parcial") + suffix;
-}
-
-// The names of an archive's volumes: the archive itself, then .002, .003 ...
-QString volumeName(const QString& archive, int volume) {
-    QString name = archive;
-    for (int v = 2; v <= volume; ++v)
-        name = volumeFileName(name, volumeDigits(v));
-    return name;
-}
-
-int volumeCount(const QString& archive) {
-    int count = 0;
-    while (count < 999 && QFileInfo::exists(volumeName(archive, count + 1)))
-        ++count;
-    return count;
-}
-
-void removeVolumes(const QString& archive) {
-    for (int v = volumeCount(archive); v >= 1; --v)
-        QFile::remove(volumeName(archive, v));
-}
-
-// Moves a complete archive over the chosen name, the first volume last, and
-// drops further volumes of the earlier archive.
-void replaceVolumes(const QString& partial, const QString& target) {
-    const int fresh = volumeCount(partial);
-    const int stale = volumeCount(target);
-    for (int v = fresh; v >= 1; --v) {
-        const QString from = volumeName(partial, v);
-        const QString to = volumeName(target, v);
-        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) !=
-            0)
-            throw std::runtime_error(
-                QStringLiteral("Não foi possível gravar o arquivo %1.").arg(to).toStdString());
-    }
-    for (int v = stale; v > fresh; --v)
-        QFile::remove(volumeName(target, v));
-}
-
-} // namespace
 
 DataLocation DataLocation::of(const QString& alias) {
     const data::AliasConfig config = data::AliasConfig::resolve(alias);
     DataLocation where{ArchiveNames::withSeparator(config.dataDirectory()), std::nullopt};
     if (config.driver == data::AliasConfig::Driver::Sqlite)
         where.databaseFile = QFileInfo(config.sqlitePath).absoluteFilePath();
+    else
+        where.server = QStringLiteral("%1 em %2")
+                           .arg(config.database,
+                                config.host.isEmpty() ? QStringLiteral("localhost") : config.host);
     return where;
+}
+
+std::optional<DataFolderLock> BackupActions::takeForRestore(const DataLocation& data,
+                                                            QString* why) {
+    return DataFolderLock::tryAcquire(data.folder, DataFolderLock::Mode::Exclusive, why);
+}
+
+qint32 BackupActions::volumeSize() {
+    constexpr qint32 kDefault = 1400000;
+    const QString text = data::ProfileFile::config().readString(QStringLiteral("BACKUP"),
+                                                                QStringLiteral("TAMANHO_VOLUME"));
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < 0 || value > 0x7FFFFFFF)
+        return kDefault;
+    return static_cast<qint32>(value);
 }
 
 bool BackupActions::programRunning() {
@@ -81,53 +52,48 @@ bool BackupActions::programRunning() {
 
 bool BackupActions::backup(const DataLocation& data, const QString& archive) {
     const QString target = QFileInfo(archive).absoluteFilePath();
-    const QString partial = partialName(target);
-    removeVolumes(partial);
-
     const auto& db = data.databaseFile;
     std::unique_ptr<DatabaseSnapshot> snapshot;
     if (db && QFileInfo::exists(*db)) {
-        snapshot = std::make_unique<DatabaseSnapshot>(*db);
+        snapshot = std::make_unique<DatabaseSnapshot>(*db, QFileInfo(target).absolutePath());
         m_engine.sourceOverrides.insert(db->toLower(), snapshot->copy());
     }
-    // Leave out the database's journal (its data is in the copy) and an
-    // earlier archive of the same name kept in the data folder.
-    m_engine.excludeFile = [db, target](const QString& path) {
-        return (db && DatabaseSnapshot::isSideFile(*db, path)) ||
-               QFileInfo(path).absoluteFilePath().compare(target, Qt::CaseInsensitive) == 0;
+    // Leave out the database's journal: its data is in the copy.
+    m_engine.excludeFile = [db](const QString& path) {
+        return db && DatabaseSnapshot::isSideFile(*db, path);
     };
     const auto forget = qScopeGuard([this] {
         m_engine.sourceOverrides.clear();
         m_engine.excludeFile = nullptr;
     });
-    bool ok = false;
-    try {
-        ok = m_engine.Backup({data.fileListEntry()}, partial);
-    } catch (...) {
-        removeVolumes(partial);
-        throw;
-    }
-    if (!ok) {
-        // The archive of the same name made earlier stays as it was.
-        removeVolumes(partial);
-        return false;
-    }
-    replaceVolumes(partial, target);
-    return true;
+    return backupReplacing(m_engine, {data.fileListEntry()}, target);
 }
 
 bool BackupActions::restore(const DataLocation& data, const QString& archive) {
-    const auto& db = data.databaseFile;
-    // A database put in place by the restore must not meet the journal of
-    // the one it replaced, also when the restore stops later on.
-    const auto dropStaleJournal = qScopeGuard([&] {
-        if (!db)
-            return;
-        for (const QString& restored : m_engine.restoredFiles())
-            if (QFileInfo(restored).absoluteFilePath() == *db)
-                DatabaseSnapshot::removeSideFiles(*db);
-    });
     return m_engine.Restore(archive, data.folder);
+}
+
+std::optional<QString> BackupActions::restoredDatabaseDamage(const DataLocation& data) {
+    if (!data.databaseFile || !QFileInfo::exists(*data.databaseFile))
+        return std::nullopt;
+    // The check opens the database read-only, which leaves an empty log and
+    // its index beside a database in log mode. The restore has just cleared
+    // them and nobody else holds the folder, so what the check created goes.
+    const QString wal = *data.databaseFile + QStringLiteral("-wal");
+    const QString shm = *data.databaseFile + QStringLiteral("-shm");
+    const bool hadWal = QFileInfo::exists(wal);
+    const bool hadShm = QFileInfo::exists(shm);
+    const auto removeCreated = qScopeGuard([&] {
+        if (!hadWal && QFileInfo(wal).size() == 0)
+            QFile::remove(wal);
+        if (!hadShm && !QFileInfo::exists(wal))
+            QFile::remove(shm);
+    });
+    try {
+        return data::StoreCheck::damageIn(*data.databaseFile);
+    } catch (const data::DataError& e) {
+        return e.detail().isEmpty() ? e.message() : e.detail();
+    }
 }
 
 } // namespace velkora::backup

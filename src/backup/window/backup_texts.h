@@ -22,6 +22,9 @@ inline const QString restoreQuestion = QStringLiteral(
 inline const QString restoreQuestionCaption = QStringLiteral("Realizar Back-up automático?");
 inline const QString restoredText = QStringLiteral("Back-up restaurado com sucesso.");
 inline const QString restoredCaption = QStringLiteral("Back-up Restaurado");
+inline const QString restoredDamaged =
+    QStringLiteral("O Back-up foi restaurado, mas o banco de dados que ele contém está danificado "
+                   "(%1). Restaure um Back-up anterior antes de usar o programa.");
 inline const QString restoreFailedCaption = QStringLiteral("A Restauração Falhou");
 inline const QString autoRestoreFailed =
     QStringLiteral("Não foi Possivel restaurar o Banco de dados automaticamente.\nTente de forma "
@@ -38,6 +41,36 @@ inline const QString memoryProblem = QStringLiteral("Problemas na memória");
 // running Velkora has open, so it is refused.
 inline const QString programRunning = QStringLiteral(
     "O Velkora está aberto neste computador.\nFeche o programa antes de restaurar o Back-up.");
+
+// Not in the original window either: the restore also takes the data
+// folder itself, which Velkora holds while it runs, for any user.
+inline const QString folderInUse =
+    QStringLiteral("Os dados do Velkora estão em uso e não podem ser restaurados agora (%1).\n"
+                   "Feche o Velkora em todos os usuários deste computador e tente de novo.");
+
+// A backup that completed but does not hold everything as it is ends with a
+// warning that says what and why.
+inline const QString serverNotArchived = QStringLiteral(
+    "Atenção: os pedidos, clientes e demais cadastros ficam no servidor de banco de dados "
+    "(%1) e NÃO estão neste arquivo, que guarda apenas a pasta de configurações.\n"
+    "Faça a cópia do banco no servidor com o pg_dump, por exemplo:\n"
+    "pg_dump -h SERVIDOR -U USUARIO -F c -f velkora.dump BANCO");
+inline const QString leftOutHeading =
+    QStringLiteral("Atenção: estes arquivos não entraram no Back-up como estão:");
+inline const QString leftOutSameName =
+    QStringLiteral("%1 não foi guardado: no Back-up o nome dele é o mesmo de %2 (os nomes do "
+                   "Back-up não distinguem maiúsculas de minúsculas e trocam por \"?\" as "
+                   "letras fora do Windows-1252).");
+inline const QString leftOutLink = QStringLiteral(
+    "%1 é um atalho (link simbólico): nem ele nem o arquivo para onde aponta foram guardados.");
+inline const QString leftOutRenamed =
+    QStringLiteral("%1 foi guardado com o nome %2 (letras fora do Windows-1252 viram \"?\").");
+inline const QString leftOutChanged = QStringLiteral(
+    "%1 mudou enquanto era copiado: a cópia dele está incompleta e não será restaurada.");
+inline const QString leftOutMore = QStringLiteral("… e mais %1 arquivo(s).");
+inline const QString diskFull =
+    QStringLiteral("Não foi possível gravar em \"%1\": há %2 livres e o Back-up precisava de "
+                   "cerca de %3 a mais.");
 
 inline const QString saveTitle = QStringLiteral("Back-up");
 inline const QString saveFilter = QStringLiteral("Back-up (*.bck)");

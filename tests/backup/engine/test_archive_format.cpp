@@ -104,14 +104,14 @@ private slots:
         const ParsedArchive parsed = parseArchive({archive});
         QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
         const ParsedBlock& block = parsed.entries[0].blocks[0];
-        const QByteArray stream = zlibStream(data, 1);
-        QVERIFY(stream.size() > 100); // longer than its input, and still a stream
-        QCOMPARE(block.n, qint32(stream.size()));
-        QCOMPARE(archive.mid(block.offset + 4, block.n), stream);
+        QVERIFY(block.n > 100); // longer than its input, and still a stream
+        QCOMPARE(inflateStream(archive.mid(block.offset + 4, block.n)), data);
         QCOMPARE(block.data, data);
     }
 
-    void compressionLevelsGiveTheirZlibStreams_data() {
+    // Every level writes standard zlib streams that plain zlib inflates,
+    // whichever library made them; the stored level is zlib's own bytes.
+    void everyLevelRestoresWithPlainZlib_data() {
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("zlib");
         QTest::newRow("fastest") << int(clFastest) << 1;
@@ -120,16 +120,35 @@ private slots:
         QTest::newRow("max") << int(clMax) << 9;
     }
 
-    void compressionLevelsGiveTheirZlibStreams() {
+    void everyLevelRestoresWithPlainZlib() {
         QFETCH(int, level);
         QFETCH(int, zlib);
         QCOMPARE(zlibLevel(TCompressionLevel(level)), zlib);
-        const QByteArray data = textBytes(5000);
+        // Text, noise and a short tail: compressed, raw and short blocks.
+        const QByteArray data = textBytes(40000) + randomBytes(20000, 3) + textBytes(77);
         const ParsedArchive parsed = parseArchive({archiveOf(data, TCompressionLevel(level))});
         QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
         const QByteArray archive = readFile(path(QStringLiteral("one.bck")));
-        const ParsedBlock& block = parsed.entries[0].blocks[0];
-        QCOMPARE(archive.mid(block.offset + 4, block.n), zlibStream(data, zlib));
+        QByteArray inflated;
+        int streams = 0;
+        for (const ParsedBlock& block : parsed.entries[0].blocks) {
+            QVERIFY(block.n != 0);
+            if (block.n < 0) {
+                inflated += block.data;
+                continue;
+            }
+            const QByteArray stream = archive.mid(block.offset + 4, block.n);
+            QCOMPARE(quint8(stream[0]), quint8(0x78)); // deflate, 32 KiB window
+            inflated += inflateStream(stream);         // zlib, as any other reader would
+            ++streams;
+        }
+        QCOMPARE(inflated, data);
+        QVERIFY(streams >= (zlib == 0 ? 1 : 3)); // stored full blocks do not fit: raw
+        if (zlib == 0) {
+            const ParsedBlock& tail = parsed.entries[0].blocks.last();
+            QCOMPARE(archive.mid(tail.offset + 4, tail.n),
+                     zlibStream(data.mid(data.size() - data.size() % 16384), 0));
+        }
     }
 
     void emptyListWithFileIdHoldsOnlyTheList() {

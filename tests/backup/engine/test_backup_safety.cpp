@@ -4,6 +4,7 @@
 // without bound on damaged bytes. Also the hooks for a consistent database
 // copy, and the backup's own error codes.
 #include "archive_bytes.h"
+#include "restore_outcome.h"
 
 #include "backup/engine/archive_format.h"
 #include "backup/engine/backup_file.h"
@@ -33,23 +34,6 @@ QStringList allFiles(const QString& root) {
     return files;
 }
 
-// Outcome of a restore: the exception code, or the reported error code.
-struct Outcome {
-    bool result = false;
-    int raised = -1;  // BackupError code, -1 when nothing was raised
-    int reported = 0; // code passed to OnError
-};
-
-Outcome restore(TBackupFile& engine, const QString& archive, const QString& folder) {
-    Outcome outcome;
-    engine.OnError = [&](int code, const QString&) { outcome.reported = code; };
-    try {
-        outcome.result = engine.Restore(archive, folder);
-    } catch (const BackupError& error) {
-        outcome.raised = error.code();
-    }
-    return outcome;
-}
 
 } // namespace
 

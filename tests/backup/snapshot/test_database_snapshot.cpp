@@ -38,7 +38,8 @@ private slots:
         QVERIFY(backup::DatabaseSnapshot::isSideFile(db, db + QStringLiteral("-wal")));
         QVERIFY(backup::DatabaseSnapshot::isSideFile(db, db + QStringLiteral("-shm")));
         QVERIFY(!backup::DatabaseSnapshot::isSideFile(db, db));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, backup::DatabaseSnapshot(text.fileName()));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 backup::DatabaseSnapshot(text.fileName(), dir.path()));
     }
 
     // A scheduled archive of the data folder while a terminal is taking
@@ -70,7 +71,7 @@ private slots:
         QVERIFY(
             !bck({QStringLiteral("extract"), archive, out}).startsWith(QLatin1String("FAILED")));
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("velkora.db")});
-        QCOMPARE(test::orderCount(out + QStringLiteral("/velkora.db")), 300);
+        QCOMPARE(testing::orderCount(out + QStringLiteral("/velkora.db")), 300);
     }
 };
 

@@ -1,27 +1,33 @@
 #include "backup/engine/backup_file.h"
 #include "backup/window/backup_texts.h"
-#include "backup/window/tfbackup.h"
+#include "backup/window/backup_window.h"
 #include "base/app_paths.h"
 #include "base/clock.h"
+#include "base/data_folder_lock.h"
 #include "base/instance_lock.h"
 #include "data/database.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
+#include "ui/qt_prompt.h"
 #include "ui/scripted_prompt.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
 using namespace velkora;
 using namespace velkora::backup;
-using velkora::test::orderCount;
-using velkora::test::writeFile;
+using velkora::testing::orderCount;
+using velkora::testing::writeFile;
 using velkora::ui::Answer;
 using velkora::ui::ScriptedPrompt;
 
@@ -65,14 +71,38 @@ class TestBackupWindow : public QObject {
                                           "(%1, 'BALCAO', 'NAO')")
                                .arg(i)));
     }
+    // 3 MiB that do not compress: more than two volumes of 1,400,000 bytes.
+    QByteArray m_noise;
+    const QByteArray& noise() {
+        if (m_noise.isEmpty()) {
+            m_noise.resize(3 * 1024 * 1024);
+            quint32 x = 2463534242u;
+            for (char& c : m_noise) {
+                x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+                c = char(x);
+            }
+        }
+        return m_noise;
+    }
+    // An automatic archive of today, then the settings changed on the next
+    // day: a restore would bring the old settings back.
+    void backUpTodayAndChangeTheSettingsTomorrow() {
+        {
+            BackupWindow w;
+            m_prompt.answer(Answer::Yes);
+            w.start();
+        }
+        writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
+        Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+    }
     QStringList archives() const {
         return QDir(m_dir->path())
             .entryList({QStringLiteral("*.bck"), QStringLiteral("*.0*")}, QDir::Files);
     }
-    static QPushButton* button(TFBackup& w, const char* name) {
+    static QPushButton* button(BackupWindow& w, const char* name) {
         return w.findChild<QPushButton*>(QString::fromLatin1(name));
     }
-    static void chooseManual(TFBackup& w) {
+    static void chooseManual(BackupWindow& w) {
         w.findChild<QRadioButton*>(QStringLiteral("RBManual"))->setChecked(true);
     }
     // Extracts an archive with the engine alone, into a fresh folder.
@@ -90,6 +120,7 @@ private slots:
     void init() {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
+        m_noise.clear();
         AppPaths::setProgramDir(m_dir->path());
         qputenv("VELKORA_ALIASES", QFile::encodeName(m_dir->filePath(QStringLiteral("none.ini"))));
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
@@ -107,8 +138,8 @@ private slots:
 
     void startAsksForTheAutomaticBackupBeforeShowing() {
         m_prompt.answer(Answer::No);
-        TFBackup w;
-        w.FormCreate();
+        BackupWindow w;
+        w.start();
         QCOMPARE(m_prompt.records().size(), 1);
         QCOMPARE(m_prompt.records().at(0).caption, texts::autoQuestionCaption);
         QCOMPARE(m_prompt.records().at(0).text, QStringLiteral("Realizar Back-up automático?"));
@@ -119,16 +150,16 @@ private slots:
     }
 
     void automaticBackupTwiceADayKeepsOneFile() {
-        TFBackup w;
+        BackupWindow w;
         bool disabledDuringRun = false;
-        auto progress = w.BackupFile().OnProgress;
-        w.BackupFile().OnProgress = [&](const QString& f, int p, bool& c) {
+        auto progress = w.engine().OnProgress;
+        w.engine().OnProgress = [&](const QString& f, int p, bool& c) {
             disabledDuringRun |=
                 !button(w, "BTBackup")->isEnabled() && !button(w, "BtRestaura")->isEnabled();
             progress(f, p, c);
         };
         m_prompt.answer(Answer::Yes);
-        w.FormCreate();
+        w.start();
         QVERIFY(disabledDuringRun);
         QCOMPARE(archives(), QStringList{QStringLiteral("17-12-2026.bck")});
         QCOMPARE(m_prompt.records().last().caption, texts::autoDoneCaption);
@@ -137,7 +168,7 @@ private slots:
 
         addOrders(100, 3);
         m_prompt.answer(Answer::Yes);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(archives(), QStringList{QStringLiteral("17-12-2026.bck")});
         const QString extracted = extract(programFolder() + QStringLiteral("17-12-2026.bck"));
         QVERIFY(!extracted.isEmpty());
@@ -148,23 +179,23 @@ private slots:
     }
 
     void stoppedBackupKeepsTheEarlierArchive() {
-        TFBackup w;
+        BackupWindow w;
         m_prompt.answer(Answer::Yes);
-        w.FormCreate();
+        w.start();
         const QString archive = programFolder() + QStringLiteral("17-12-2026.bck");
         const QByteArray first = readAll(archive);
         QVERIFY(!first.isEmpty());
 
         addOrders(100, 3);
-        auto progress = w.BackupFile().OnProgress;
-        w.BackupFile().OnProgress = [&](const QString& f, int p, bool& c) {
+        auto progress = w.engine().OnProgress;
+        w.engine().OnProgress = [&](const QString& f, int p, bool& c) {
             progress(f, p, c);
             if (!f.isEmpty())
                 c = false; // the user stops the run
         };
         m_prompt.clear();
         m_prompt.answer(Answer::Yes);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(m_prompt.texts(), QStringList{texts::autoQuestion});
         QCOMPARE(readAll(archive), first);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
@@ -179,11 +210,11 @@ private slots:
             c = char(x);
         }
         writeFile(dataDir() + QStringLiteral("/FOTOS.DAT"), noise);
-        TFBackup w;
+        BackupWindow w;
         m_prompt.answer(Answer::Yes);
         m_prompt.answer(Answer::Ok); // disk 2
         m_prompt.answer(Answer::Ok); // disk 3
-        w.FormCreate();
+        w.start();
         QCOMPARE(archives(),
                  (QStringList{QStringLiteral("17-12-2026.002"), QStringLiteral("17-12-2026.003"),
                               QStringLiteral("17-12-2026.bck")}));
@@ -194,7 +225,7 @@ private slots:
 
         QVERIFY(QFile::remove(dataDir() + QStringLiteral("/FOTOS.DAT")));
         m_prompt.answer(Answer::Yes);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(archives(), QStringList{QStringLiteral("17-12-2026.bck")});
         QVERIFY(!m_prompt.hasUnexpected());
     }
@@ -212,9 +243,9 @@ private slots:
             QVERIFY(q.exec(QStringLiteral("INSERT INTO pedidos (codigo) VALUES (%1)").arg(i)));
         QVERIFY(QFileInfo(dbPath() + QStringLiteral("-wal")).size() > 0);
 
-        TFBackup w;
+        BackupWindow w;
         m_prompt.answer(Answer::Yes);
-        w.FormCreate();
+        w.start();
         QVERIFY(q.exec(QStringLiteral("COMMIT")));
 
         const QString extracted = extract(programFolder() + QStringLiteral("17-12-2026.bck"));
@@ -232,9 +263,9 @@ private slots:
 
     void automaticRestoreTakesYesterdaysArchive() {
         {
-            TFBackup w;
+            BackupWindow w;
             m_prompt.answer(Answer::Yes);
-            w.FormCreate();
+            w.start();
         }
         addOrders(200, 10);
         writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
@@ -243,10 +274,10 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
         m_prompt.clear();
         m_prompt.answer(Answer::No); // no backup at start
-        TFBackup w;
-        w.FormCreate();
+        BackupWindow w;
+        w.start();
         m_prompt.answer(Answer::Yes);
-        w.BtRestauraClick();
+        w.onRestoreClicked();
         QCOMPARE(m_prompt.records().last().caption, texts::restoredCaption);
         QCOMPARE(m_prompt.records().last().text, QStringLiteral("Back-up restaurado com sucesso."));
         QCOMPARE(m_prompt.records().at(1).text, texts::restoreQuestion);
@@ -260,7 +291,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
         m_prompt.clear();
         m_prompt.answer(Answer::Yes);
-        w.BtRestauraClick();
+        w.onRestoreClicked();
         QCOMPARE(m_prompt.texts(), (QStringList{texts::restoreQuestion, texts::autoRestoreFailed}));
         QCOMPARE(m_prompt.records().last().icon, ui::Icon::Error);
         QCOMPARE(m_prompt.records().last().caption, QStringLiteral("A Restauração Falhou"));
@@ -285,12 +316,12 @@ private slots:
         writeFile(file, bytes);
         const QByteArray before = readAll(dataDir() + QStringLiteral("/CONFIG.INI"));
         m_prompt.answer(Answer::No);
-        TFBackup w;
-        w.FormCreate();
+        BackupWindow w;
+        w.start();
         chooseManual(w);
         m_prompt.clear();
         m_prompt.answerFile(file);
-        w.BtRestauraClick();
+        w.onRestoreClicked();
         QCOMPARE(m_prompt.texts(), messages);
         QCOMPARE(m_prompt.records().first().caption, QStringLiteral("Restaurando Back-up"));
         QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")), before);
@@ -299,42 +330,186 @@ private slots:
         QVERIFY(button(w, "BtRestaura")->isEnabled());
     }
 
+    // An archive whose database was already damaged restores, but the owner
+    // is told at once that the restored database is not sound.
+    void restoredDamagedDatabaseIsReported() {
+        const QString source = m_dir->filePath(QStringLiteral("fonte"));
+        QVERIFY(QDir().mkpath(source));
+        addOrders(1000, 2000); // enough pages to damage one in the middle
+        QVERIFY(QFile::copy(dbPath(), source + QStringLiteral("/velkora.db")));
+        {
+            QFile db(source + QStringLiteral("/velkora.db"));
+            QVERIFY(db.open(QIODevice::ReadWrite));
+            QVERIFY(db.size() > 3 * 4096);
+            db.seek((db.size() / 2) & ~qint64(4095));
+            db.write(QByteArray(4096, '\x5a'));
+        }
+        const QString archive = m_dir->filePath(QStringLiteral("danificado.bck"));
+        TBackupFile engine;
+        QVERIFY(engine.Backup({source + QStringLiteral("/velkora.db")}, archive));
+
+        m_prompt.answer(Answer::No);
+        BackupWindow w;
+        w.start();
+        chooseManual(w);
+        m_prompt.clear();
+        m_prompt.answerFile(archive);
+        w.onRestoreClicked();
+        const auto last = m_prompt.records().last();
+        QCOMPARE(last.caption, texts::restoredCaption);
+        QCOMPARE(last.icon, ui::Icon::Warning);
+        QVERIFY(last.text.startsWith(QStringLiteral("O Back-up foi restaurado, mas o banco")));
+    }
+
     void manualBackupToAChosenFile() {
         m_prompt.answer(Answer::No);
-        TFBackup w;
-        w.FormCreate();
+        BackupWindow w;
+        w.start();
         chooseManual(w);
         const QString file = m_dir->filePath(QStringLiteral("copia.bck"));
         m_prompt.answerFile(file);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(m_prompt.records().at(1).caption, QStringLiteral("Back-up"));
         QCOMPARE(m_prompt.records().last().text, QStringLiteral("Back-up efetuado com sucesso."));
         QCOMPARE(orderCount(extract(file) + QStringLiteral("/velkora.db")), 5);
         // Cancelling the dialog writes nothing and says nothing.
         m_prompt.clear();
         m_prompt.answerFile(std::nullopt);
-        w.BTBackupClick();
+        w.onBackupClicked();
         QCOMPARE(m_prompt.texts(), QStringList{});
     }
 
     void restoreIsRefusedWhileVelkoraRuns() {
-        {
-            TFBackup w;
-            m_prompt.answer(Answer::Yes);
-            w.FormCreate();
-        }
-        writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
-        Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
+        backUpTodayAndChangeTheSettingsTomorrow();
         InstanceLock running(QStringLiteral("Velkora"));
         QVERIFY(running.tryLock());
         m_prompt.clear();
         m_prompt.answer(Answer::No);
-        TFBackup w;
-        w.FormCreate();
-        w.BtRestauraClick();
+        BackupWindow w;
+        w.start();
+        w.onRestoreClicked();
         QCOMPARE(m_prompt.texts().last(), texts::programRunning);
         QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")),
                  QByteArray("[EMPRESA]\r\nNOME=OUTRA\r\n"));
+    }
+
+    // Another program (of any user) holding the data folder refuses the
+    // restore, whatever the per-user check says.
+    void restoreIsRefusedWhileTheDataFolderIsHeld() {
+        backUpTodayAndChangeTheSettingsTomorrow();
+        const auto held = DataFolderLock::tryAcquire(dataDir(), DataFolderLock::Mode::Shared);
+        QVERIFY(held);
+        m_prompt.clear();
+        m_prompt.answer(Answer::No);
+        m_prompt.answer(Answer::Yes);
+        BackupWindow w;
+        w.start();
+        w.onRestoreClicked();
+        QVERIFY2(
+            m_prompt.texts().last().startsWith(QStringLiteral("Os dados do Velkora estão em uso")),
+            qPrintable(m_prompt.texts().last()));
+        QCOMPARE(m_prompt.records().last().icon, ui::Icon::Error);
+        QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")),
+                 QByteArray("[EMPRESA]\r\nNOME=OUTRA\r\n"));
+        QVERIFY(!m_prompt.hasUnexpected());
+    }
+
+    // After a run that failed the gauge is back at 0.
+    void failedRunSetsTheGaugeBackToZero() {
+        const QString file = m_dir->filePath(QStringLiteral("outro.bck"));
+        writeFile(file, le32(7) + "Back-up" + le32(10) + le32(1) + le32(10) + "config.ini" +
+                            le32(0x5A8E5000) + "XYZW" + QByteArray(16, '\0'));
+        m_prompt.answer(Answer::No);
+        BackupWindow w;
+        w.start();
+        chooseManual(w);
+        m_prompt.answerFile(file);
+        w.onRestoreClicked();
+        QCOMPARE(m_prompt.texts().last(), texts::manualRestoreFailed);
+        QCOMPARE(w.findChild<QProgressBar*>(QStringLiteral("Gauge1"))->value(), 0);
+    }
+
+    // A backup that completes but does not hold everything ends with a
+    // warning that says what and why: a database kept on a server (and how
+    // to copy it), files the archive cannot hold as they are.
+    void automaticBackupThatLeavesSomethingOutWarns_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::addColumn<QStringList>("says");
+        QTest::newRow("database on a server")
+            << "server"
+            << QStringList{QStringLiteral("NÃO estão neste arquivo"), QStringLiteral("pg_dump"),
+                           QStringLiteral("velkora em 10.0.0.5")};
+        QTest::newRow("names that differ only in case")
+            << "case" << QStringList{texts::leftOutHeading, QStringLiteral("não foi guardado")};
+    }
+    void automaticBackupThatLeavesSomethingOutWarns() {
+        QFETCH(QString, situation);
+        QFETCH(QStringList, says);
+        if (situation == QLatin1String("server")) {
+            const QString aliases = m_dir->filePath(QStringLiteral("aliases.ini"));
+            writeFile(aliases, "[Velkora]\ndriver=postgres\nhost=10.0.0.5\ndatabase=velkora\n"
+                               "user=caixa\n");
+            qputenv("VELKORA_ALIASES", QFile::encodeName(aliases));
+        } else {
+            writeFile(dataDir() + QStringLiteral("/config.ini"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
+        }
+        m_prompt.answer(Answer::Yes);
+        BackupWindow w;
+        w.start();
+        const auto& done = m_prompt.records().last();
+        QCOMPARE(done.caption, texts::autoDoneCaption);
+        QCOMPARE(done.icon, ui::Icon::Warning);
+        QVERIFY(done.text.startsWith(texts::autoDoneText));
+        for (const QString& words : says)
+            QVERIFY2(done.text.contains(words), qPrintable(words));
+    }
+
+    // The installation sets the volume size in CONFIG.INI; 0 writes one
+    // file, and a value that is not a size keeps 1,400,000 bytes.
+    void volumeSizeFromTheSettingsFile_data() {
+        QTest::addColumn<QByteArray>("setting");
+        QTest::addColumn<int>("files");
+        QTest::newRow("one file") << QByteArray("TAMANHO_VOLUME=0") << 1;
+        QTest::newRow("two megabytes") << QByteArray("tamanho_volume = 2000000") << 2;
+        QTest::newRow("not a number") << QByteArray("TAMANHO_VOLUME=grande") << 3;
+        QTest::newRow("missing") << QByteArray() << 3;
+    }
+    void volumeSizeFromTheSettingsFile() {
+        QFETCH(QByteArray, setting);
+        QFETCH(int, files);
+        writeFile(dataDir() + QStringLiteral("/CONFIG.INI"),
+                  "[EMPRESA]\r\nNOME=PIZZARIA\r\n[Backup]\r\n" + setting + "\r\n");
+        writeFile(dataDir() + QStringLiteral("/FOTOS.DAT"), noise());
+        m_prompt.answer(Answer::Yes);
+        for (int i = 1; i < files; ++i)
+            m_prompt.answer(Answer::Ok);
+        BackupWindow w;
+        w.start();
+        QCOMPARE(archives().size(), files);
+        QVERIFY(!m_prompt.hasUnexpected());
+        QCOMPARE(readAll(extract(programFolder() + QStringLiteral("17-12-2026.bck")) +
+                         QStringLiteral("/fotos.dat")),
+                 noise());
+    }
+
+    // The success box of the automatic backup is as wide as its caption,
+    // however short the folder in its text.
+    void automaticBackupCaptionIsNotCut() {
+        ui::QtPrompt real;
+        int width = 0;
+        QTimer::singleShot(0, [&width] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            width = box->width();
+            box->done(0);
+        });
+        real.message(nullptr,
+                     {texts::autoDoneCaption, texts::autoDoneText + QStringLiteral("\n\"/a/\""),
+                      ui::Icon::Information, ui::Buttons::Ok});
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        QVERIFY2(width >= title.horizontalAdvance(texts::autoDoneCaption) + 100,
+                 qPrintable(QString::number(width)));
     }
 };
 

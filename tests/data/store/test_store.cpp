@@ -29,7 +29,7 @@ class TestStore : public QObject {
         c.sqlitePath = AppPaths::dataDir() + QStringLiteral("/velkora.db");
         return c;
     }
-    QVariant scalar(const QString& sql) { return test::scalar(*m_db, sql); }
+    QVariant scalar(const QString& sql) { return testing::scalar(*m_db, sql); }
     void insertCodes(const QList<int>& codes) {
         for (int c : codes)
             QVERIFY(

@@ -7,6 +7,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/store_check.h"
+#include "support/test_files.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -22,15 +23,9 @@
 
 using namespace velkora;
 using namespace velkora::data;
+using velkora::testing::writeFile;
 
 namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Every file of a folder with a hash of its bytes: a refused database must
 // leave it as it was, journal files included.
@@ -88,7 +83,7 @@ class TestStoreOpening : public QObject {
 
     void useAliases(const QByteArray& ini) {
         const QString file = path(QStringLiteral("aliases.ini"));
-        writeBytes(file, ini);
+        writeFile(file, ini);
         qputenv("VELKORA_ALIASES", QFile::encodeName(file));
     }
 
@@ -234,7 +229,7 @@ void TestStoreOpening::databaseOfAnotherKind() {
         rawSqlite(file, {QStringLiteral("CREATE TABLE %1 (id INTEGER, nome TEXT)").arg(table),
                          QStringLiteral("INSERT INTO %1 VALUES (1, 'A')").arg(table)});
     } else if (kind == QLatin1String("text")) {
-        writeBytes(file, QByteArray("[EMPRESA]\nNOME=PIZZARIA\n").repeated(200));
+        writeFile(file, QByteArray("[EMPRESA]\nNOME=PIZZARIA\n").repeated(200));
     } else {
         makeDatabase(file, 20000);
         // A rollback journal, so a switch to write-ahead logging would show.
@@ -275,7 +270,7 @@ void TestStoreOpening::databasesThatAreUsed() {
     QFETCH(QString, kind);
     const QString file = defaultDatabase();
     if (kind == QLatin1String("empty file")) {
-        writeBytes(file, QByteArray());
+        writeFile(file, QByteArray());
     } else if (kind == QLatin1String("no tables")) {
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
         rawSqlite(file, {QStringLiteral("PRAGMA user_version = 7")});

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "backup/engine/backup_file.h"
+
+#include <QWidget>
+#include <functional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace velkora::backup {
+
+struct DataLocation;
+
+// The Back-Up program's window: automatic (one archive a day beside the
+// program) or manual backups of the data folder, and their restore.
+class BackupWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit BackupWindow(QWidget* parent = nullptr);
+    ~BackupWindow() override;
+
+    // The start of the program: the automatic backup question comes first,
+    // before the window is shown.
+    void start();
+
+    TBackupFile& engine() { return *m_engine; }
+    bool running() const { return m_running; }
+
+public slots:
+    void onBackupClicked();
+    void onRestoreClicked();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void onEngineProgress(const QString& filename, int percent, bool& cont);
+    void onEngineError(int error, const QString& text);
+    // Runs one action with both buttons disabled, re-enabled whatever happens;
+    // failures the engine raises reach the standard error box.
+    // A run that fails sets the gauge back to 0.
+    void runGuarded(const std::function<bool()>& action);
+    // Success, or a warning when the archive does not hold everything.
+    void reportBackupDone(const DataLocation& data, const QString& caption, const QString& text);
+    // Takes the data folder and restores archive into it, with the messages.
+    bool restoreFrom(const QString& archive, const QString& failureText);
+    QString programFolder() const;
+
+    TBackupFile* m_engine;
+    QProgressBar* m_gauge;
+    QGroupBox* m_modeGroup;
+    QRadioButton* m_automaticRadio;
+    QRadioButton* m_manualRadio;
+    QListWidget* m_fileList;
+    QLabel* m_picture;
+    QPushButton* m_restoreButton;
+    QPushButton* m_backupButton;
+    QLabel* m_dateLabel;
+    QLineEdit* m_aliasEdit;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    bool m_closeRequested = false;
+};
+
+} // namespace velkora::backup

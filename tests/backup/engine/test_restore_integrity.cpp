@@ -1,0 +1,255 @@
+// A restore replaces a file only with the file as archived: never with a
+// piece of it or a mix of two files when the volume chain is damaged, never
+// beside the journal of the database it replaced, never through a link, and
+// it clears what a killed restore left behind.
+#include "archive_bytes.h"
+#include "restore_outcome.h"
+
+#include "backup/engine/archive_format.h"
+#include "backup/engine/backup_file.h"
+#include "backup/engine/dos_time.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace velkora::backup;
+using namespace velkora::backup::test;
+
+namespace {
+
+const qint32 kDate = toDosDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 30), Qt::LocalTime));
+
+
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+class RestoreIntegrityTest : public QObject {
+    Q_OBJECT
+
+    // A data folder of two 40,000-byte files archived with volumes of about
+    // 30 KB (each file spans volumes): x.bck, x.002, x.003 ...
+    static QString spanningArchive(const QTemporaryDir& dir, bool fileIds) {
+        const QString data = dir.filePath(QStringLiteral("source"));
+        QDir().mkpath(data);
+        writeFile(data + QStringLiteral("/a.db"), randomBytes(40000, 7));
+        writeFile(data + QStringLiteral("/b.db"), randomBytes(40000, 8));
+        TBackupFile engine;
+        engine.setMaxSize(30000);
+        engine.setSaveFileID(fileIds);
+        const QString archive = dir.filePath(QStringLiteral("x.bck"));
+        if (!engine.Backup({data + QStringLiteral("/*.*")}, archive))
+            return {};
+        return archive;
+    }
+
+private slots:
+    // A volume chain that is damaged or out of order ends with an error and
+    // leaves every earlier file as it was.
+    void damagedVolumeChainKeepsTheOldFiles_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("fileIds");
+        QTest::newRow("volume record's name damaged") << "record" << true;
+        QTest::newRow("volume record's name damaged, no list") << "record" << false;
+        QTest::newRow("second and third volumes swapped") << "swapped" << true;
+    }
+
+    void damagedVolumeChainKeepsTheOldFiles() {
+        QFETCH(QString, damage);
+        QFETCH(bool, fileIds);
+        QTemporaryDir dir;
+        const QString archive = spanningArchive(dir, fileIds);
+        QVERIFY(!archive.isEmpty());
+        const QString second = volumeFileName(archive, QStringLiteral("002"));
+        const QString third = volumeFileName(second, QStringLiteral("003"));
+        QVERIFY(QFileInfo::exists(third));
+        if (damage == QLatin1String("record")) {
+            QByteArray first = readFile(archive);
+            const qsizetype at = first.lastIndexOf("NEXT:DISK002");
+            QVERIFY(at > 0);
+            first[at + 7] = 'X'; // "NEXT:DIXK002": read as the name of a file
+            writeFile(archive, first);
+        } else {
+            const QByteArray two = readFile(second);
+            writeFile(second, readFile(third));
+            writeFile(third, two);
+        }
+        const QString out = dir.filePath(QStringLiteral("dados"));
+        QDir().mkpath(out);
+        writeFile(out + QStringLiteral("/a.db"), "OLD A");
+        writeFile(out + QStringLiteral("/b.db"), "OLD B");
+
+        TBackupFile engine;
+        const Outcome outcome = restore(engine, archive, out);
+        QVERIFY(!outcome.result);
+        QVERIFY(outcome.raised != -1 || outcome.reported != 0);
+        QCOMPARE(readFile(out + QStringLiteral("/a.db")), QByteArray("OLD A"));
+        QCOMPARE(readFile(out + QStringLiteral("/b.db")), QByteArray("OLD B"));
+        QCOMPARE(namesIn(out), (QStringList{QStringLiteral("a.db"), QStringLiteral("b.db")}));
+    }
+
+    // The file-ID list holds each file's size: a file whose data reads
+    // whole but shorter or longer is not put in place.
+    void sizeMustMatchTheFileIdList() {
+        QTemporaryDir dir;
+        const QByteArray data = textBytes(20000);
+        const QByteArray list = "c:\\dados\\a.db\t" + QByteArray::number(kDate) + "=30000\r\n";
+        ArchiveBytes bytes;
+        bytes.header("Back-up", 30000 + list.size(), 1)
+            .entry("FILE:LIST", kDate)
+            .segment(list)
+            .entry("c:\\dados\\a.db", kDate)
+            .segment(data)
+            .end();
+        const QString archive = dir.filePath(QStringLiteral("s.bck"));
+        writeFile(archive, bytes.bytes());
+        const QString out = dir.filePath(QStringLiteral("dados"));
+        QDir().mkpath(out);
+        writeFile(out + QStringLiteral("/a.db"), "OLD");
+
+        TBackupFile engine;
+        const Outcome outcome = restore(engine, archive, out);
+        QVERIFY(!outcome.result);
+        QCOMPARE(outcome.reported, int(errCannotReadFile));
+        QCOMPARE(readFile(out + QStringLiteral("/a.db")), QByteArray("OLD"));
+        QCOMPARE(namesIn(out), QStringList{QStringLiteral("a.db")});
+    }
+
+    // A replaced database never meets the journal of the one before, also
+    // when the restore stops at a later file.
+    void replacedDatabaseLosesItsOldJournal_data() {
+        QTest::addColumn<bool>("laterFileDamaged");
+        QTest::newRow("restore completes") << false;
+        QTest::newRow("restore stops at the next file") << true;
+    }
+
+    void replacedDatabaseLosesItsOldJournal() {
+        QFETCH(bool, laterFileDamaged);
+        QTemporaryDir dir;
+        const QByteArray database = QByteArray("SQLite format 3\0", 16) + textBytes(5000);
+        ArchiveBytes bytes;
+        bytes.header("Back-up", 5016 + 4, 2)
+            .entry("c:\\dados\\velkora.db", kDate)
+            .segment(database)
+            .entry("c:\\dados\\config.ini", kDate)
+            .marker();
+        if (laterFileDamaged)
+            bytes.blockBytes(6, "broken").endSegment().end();
+        else
+            bytes.zblock("INI!").endSegment().end();
+        const QString archive = dir.filePath(QStringLiteral("j.bck"));
+        writeFile(archive, bytes.bytes());
+        const QString out = dir.filePath(QStringLiteral("dados"));
+        QDir().mkpath(out);
+        writeFile(out + QStringLiteral("/velkora.db"), "OLD DATABASE");
+        writeFile(out + QStringLiteral("/velkora.db-wal"), "STALE WAL");
+        writeFile(out + QStringLiteral("/velkora.db-shm"), "STALE SHM");
+
+        TBackupFile engine;
+        const Outcome outcome = restore(engine, archive, out);
+        QCOMPARE(outcome.result, !laterFileDamaged);
+        QCOMPARE(readFile(out + QStringLiteral("/velkora.db")), database);
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/velkora.db-wal")));
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/velkora.db-shm")));
+        QCOMPARE(namesIn(out).filter(QStringLiteral("velkora")),
+                 QStringList{QStringLiteral("velkora.db")});
+    }
+
+    // Files a killed restore left behind are cleared by the next restore
+    // into that folder, and are never taken into an archive.
+    void leftoversOfAKilledRestoreAreCleared() {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("dados"));
+        QDir().mkpath(out);
+        writeFile(out + QStringLiteral("/.velkora.db.restoring-abc123"), randomBytes(50000, 3));
+        writeFile(out + QStringLiteral("/.velkora.lock"), {});
+        writeFile(out + QStringLiteral("/config.ini"), "[EMPRESA]");
+
+        TBackupFile engine;
+        const QString archive = dir.filePath(QStringLiteral("l.bck"));
+        QVERIFY(engine.Backup({out + QStringLiteral("/*.*")}, archive));
+        const ParsedArchive parsed = parseArchive(readVolumes(archive));
+        QCOMPARE(parsed.entries.size(), 2); // the file-ID list and config.ini
+        QVERIFY(parsed.entries.last().name.endsWith("config.ini"));
+
+        QVERIFY(engine.Restore(archive, out));
+        QCOMPARE(namesIn(out),
+                 (QStringList{QStringLiteral(".velkora.lock"), QStringLiteral("config.ini")}));
+    }
+
+    // A restore never writes through a folder link planted in its target
+    // folder; a link in a file's place is replaced, not followed.
+    void restoreNeverFollowsALink() {
+        QTemporaryDir dir;
+        const QString outside = dir.filePath(QStringLiteral("outside"));
+        const QString out = dir.filePath(QStringLiteral("dados"));
+        QDir().mkpath(outside);
+        QDir().mkpath(out);
+        writeFile(outside + QStringLiteral("/secret.txt"), "SECRET");
+        QVERIFY(QFile::link(outside, out + QStringLiteral("/programa")));
+        QVERIFY(QFile::link(outside + QStringLiteral("/secret.txt"),
+                            out + QStringLiteral("/config.ini")));
+        ArchiveBytes bytes;
+        bytes.header("Back-up", 8, 2)
+            .entry("c:\\programa\\evil.txt", kDate)
+            .segment("EVIL")
+            .entry("c:\\config.ini", kDate)
+            .segment("INI!")
+            .end();
+        const QString archive = dir.filePath(QStringLiteral("k.bck"));
+        writeFile(archive, bytes.bytes());
+
+        TBackupFile engine;
+        engine.setRestoreFullPath(true);
+        const Outcome outcome = restore(engine, archive, out);
+        QVERIFY(!outcome.result);
+        QCOMPARE(outcome.reported, int(errCannotReadFile));
+        QCOMPARE(namesIn(outside), QStringList{QStringLiteral("secret.txt")});
+        QCOMPARE(readFile(outside + QStringLiteral("/secret.txt")), QByteArray("SECRET"));
+        QVERIFY(!QFileInfo(out + QStringLiteral("/config.ini")).isSymLink());
+        QCOMPARE(readFile(out + QStringLiteral("/config.ini")), QByteArray("INI!"));
+    }
+
+    // Into an empty folder, names that differ only in case still meet the
+    // file the same run created, and thousands of files restore whole.
+    void manyNewFilesAndNamesOfAnotherCase() {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("source"));
+        QDir().mkpath(source);
+        for (int i = 0; i < 3000; ++i)
+            writeFile(source + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')),
+                      QByteArray::number(i));
+        TBackupFile engine;
+        engine.setMaxSize(0);
+        const QString archive = dir.filePath(QStringLiteral("m.bck"));
+        QVERIFY(engine.Backup({source + QStringLiteral("/*.*")}, archive));
+        const QString out = dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        QVERIFY(engine.Restore(archive, out));
+        QCOMPARE(namesIn(out).size(), 3000);
+        QCOMPARE(readFile(out + QStringLiteral("/f2999.txt")), QByteArray("2999"));
+
+        ArchiveBytes twice;
+        twice.header("Back-up", 6, 2)
+            .entry("c:\\Novo.TXT", kDate)
+            .segment("one")
+            .entry("c:\\novo.txt", kDate)
+            .segment("two")
+            .end();
+        const QString other = dir.filePath(QStringLiteral("t.bck"));
+        writeFile(other, twice.bytes());
+        const QString fresh = dir.filePath(QStringLiteral("fresh"));
+        QDir().mkpath(fresh);
+        QVERIFY(engine.Restore(other, fresh));
+        QCOMPARE(namesIn(fresh), QStringList{QStringLiteral("Novo.TXT")});
+        QCOMPARE(readFile(fresh + QStringLiteral("/Novo.TXT")), QByteArray("two"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RestoreIntegrityTest)
+#include "test_restore_integrity.moc"
