@@ -6,7 +6,7 @@
 #include <QSqlQuery>
 #include <QtTest>
 
-namespace velkora::test {
+namespace velkora::testing {
 
 RegisterFixture::RegisterFixture()
     : m_db(std::make_unique<data::Database>(
@@ -34,7 +34,7 @@ void RegisterFixture::addCodes(const QString& table, const QList<int>& codes,
 }
 
 QVariant RegisterFixture::scalar(const QString& sql) const {
-    return test::scalar(*m_db, sql);
+    return testing::scalar(*m_db, sql);
 }
 
 bool RegisterTest::start() {
@@ -59,4 +59,4 @@ QString RegisterTest::lastMessage() const {
     return texts.isEmpty() ? QString() : texts.last();
 }
 
-} // namespace velkora::test
+} // namespace velkora::testing

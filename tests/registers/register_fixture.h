@@ -8,7 +8,7 @@
 #include <memory>
 
 // A register database on a real SQLite file, with rows written through SQL.
-namespace velkora::test {
+namespace velkora::testing {
 
 class RegisterFixture {
 public:
@@ -47,4 +47,4 @@ struct RegisterTest {
     QString lastMessage() const;
 };
 
-} // namespace velkora::test
+} // namespace velkora::testing

@@ -12,7 +12,7 @@
 #include <QtTest>
 
 using namespace velkora;
-using namespace velkora::test;
+using namespace velkora::testing;
 using registers::CustomersWindow;
 using ui::Answer;
 

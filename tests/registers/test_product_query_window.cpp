@@ -13,7 +13,7 @@
 #include <QtTest>
 
 using namespace velkora;
-using namespace velkora::test;
+using namespace velkora::testing;
 using registers::ProductQueryWindow;
 
 class TestProductQueryWindow : public QObject {

@@ -9,7 +9,7 @@
 #include <QtTest>
 
 using namespace velkora;
-using namespace velkora::test;
+using namespace velkora::testing;
 using registers::GroupsWindow;
 using registers::ProductsWindow;
 using ui::Answer;

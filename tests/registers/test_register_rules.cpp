@@ -32,7 +32,7 @@ private slots:
         QFETCH(QList<int>, codes);
         QFETCH(double, proposed);
         QFETCH(int, standsOn);
-        test::RegisterFixture fixture;
+        testing::RegisterFixture fixture;
         data::Dataset records(table, fixture.db());
         fixture.addCodes(records.table().sqlName, codes,
                          records.table().primaryKey.first().toLower());
@@ -70,7 +70,7 @@ private slots:
     }
 
     void telephoneTakenByAnotherCustomer() {
-        test::RegisterFixture fixture;
+        testing::RegisterFixture fixture;
         fixture.add(QStringLiteral("clientes"),
                     {{"codigo", 1}, {"nome", "ANA"}, {"fone", "3333-1111"}});
         data::Dataset byTelephone(QStringLiteral("clientes.DB"), fixture.db());

@@ -11,7 +11,7 @@
 #include <QtTest>
 
 using namespace velkora;
-using namespace velkora::test;
+using namespace velkora::testing;
 using registers::EmployeesWindow;
 using registers::SuppliersWindow;
 using ui::Answer;

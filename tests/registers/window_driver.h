@@ -6,7 +6,7 @@
 #include <QtTest>
 
 // Drives a window through its controls, found by objectName, as a user would.
-namespace velkora::test {
+namespace velkora::testing {
 
 inline bool showActive(QWidget& window) {
     window.show();
@@ -44,4 +44,4 @@ inline void pressEnter(const QWidget& window) {
     QTest::keyClick(w ? w : const_cast<QWidget*>(&window), Qt::Key_Return);
 }
 
-} // namespace velkora::test
+} // namespace velkora::testing
