@@ -4,6 +4,7 @@
 #include "base/clock.h"
 #include "base/program_identity.h"
 #include "data/profile_file.h"
+#include "service/comanda_window.h"
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
 #include "shell/status_texts.h"
@@ -240,9 +241,11 @@ QFrame* MainWindow::buildSalePanel() {
     m_saleOkButton = new QPushButton(QStringLiteral("Ok"), panel);
     m_saleOkButton->setObjectName(QStringLiteral("Button1"));
     m_saleOkButton->setAutoDefault(false);
-    // The delivery and comanda windows "Ok" opens (chosenSaleWindow()) are
-    // not part of the program yet.
-    m_saleOkButton->setEnabled(false);
+    // "Ok" opens the comanda window; the delivery window is not part of the
+    // program yet.
+    m_saleOkButton->setEnabled(m_tableOption->isChecked());
+    connect(m_tableOption, &QRadioButton::toggled, m_saleOkButton, &QPushButton::setEnabled);
+    connect(m_saleOkButton, &QPushButton::clicked, this, &MainWindow::onSaleOkClicked);
     m_saleCancelButton = new QPushButton(QStringLiteral("Cancela"), panel);
     m_saleCancelButton->setObjectName(QStringLiteral("Button2"));
     m_saleCancelButton->setAutoDefault(false);
@@ -334,6 +337,15 @@ void MainWindow::onSalesClicked() {
 
 void MainWindow::onSaleCancelClicked() {
     m_salePanel->hide();
+}
+
+void MainWindow::onSaleOkClicked() {
+    if (chosenSaleWindow() != SaleWindow::CounterComanda)
+        return;
+    m_salePanel->hide();
+    service::ComandaWindow window(this);
+    window.setNewComandaStatus(kCounterComandaStatus);
+    ui::Prompt::current().showModal(window);
 }
 
 } // namespace velkora::shell

@@ -71,6 +71,7 @@ private:
 
     void onSalesClicked();
     void onSaleCancelClicked();
+    void onSaleOkClicked();
     void onExitTriggered();
     void onBackupTriggered();
     void onCheckUpdateTriggered();

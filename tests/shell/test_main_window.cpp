@@ -3,8 +3,11 @@
 #include "base/app_paths.h"
 #include "base/clock.h"
 #include "base/version.h"
+#include "data/database.h"
+#include "service/comanda_window.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
+#include "support/test_database.h"
 #include "support/test_files.h"
 #include "ui/scripted_prompt.h"
 
@@ -100,6 +103,7 @@ private slots:
     void functionKeys_data();
     void functionKeys();
     void salePanel();
+    void saleOkOpensTheComandaWindow();
     void ending_data();
     void ending();
     void aboutBox();
@@ -283,7 +287,7 @@ void TestMainWindow::layoutAndCaptions() {
     QVERIFY(!rb1->isChecked());
     QVERIFY(rb2->isChecked());
     QCOMPARE(w->findChild<QPushButton*>(QStringLiteral("Button1"))->text(), QStringLiteral("Ok"));
-    QVERIFY(!w->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled());
+    QVERIFY(w->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled());
     QCOMPARE(w->findChild<QPushButton*>(QStringLiteral("Button2"))->text(),
              QStringLiteral("Cancela"));
 }
@@ -485,6 +489,29 @@ void TestMainWindow::salePanel() {
     QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("SpeedButton4")), Qt::LeftButton);
     QVERIFY(panel->isVisible());
     QVERIFY(m_prompt.records().isEmpty());
+}
+
+void TestMainWindow::saleOkOpensTheComandaWindow() {
+    QTemporaryDir data;
+    data::Database::openMain(testing::sqliteConfig(data.filePath(QStringLiteral("velkora.db"))));
+    auto w = createWindow();
+    w->show();
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    auto* ok = w->findChild<QPushButton*>(QStringLiteral("Button1"));
+    QTest::mouseClick(w->findChild<QRadioButton*>(QStringLiteral("RadioButton1")), Qt::LeftButton);
+    QVERIFY(!ok->isEnabled()); // the delivery window comes later
+    QTest::mouseClick(w->findChild<QRadioButton*>(QStringLiteral("RadioButton2")), Qt::LeftButton);
+    QString status;
+    m_prompt.onModal([&](QDialog& dialog) {
+        status = static_cast<service::ComandaWindow&>(dialog).newComandaStatus();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    data::Database::closeMain();
+    QCOMPARE(m_prompt.records().size(), 1);
+    QCOMPARE(m_prompt.records().first().caption, QStringLiteral("TfrmBalcao"));
+    QCOMPARE(status, QStringLiteral("A"));
+    QVERIFY(!w->findChild<QWidget*>(QStringLiteral("pnlEntrega"))->isVisible());
 }
 
 void TestMainWindow::ending_data() {

@@ -1,0 +1,154 @@
+// Speed of the comanda window over an SQLite database of 1,000,000 orders
+// (deliveries and closed comandas, plus 60 open comandas with 3 items each)
+// and 2,000 products, on the offscreen platform. Prints the median of:
+//   - opening the window (created, shown, first events handled);
+//   - a new comanda, the question answered at once by the test prompt;
+//   - adding an item by code (Enter in "Codigo:");
+//   - the recalculation of the current comanda.
+// Each must stay within one frame (16 ms).
+//
+//   bench_service [--runs N] [--orders N] [--database FILE]
+// With --database, an existing file is used as it is (no seeding).
+
+#include "data/database.h"
+#include "data/dataset.h"
+#include "service/comanda_window.h"
+#include "ui/scripted_prompt.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+using namespace velkora;
+
+namespace {
+
+constexpr int kOpenComandas = 60;
+constexpr int kProducts = 2000;
+
+void exec(QSqlQuery& q) {
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+void seed(data::Database& db, int orders) {
+    db.writeTransaction([&] {
+        QSqlQuery order(db.sql());
+        order.prepare(QStringLiteral("INSERT INTO pedidos (codigo, tipo, fechado, mesa, nome, "
+                                     "total, data) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        QSqlQuery item(db.sql());
+        item.prepare(QStringLiteral("INSERT INTO prodpedidos (codigo, codproduto, nomeproduto, "
+                                    "quantidade, valor, valortotal, imprime) "
+                                    "VALUES (?, ?, ?, 1, 12.5, 12.5, 'SIM')"));
+        for (int code = 1; code <= orders; ++code) {
+            const bool open = code > orders - kOpenComandas;
+            order.addBindValue(code);
+            order.addBindValue(code % 2 && !open ? QStringLiteral("PEDIDO")
+                                                 : QStringLiteral("BALCAO"));
+            order.addBindValue(open ? QStringLiteral("NAO") : QStringLiteral("SIM"));
+            order.addBindValue(
+                QStringLiteral("%1").arg((code - 1) % 60 + 1, 3, 10, QLatin1Char('0')));
+            order.addBindValue(QStringLiteral("CLIENTE %1").arg(code));
+            order.addBindValue(37.5);
+            order.addBindValue(QDate(2024, 1, 1).addDays(code / 2000));
+            exec(order);
+            for (int p = 1; open && p <= 3; ++p) {
+                item.addBindValue(code);
+                item.addBindValue(p);
+                item.addBindValue(QStringLiteral("PRODUTO %1").arg(p));
+                exec(item);
+            }
+        }
+        QSqlQuery product(db.sql());
+        product.prepare(QStringLiteral("INSERT INTO produtos (codigo, produto, venda, grupo) "
+                                       "VALUES (?, ?, ?, 1)"));
+        for (int code = 1; code <= kProducts; ++code) {
+            product.addBindValue(code);
+            product.addBindValue(QStringLiteral("PRODUTO %1").arg(code, 4, 10, QLatin1Char('0')));
+            product.addBindValue(5 + code % 40);
+            exec(product);
+        }
+    });
+}
+
+double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+double timed(const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    QCoreApplication::processEvents();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("runs"),
+                                  QStringLiteral("N"), QStringLiteral("21"));
+    QCommandLineOption ordersOption(QStringLiteral("orders"), QStringLiteral("orders"),
+                                    QStringLiteral("N"), QStringLiteral("1000000"));
+    QCommandLineOption databaseOption(QStringLiteral("database"), QStringLiteral("database file"),
+                                      QStringLiteral("FILE"));
+    parser.addOptions({runsOption, ordersOption, databaseOption});
+    parser.process(app);
+    const int runs = parser.value(runsOption).toInt();
+    const int orders = parser.value(ordersOption).toInt();
+
+    QTemporaryDir dir;
+    data::AliasConfig config;
+    config.sqlitePath = parser.isSet(databaseOption) ? parser.value(databaseOption)
+                                                     : dir.filePath(QStringLiteral("velkora.db"));
+    const bool seeded = QFileInfo::exists(config.sqlitePath);
+    data::Database& db = data::Database::openMain(config);
+    if (!seeded) {
+        QElapsedTimer seeding;
+        seeding.start();
+        seed(db, orders);
+        std::printf("seeded %d orders in %.1f s\n", orders, seeding.elapsed() / 1000.0);
+    }
+
+    ui::ScriptedPrompt prompt;
+    ui::ScopedPrompt scope(prompt);
+    QList<double> open, newComanda, addItem, recalc;
+    for (int run = 0; run < runs; ++run) {
+        std::unique_ptr<service::ComandaWindow> window;
+        open.append(timed([&] {
+            window = std::make_unique<service::ComandaWindow>();
+            window->show();
+        }));
+        QCoreApplication::processEvents();
+        prompt.answer(ui::Answer::Yes);
+        newComanda.append(timed([&] { window->newComanda(); }));
+        auto* code = window->findChild<QLineEdit*>(QStringLiteral("mskCodigo"));
+        code->setText(QString::number(1 + run * 37 % kProducts));
+        addItem.append(timed([&] { window->addByCode(false); }));
+        recalc.append(timed([&] { window->recalculate(); }));
+        window->items().cancel();
+        window->comandas().cancel();
+        window->close();
+        if (prompt.hasUnexpected())
+            std::printf("unexpected question: %s\n", qPrintable(prompt.texts().join(" | ")));
+        prompt.clear();
+    }
+    std::printf("opening the window     %7.2f ms\n", median(open));
+    std::printf("new comanda            %7.2f ms\n", median(newComanda));
+    std::printf("adding an item by code %7.2f ms\n", median(addItem));
+    std::printf("recalculation          %7.2f ms\n", median(recalc));
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <optional>
+
+namespace velkora::data {
+class Dataset;
+}
+
+// The rules of a comanda (a counter or table order, "BALCAO" in pedidos.db)
+// applied to the window's cursors: opening, saving the header, totals and
+// commission, item lines. No widgets; tests call them directly.
+namespace velkora::service::comanda_book {
+
+inline const QString kOpenComandasFilter = QStringLiteral("FECHADO='NAO' and TIPO='BALCAO'");
+inline const QString kConsumer = QStringLiteral("CONSUMIDOR");
+inline const QString kCash = QStringLiteral("DINHEIRO");
+
+// Total and commission of a comanda. The commission is set only while a
+// waiter is named; without one the stored commission stays.
+struct Totals {
+    double itemSum = 0;
+    double total = 0;
+    std::optional<double> commission;
+};
+// (item sum - discount) + addition; commission = total * percent / 100, no
+// rounding. Throws InputError when a waiter is named and the percentage is
+// not a number.
+Totals totalsFor(double itemSum, double discount, double addition, const QString& waiter,
+                 const QString& commissionPercent);
+
+// The sum of ValorTotal over the rows of the item cursor's view.
+double itemSum(data::Dataset& items);
+
+// Appends a comanda to the open-comanda cursor with the next free order
+// number (shared with deliveries, counted over the whole table), the
+// business date, the time, "CONSUMIDOR", "BALCAO", "NAO" and "DINHEIRO";
+// saves it and leaves it current and in edit. Returns its number.
+double openComanda(data::Dataset& orders, const QDate& businessDate, const QTime& now);
+
+// Saves a header being edited with the business date, the time, CodCli 0,
+// "BALCAO" and "NAO"; then an empty customer name becomes "CONSUMIDOR".
+void saveHeader(data::Dataset& orders, const QDate& businessDate, const QTime& now);
+// An empty customer name of the current comanda becomes "CONSUMIDOR" (saved).
+void fillConsumer(data::Dataset& orders);
+
+// Recomputes Total (and Comissao while a waiter is set) of the current
+// comanda from its items and saves the header. Nothing happens, and nothing
+// is written, when no comanda is current. Returns the totals written.
+std::optional<Totals> recalculate(data::Dataset& orders, data::Dataset& items,
+                                  const QString& commissionPercent);
+
+// The product and amounts of an item being entered.
+struct ItemEntry {
+    double productCode = 0;
+    QString productName;
+    double group = 0;
+    double unitPrice = 0;
+    QString quantityText; // as typed in "Qtd:"
+    double subTotal = 0;
+};
+
+// Fills the item being added or edited from the entry and saves it.
+// Throws InputError when the quantity is not a whole number: the item then
+// stays pending, unsaved.
+void saveItem(data::Dataset& items, double comandaCode, const ItemEntry& entry,
+              const QDate& businessDate, const QTime& now);
+
+// Switches the kitchen flag of the current item: "SIM" becomes "NAO",
+// anything else "SIM"; saved.
+void toggleKitchenFlag(data::Dataset& items);
+
+} // namespace velkora::service::comanda_book

@@ -1,0 +1,516 @@
+#include "service/comanda_window.h"
+
+#include "base/clock.h"
+#include "data/data_error.h"
+#include "data/dataset.h"
+#include "data/profile_file.h"
+#include "models/binding_set.h"
+#include "models/brazilian_number.h"
+#include "models/display_format.h"
+#include "service/pizza_assembly_panel.h"
+#include "service/product_list.h"
+#include "service/product_search_dialog.h"
+#include "service/quantity_text.h"
+#include "service/service_error.h"
+#include "ui/prompt.h"
+
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace velkora::service {
+
+using data::Dataset;
+
+namespace {
+
+const QString kNoComanda =
+    QStringLiteral("Prezado Operador:\nComanda não aberta para abrir uma Nova Tecle (F5)!");
+const QString kNewComandaQuestion = QStringLiteral("CONFIRMAÇÃO!\nDeseja abrir uma nova comanda ?");
+const QString kRemoveQuestion = QStringLiteral("ATENÇÃO\nDeseja excluir o produto selecionado ?");
+const QString kZeroMoney = QStringLiteral("0,00");
+
+bool isEnter(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The number shown in a read-only money box ("1.234,50"), 0 when empty.
+double shownNumber(const QLineEdit* edit) {
+    return models::brazilian_number::parse(edit->text()).value_or(0);
+}
+
+} // namespace
+
+ComandaWindow::ComandaWindow(QWidget* parent) : QDialog(parent) {
+    m_settings = ServiceSettings::load(data::ProfileFile::config());
+    m_businessDate = m_settings.businessDate();
+    openTables();
+    buildLayout();
+    bindHeader();
+    fillWaiterList();
+    connectOperations();
+    showHeaderValues();
+}
+
+ComandaWindow::~ComandaWindow() = default;
+
+void ComandaWindow::openTables() {
+    m_items = new Dataset(QStringLiteral("prodpedidos.DB"), this);
+    m_items->setObjectName(QStringLiteral("tabprodpedidos"));
+    m_employees = new Dataset(QStringLiteral("funcionarios.DB"), this);
+    m_employees->setObjectName(QStringLiteral("tabfuncionarios"));
+    m_employees->setFieldNames(QStringLiteral("CODIGO;APELIDO"));
+    m_employees->setIndexName(QStringLiteral("ApelidoKey"));
+    m_orders = new Dataset(QStringLiteral("pedidos.db"), this);
+    m_orders->setObjectName(QStringLiteral("tabpedidos"));
+    m_orders->setFilter(comanda_book::kOpenComandasFilter);
+    m_orders->setFiltered(true);
+    m_orders->setIndexName(QStringLiteral("MesaKey"));
+    m_products = new Dataset(QStringLiteral("produtos.DB"), this);
+    m_products->setObjectName(QStringLiteral("tabprodutos"));
+
+    m_items->setMaster(m_orders, QStringLiteral("Codigo"), QStringLiteral("Codigo"));
+    m_items->open();
+    m_employees->open();
+    m_orders->open();
+    m_products->open();
+}
+
+void ComandaWindow::connectOperations() {
+    auto shortcut = [this](const QKeySequence& key, auto slot) {
+        auto* s = new QShortcut(key, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, slot);
+    };
+    shortcut(QKeySequence(Qt::Key_F1), [this] { searchProduct(); });
+    shortcut(QKeySequence(Qt::Key_F3), [this] { findByNumber(); });
+    shortcut(QKeySequence(Qt::Key_F5), [this] { newComanda(); });
+    shortcut(QKeySequence(Qt::Key_F12), [this] { leave(); });
+
+    connect(m_newButton, &QPushButton::clicked, this, &ComandaWindow::newComanda);
+    connect(m_saveButton, &QPushButton::clicked, this, &ComandaWindow::saveComanda);
+    connect(m_leaveButton, &QPushButton::clicked, this, &ComandaWindow::leave);
+    connect(m_searchButton, &QPushButton::clicked, this, &ComandaWindow::showNameSearch);
+    connect(m_searchProductButton, &QToolButton::clicked, this, &ComandaWindow::searchProduct);
+    connect(m_saveItemButton, &QPushButton::clicked, this, &ComandaWindow::saveItem);
+    connect(m_addItemButton, &QPushButton::clicked, this, &ComandaWindow::addItem);
+    connect(m_cancelItemButton, &QPushButton::clicked, this, &ComandaWindow::cancelItem);
+    connect(m_removeItemButton, &QPushButton::clicked, this, &ComandaWindow::removeItem);
+    m_grid->viewport()->installEventFilter(this);
+    // An item changed in place in the grid counts in the total at once.
+    connect(m_grid->itemDelegate(), &QAbstractItemDelegate::commitData, this,
+            [this] { QTimer::singleShot(0, this, &ComandaWindow::recalculate); });
+    connect(m_closeNamePanel, &QPushButton::clicked, m_namePanel, &QWidget::hide);
+    connect(m_nameSearch, &QLineEdit::textChanged, this, &ComandaWindow::searchName);
+
+    const QList<void (Dataset::*)()> moves{&Dataset::first, &Dataset::prior, &Dataset::next,
+                                           &Dataset::last};
+    for (int i = 0; i < moves.size(); ++i)
+        connect(m_navigator.at(i), &QToolButton::clicked, this,
+                [this, move = moves.at(i)] { runGuarded([&] { (m_orders->*move)(); }); });
+
+    connect(m_table, &QComboBox::activated, this, [this](int index) {
+        runGuarded([&] {
+            if (!m_orders->isEditing() && !m_headerBindings->edit())
+                return;
+            m_orders->setValue(QStringLiteral("Mesa"), m_table->itemText(index));
+        });
+    });
+    connect(m_waiter, &QComboBox::activated, this, [this](int index) {
+        runGuarded([&] {
+            if (!m_orders->isEditing() && !m_headerBindings->edit())
+                return;
+            m_orders->setValue(QStringLiteral("Entregador"), m_waiterList->item(index, 0)->text());
+        });
+    });
+    connect(m_productLookup, &QComboBox::activated, this, [this](int index) {
+        const QString code = m_productList->item(index, 0)->text();
+        m_productText->setText(code);
+        m_code->setText(code);
+        focusCode();
+    });
+
+    for (auto signal : {&Dataset::afterScroll, &Dataset::afterPost, &Dataset::afterCancel,
+                        &Dataset::afterInsert, &Dataset::afterEdit})
+        connect(m_orders, signal, this, &ComandaWindow::showHeaderValues);
+    connect(m_orders, &Dataset::fieldChanged, this, &ComandaWindow::showHeaderValues);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_code, m_quantity, m_subTotal, m_fraction, m_productText, m_value, m_productLookup,
+             m_discount, m_addition, m_tableSearch, m_nameSearch})
+        w->installEventFilter(this);
+}
+
+bool ComandaWindow::runGuarded(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const InputError& e) {
+        ui::Prompt::info(this, windowTitle(), e.message());
+    } catch (const data::DataError& e) {
+        ui::Prompt::error(this, windowTitle(), e.message());
+    }
+    return false;
+}
+
+void ComandaWindow::setNewComandaStatus(const QString& status) {
+    m_status->setText(status);
+}
+
+QString ComandaWindow::newComandaStatus() const {
+    return m_status->text();
+}
+
+bool ComandaWindow::hasCurrentComanda() const {
+    return currentComandaCode().has_value();
+}
+
+std::optional<double> ComandaWindow::currentComandaCode() const {
+    if (!m_orders->isActive() || m_orders->isNull(QStringLiteral("Codigo")))
+        return std::nullopt;
+    if (m_orders->isEmpty() && m_orders->state() != Dataset::State::Insert)
+        return std::nullopt;
+    return m_orders->asDouble(QStringLiteral("Codigo"));
+}
+
+void ComandaWindow::showHeaderValues() {
+    const auto code = currentComandaCode();
+    m_number->setText(code ? models::display_format::number(*code, models::NumberForm::General)
+                           : QString());
+    const bool any = code.has_value();
+    m_total->setText(
+        any ? models::brazilian_number::money(m_orders->asDouble(QStringLiteral("Total")))
+            : QString());
+    const QString table = any ? m_orders->asString(QStringLiteral("Mesa")) : QString();
+    m_table->setCurrentIndex(qMax(0, m_table->findText(table)));
+    const QString waiter = any ? m_orders->asString(QStringLiteral("Entregador")) : QString();
+    const int waiterRow = m_waiter->findText(waiter);
+    if (waiterRow < 0 && !waiter.isEmpty()) {
+        m_waiterList->appendRow({new QStandardItem(waiter), new QStandardItem(QString())});
+        m_waiter->setCurrentIndex(m_waiterList->rowCount() - 1);
+    } else {
+        m_waiter->setCurrentIndex(qMax(0, waiterRow));
+    }
+}
+
+void ComandaWindow::menuMesas() {
+    m_headerPanel->setVisible(hasCurrentComanda());
+    focusCode();
+}
+
+void ComandaWindow::focusCode() {
+    m_code->setFocus();
+    m_code->selectAll();
+}
+
+void ComandaWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    m_headerPanel->setVisible(hasCurrentComanda());
+    QTimer::singleShot(0, this, [this] {
+        if (newComandaStatus() == QLatin1String("A"))
+            newComanda();
+        else
+            menuMesas();
+    });
+}
+
+void ComandaWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_headerPanel->setVisible(hasCurrentComanda());
+}
+
+// --- the comanda
+
+void ComandaWindow::newComanda() {
+    if (!ui::Prompt::yesNo(this, windowTitle(), kNewComandaQuestion))
+        return;
+    if (m_orders->isEditing() && !m_headerBindings->flush())
+        return;
+    if (!runGuarded([&] { comanda_book::openComanda(*m_orders, m_businessDate, Clock::time()); }))
+        return;
+    m_headerBindings->showAll();
+    setNewComandaStatus(QStringLiteral("F"));
+    menuMesas();
+}
+
+void ComandaWindow::saveComanda() {
+    if (!m_headerBindings->flush())
+        return;
+    runGuarded([&] { comanda_book::saveHeader(*m_orders, m_businessDate, Clock::time()); });
+}
+
+bool ComandaWindow::saveHeaderEdit() {
+    if (!m_orders->isEditing())
+        return true;
+    return m_headerBindings->post();
+}
+
+void ComandaWindow::recalculate() {
+    if (!m_headerBindings->flush())
+        return;
+    runGuarded(
+        [&] { comanda_book::recalculate(*m_orders, *m_items, m_settings.commissionPercent); });
+}
+
+void ComandaWindow::leaveDiscountOrAddition() {
+    if (!saveHeaderEdit())
+        return;
+    recalculate();
+}
+
+// --- items
+
+void ComandaWindow::addByCode(bool fromQuantity) {
+    const QString typed = m_code->text().trimmed();
+    if (!hasCurrentComanda()) {
+        ui::Prompt::info(this, windowTitle(), kNoComanda);
+        m_code->clear();
+        if (fromQuantity)
+            m_quantity->setText(QStringLiteral("01"));
+        focusCode();
+        return;
+    }
+    bool isNumber = false;
+    const double code = typed.toDouble(&isNumber);
+    bool found = false;
+    if (isNumber && !runGuarded([&] { found = m_products->findKey(code); }))
+        return;
+    if (!found) {
+        ui::Prompt::info(this, windowTitle(),
+                         QStringLiteral("Codigo %1 não cadastrado digite novamente!").arg(typed));
+        m_code->clear();
+        focusCode();
+        m_quantity->setText(QStringLiteral("01"));
+        m_unitPrice->setText(kZeroMoney);
+        return;
+    }
+    m_productCode = code;
+    m_productName->setText(m_products->asString(QStringLiteral("Produto")));
+    const double price = m_products->asDouble(QStringLiteral("Venda"));
+    m_unitPrice->setText(models::brazilian_number::money(price));
+    double quantity = 0;
+    if (!runGuarded([&] { quantity = quantity_text::decimal(m_quantity->text()); }))
+        return;
+    m_subTotal->setText(models::brazilian_number::money(price * quantity));
+    addItem();
+}
+
+void ComandaWindow::addItem() {
+    if (!saveHeaderEdit())
+        return;
+    if (m_items->state() == Dataset::State::Insert)
+        return;
+    if (!hasCurrentComanda())
+        return;
+    if (!runGuarded([&] {
+            if (m_items->isEditing())
+                m_items->post();
+            m_items->append();
+            m_items->setValue(QStringLiteral("Imprime"), QStringLiteral("SIM"));
+        }))
+        return;
+    saveItem();
+}
+
+void ComandaWindow::saveItem() {
+    if (!m_items->isEditing())
+        return;
+    const auto comanda = currentComandaCode();
+    if (!comanda)
+        return;
+    comanda_book::ItemEntry entry;
+    const bool saved = runGuarded([&] {
+        entry.productCode = m_productCode;
+        entry.productName = m_productName->text();
+        entry.group = m_products->isEmpty() ? 0 : m_products->asDouble(QStringLiteral("Grupo"));
+        entry.unitPrice = shownNumber(m_unitPrice);
+        entry.quantityText = m_quantity->text();
+        entry.subTotal = shownNumber(m_subTotal);
+        comanda_book::saveItem(*m_items, *comanda, entry, m_businessDate, Clock::time());
+    });
+    if (!saved)
+        return;
+    resetEntryLine();
+    recalculate();
+    m_code->clear();
+    focusCode();
+}
+
+void ComandaWindow::resetEntryLine() {
+    m_productText->clear();
+    m_value->clear();
+    m_fraction->setText(QStringLiteral("1"));
+    m_subTotal->setText(QStringLiteral("0"));
+    m_quantity->setText(QStringLiteral("01"));
+    m_unitPrice->setText(kZeroMoney);
+}
+
+void ComandaWindow::cancelItem() {
+    if (m_items->isEditing())
+        m_items->cancel();
+}
+
+void ComandaWindow::removeItem() {
+    if (m_items->isEmpty())
+        return;
+    if (!ui::Prompt::yesNo(this, windowTitle(), kRemoveQuestion, ui::Icon::Warning))
+        return;
+    if (runGuarded([&] { m_items->remove(); }))
+        recalculate();
+}
+
+void ComandaWindow::toggleKitchenFlag() {
+    runGuarded([&] { comanda_book::toggleKitchenFlag(*m_items); });
+}
+
+void ComandaWindow::searchProduct() {
+    ProductSearchDialog dialog(m_code, QStringLiteral("B"), this);
+    ui::Prompt::current().showModal(dialog);
+}
+
+// The second entry line: it prepares the current product, price and
+// sub-total like the main line; a fraction starts the pizza assembly.
+void ComandaWindow::productCodeEntered() {
+    const QString text = m_productText->text().trimmed();
+    bool whole = false;
+    const qlonglong code = text.toLongLong(&whole);
+    if (!whole) {
+        m_productCode = 404;
+        m_productName->setText(text);
+        return;
+    }
+    bool found = false;
+    if (!runGuarded([&] { found = m_products->findKey(double(code)); }) || !found)
+        return;
+    m_productCode = double(code);
+    m_productName->setText(m_products->asString(QStringLiteral("Produto")));
+    const double price = m_products->asDouble(QStringLiteral("Venda"));
+    m_value->setText(models::brazilian_number::money(price));
+    m_unitPrice->setText(models::brazilian_number::money(price));
+}
+
+void ComandaWindow::valueLeft() {
+    if (m_value->text().trimmed().isEmpty())
+        return;
+    runGuarded([&] {
+        const double value = quantity_text::decimal(m_value->text());
+        const double quantity = quantity_text::decimal(m_fraction->text());
+        m_unitPrice->setText(models::brazilian_number::money(value));
+        m_subTotal->setText(models::brazilian_number::money(value * quantity));
+    });
+}
+
+void ComandaWindow::fractionLeft() {
+    if (!pizzaFractionFromText(m_fraction->text()) || m_pizzaPanel->isAssembling())
+        return;
+    if (!hasCurrentComanda()) {
+        ui::Prompt::info(this, windowTitle(), kNoComanda);
+        return;
+    }
+    if (!saveHeaderEdit())
+        return;
+    m_pizzaPanel->start(m_fraction->text());
+}
+
+bool ComandaWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == m_code) {
+        QTimer::singleShot(0, m_code, [this] { m_code->selectAll(); });
+    } else if (event->type() == QEvent::FocusIn && watched == m_productLookup &&
+               m_productList->rowCount() == 0) {
+        // The product list is read when first wanted, not with the window.
+        fillProductList(*m_productList, m_orders->database());
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool moved = reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+        if (moved && (watched == m_discount || watched == m_addition))
+            leaveDiscountOrAddition();
+        else if (moved && watched == m_fraction)
+            fractionLeft();
+        else if (moved && watched == m_value)
+            valueLeft();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            (watched == m_quantity || watched == m_value))
+            QTimer::singleShot(0, this, [this] { focusCode(); });
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched == m_grid->viewport()) {
+        const QModelIndex index =
+            m_grid->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (index.isValid()) {
+            runGuarded([&] { m_items->moveTo(index.row()); });
+            toggleKitchenFlag();
+        }
+        return true;
+    } else if (event->type() == QEvent::MouseButtonRelease && watched == m_numberCaption) {
+        findByNumber();
+        return true;
+    } else if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = isEnter(key);
+        if (key == Qt::Key_Escape && (watched == m_subTotal || watched == m_fraction ||
+                                      watched == m_productText || watched == m_value)) {
+            cancelItem();
+            return true;
+        }
+        if (!enter && key != Qt::Key_Tab)
+            return QDialog::eventFilter(watched, event);
+        if (watched == m_code && enter) {
+            addByCode(false);
+            return true;
+        }
+        if (watched == m_quantity && enter) {
+            if (m_code->text().trimmed().isEmpty())
+                focusCode();
+            else
+                addByCode(true);
+            return true;
+        }
+        if (watched == m_subTotal && enter) {
+            saveItem();
+            return true;
+        }
+        if ((watched == m_discount || watched == m_addition) && enter) {
+            m_tableSearch->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == m_tableSearch && enter) {
+            if (!m_tableSearch->text().isEmpty())
+                findTable(m_tableSearch->text());
+            return true;
+        }
+        if (watched == m_nameSearch && enter) {
+            if (!m_nameSearch->text().isEmpty())
+                findTable(m_nameSearch->text());
+            return true;
+        }
+        if (watched == m_productText && enter) {
+            productCodeEntered();
+            focusNextChild();
+            return true;
+        }
+        if (watched == m_productLookup && enter) {
+            const int row = m_productLookup->currentIndex();
+            if (row >= 0)
+                emit m_productLookup->activated(row);
+            return true;
+        }
+        if (watched == m_fraction || watched == m_value) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace velkora::service

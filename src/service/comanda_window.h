@@ -1,0 +1,179 @@
+#pragma once
+
+#include "service/comanda_book.h"
+#include "service/service_settings.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+class QToolButton;
+
+namespace velkora::data {
+class Dataset;
+}
+namespace velkora::models {
+class ActionEnabler;
+class BindingSet;
+class DatasetModel;
+} // namespace velkora::models
+
+namespace velkora::service {
+
+class PizzaAssemblyPanel;
+
+// The comanda window (TfrmBalcao, "Venda Balcão / Mesas"): the open counter
+// and table orders. The operator opens a comanda, gives it a table, a waiter
+// and a name, adds products by code, by name search or as a pizza of
+// several flavours, marks kitchen items, removes items, enters discount and
+// addition, and finds comandas by table, number or customer name.
+//
+// Openers: the sale panel sets the new-comanda status to "A" before showing
+// it; the table map positions it on a table with showTable().
+class ComandaWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ComandaWindow(QWidget* parent = nullptr);
+    ~ComandaWindow() override;
+
+    // The open comandas (tabpedidos); its current row is the current comanda.
+    data::Dataset& comandas() const { return *m_orders; }
+    data::Dataset& items() const { return *m_items; }
+    const ServiceSettings& settings() const { return m_settings; }
+
+    // NvComandaStatus: "A" asks for a new comanda when the window is shown;
+    // "F" is written once a new comanda was opened.
+    void setNewComandaStatus(const QString& status);
+    QString newComandaStatus() const;
+
+    // Sets the open comandas to the table order (MesaKey) and makes the
+    // comanda of the table current ("007"); false when the table has none.
+    bool showTable(const QString& table);
+
+    // Operations, as the buttons and keys run them.
+    void newComanda();
+    void saveComanda();
+    void addByCode(bool fromQuantity);
+    void addItem();
+    void saveItem();
+    void cancelItem();
+    void removeItem();
+    void toggleKitchenFlag();
+    void recalculate();
+    void findTable(const QString& table);
+    void findByNumber();
+    void showNameSearch();
+    void searchName(const QString& text);
+    void searchProduct();
+    void leave();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void reject() override;
+
+private:
+    // comanda_window_layout.cpp
+    void buildLayout();
+    QFrame* buildHeaderPanel();
+    QGroupBox* buildItemEntry();
+    QWidget* buildSecondEntryLine();
+    QWidget* buildTotals();
+    QFrame* buildNameSearchPanel();
+    void bindHeader();
+    void connectOperations();
+    void fillWaiterList();
+
+    // comanda_window.cpp
+    void openTables();
+    void menuMesas();
+    bool hasCurrentComanda() const;
+    std::optional<double> currentComandaCode() const;
+    bool saveHeaderEdit();
+    void showHeaderValues();
+    void resetEntryLine();
+    void focusCode();
+    void leaveDiscountOrAddition();
+    void productCodeEntered();
+    void valueLeft();
+    void fractionLeft();
+    bool runGuarded(const std::function<void()>& work);
+    bool mayLeave();
+
+    ServiceSettings m_settings;
+    QDate m_businessDate;
+
+    data::Dataset* m_orders = nullptr;
+    data::Dataset* m_items = nullptr;
+    data::Dataset* m_products = nullptr;
+    data::Dataset* m_employees = nullptr;
+    models::BindingSet* m_headerBindings = nullptr;
+    models::ActionEnabler* m_headerButtons = nullptr;
+    models::ActionEnabler* m_itemButtons = nullptr;
+
+    // current product of the entry line
+    double m_productCode = 0;
+    QLabel* m_productName = nullptr; // lblProduto
+    QLabel* m_status = nullptr;      // NvComandaStatus
+    bool m_shownOnce = false;
+
+    // header panel
+    QFrame* m_headerPanel = nullptr; // Panel6
+    QLineEdit* m_tableSearch = nullptr;
+    QLabel* m_businessDateLabel = nullptr;
+    QComboBox* m_table = nullptr;
+    QComboBox* m_waiter = nullptr;
+    QStandardItemModel* m_waiterList = nullptr;
+    QLineEdit* m_customerName = nullptr;
+    QLabel* m_numberCaption = nullptr; // Label19
+    QLabel* m_number = nullptr;        // DBText1
+    QList<QToolButton*> m_navigator;
+
+    // item entry
+    QToolButton* m_searchProductButton = nullptr;
+    QLineEdit* m_code = nullptr;
+    QLineEdit* m_quantity = nullptr;
+    QLineEdit* m_unitPrice = nullptr;
+    QLineEdit* m_subTotal = nullptr;
+    QPushButton* m_saveItemButton = nullptr;
+    QPushButton* m_removeItemButton = nullptr;
+    QPushButton* m_addItemButton = nullptr;    // hidden "Inclui"
+    QPushButton* m_cancelItemButton = nullptr; // hidden "Cancela"
+    // second entry line
+    QLineEdit* m_fraction = nullptr; // edQtde
+    QLineEdit* m_productText = nullptr;
+    QLineEdit* m_value = nullptr;
+    QComboBox* m_productLookup = nullptr;
+    QStandardItemModel* m_productList = nullptr;
+
+    QTableView* m_grid = nullptr;
+    models::DatasetModel* m_gridModel = nullptr;
+    PizzaAssemblyPanel* m_pizzaPanel = nullptr;
+
+    QLineEdit* m_total = nullptr;
+    QLineEdit* m_discount = nullptr;
+    QLineEdit* m_addition = nullptr;
+    QPushButton* m_newButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_leaveButton = nullptr;
+    QPushButton* m_searchButton = nullptr;
+
+    // name search
+    QFrame* m_namePanel = nullptr; // Panpesquisa
+    QLineEdit* m_nameSearch = nullptr;
+    QTableView* m_nameGrid = nullptr;
+    QPushButton* m_closeNamePanel = nullptr;
+};
+
+} // namespace velkora::service

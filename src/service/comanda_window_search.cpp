@@ -1,0 +1,122 @@
+// Finding comandas by table, number and customer name, and leaving the
+// comanda window.
+#include "service/comanda_window.h"
+
+#include "data/dataset.h"
+#include "models/binding_set.h"
+#include "models/dataset_model.h"
+#include "models/grid_cursor_link.h"
+#include "service/pizza_assembly_panel.h"
+#include "ui/prompt.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace velkora::service {
+
+using data::Dataset;
+
+namespace {
+const QString kUnsavedHeader = QStringLiteral("Alteração Nao salva favor Gravar para sair!");
+}
+
+bool ComandaWindow::showTable(const QString& table) {
+    bool found = false;
+    runGuarded([&] {
+        m_orders->setIndexName(QStringLiteral("MesaKey"));
+        found = m_orders->findKey(table);
+    });
+    return found;
+}
+
+void ComandaWindow::findTable(const QString& table) {
+    if (showTable(table))
+        recalculate();
+    else
+        ui::Prompt::info(this, windowTitle(),
+                         QStringLiteral("Nenhum lançamento para a mesa %1 !").arg(table));
+}
+
+void ComandaWindow::findByNumber() {
+    const auto typed = ui::Prompt::current().input(
+        this, {QStringLiteral("Localizar "),
+               QStringLiteral("Digite aqui, o numéro da comanda a ser localizado:"), QString()});
+    if (!typed)
+        return;
+    recalculate();
+    bool isNumber = false;
+    const double code = typed->trimmed().toDouble(&isNumber);
+    bool found = false;
+    if (isNumber)
+        runGuarded([&] {
+            found = m_orders->locate(QStringLiteral("Codigo"), code, Dataset::LocateMode::Exact);
+        });
+    if (!found)
+        ui::Prompt::info(this, windowTitle(), QStringLiteral("Não localizado !!!"));
+}
+
+void ComandaWindow::showNameSearch() {
+    if (!m_nameGrid->model()) {
+        auto* model = new models::DatasetModel(
+            *m_orders,
+            {{QStringLiteral("Mesa"), QStringLiteral("Mesa"), 5},
+             {QStringLiteral("Nome"), QStringLiteral("Nome"), 40},
+             {QStringLiteral("Entregador"), QStringLiteral("Garçon/Atendente"), 20}},
+            m_nameGrid);
+        auto* link = new models::GridCursorLink(*m_nameGrid, *model, m_nameGrid);
+        link->setMoveGuard([this] { return m_headerBindings->flush(); });
+    }
+    m_namePanel->show();
+    m_nameSearch->setFocus();
+}
+
+void ComandaWindow::searchName(const QString& text) {
+    runGuarded([&] {
+        if (text.isEmpty()) {
+            m_orders->setFilter(comanda_book::kOpenComandasFilter);
+            m_orders->setFiltered(true);
+            return;
+        }
+        m_orders->locate(QStringLiteral("Nome"), text, Dataset::LocateMode::Partial);
+        QString quoted = text;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        m_orders->setFiltered(false);
+        m_orders->setFilter(
+            QStringLiteral("Nome='%1*' and %2").arg(quoted, comanda_book::kOpenComandasFilter));
+        m_orders->setFiltered(true);
+    });
+}
+
+void ComandaWindow::leave() {
+    reject();
+}
+
+bool ComandaWindow::mayLeave() {
+    m_headerBindings->flush();
+    if (m_orders->isEditing()) {
+        ui::Prompt::info(this, windowTitle(), kUnsavedHeader);
+        return false;
+    }
+    return true;
+}
+
+void ComandaWindow::closeEvent(QCloseEvent* event) {
+    if (!mayLeave()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void ComandaWindow::reject() {
+    // Esc, the close box and F12 leave alike.
+    if (!mayLeave())
+        return;
+    cancelItem();
+    m_pizzaPanel->cancel();
+    QDialog::reject();
+}
+
+} // namespace velkora::service

@@ -1,0 +1,356 @@
+#include "service/comanda_book.h"
+#include "service/pizza_assembly.h"
+#include "service/pizza_pricing.h"
+#include "service/quantity_text.h"
+#include "service/service_error.h"
+#include "service_fixture.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace velkora;
+using namespace velkora::service;
+using data::Dataset;
+
+Q_DECLARE_METATYPE(QList<double>)
+
+namespace {
+const QDate kDay(2026, 12, 17);
+const QTime kTime(12, 30, 0);
+
+std::unique_ptr<Dataset> openComandas(data::Database& db) {
+    auto orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), db);
+    orders->setFilter(comanda_book::kOpenComandasFilter);
+    orders->setFiltered(true);
+    orders->setIndexName(QStringLiteral("MesaKey"));
+    orders->open();
+    return orders;
+}
+std::unique_ptr<Dataset> openItems(data::Database& db, Dataset& orders) {
+    auto items = std::make_unique<Dataset>(QStringLiteral("prodpedidos.DB"), db);
+    items->setMaster(&orders, QStringLiteral("Codigo"), QStringLiteral("Codigo"));
+    items->open();
+    return items;
+}
+void addLine(Dataset& items, double code, double amount) {
+    items.append();
+    items.setValue(QStringLiteral("Codigo"), code);
+    items.setValue(QStringLiteral("ValorTotal"), amount);
+    items.post();
+}
+} // namespace
+
+class TestServiceRules : public QObject {
+    Q_OBJECT
+
+private slots:
+    void quantities_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("isNumber");
+        QTest::addColumn<double>("decimal");
+        QTest::addColumn<bool>("isWhole");
+        QTest::newRow("leading zero") << "01" << true << 1.0 << true;
+        QTest::newRow("three") << "3" << true << 3.0 << true;
+        QTest::newRow("decimal comma") << "1,5" << true << 1.5 << false;
+        QTest::newRow("letters") << "abc" << false << 0.0 << false;
+        QTest::newRow("empty") << "" << false << 0.0 << false;
+    }
+    void quantities() {
+        QFETCH(QString, text);
+        QFETCH(bool, isNumber);
+        QFETCH(double, decimal);
+        QFETCH(bool, isWhole);
+        if (isNumber) {
+            QCOMPARE(quantity_text::decimal(text), decimal);
+        } else {
+            try {
+                quantity_text::decimal(text);
+                QFAIL("a text that is no number was read");
+            } catch (const InputError& e) {
+                QVERIFY2(e.message().contains(QLatin1Char('"') + text + QLatin1Char('"')),
+                         qPrintable(e.message()));
+            }
+        }
+        if (isWhole) {
+            QCOMPARE(quantity_text::whole(text), int(decimal));
+        } else {
+            try {
+                quantity_text::whole(text);
+                QFAIL("a text that is no whole number was read");
+            } catch (const InputError& e) {
+                QVERIFY(e.message().contains(text));
+                if (isNumber)
+                    QVERIFY(e.message().contains(QStringLiteral("não é um número inteiro")));
+            }
+        }
+    }
+
+    void fractions_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("flavours");
+        QTest::addColumn<QString>("quantityText");
+        QTest::newRow("half") << "1/2" << 2 << "0.5";
+        QTest::newRow("third") << "1/3" << 3 << "0.33";
+        QTest::newRow("quarter") << "1/4" << 4 << "0.25";
+        QTest::newRow("whole number") << "2" << 0 << "";
+        QTest::newRow("fifth") << "1/5" << 0 << "";
+        QTest::newRow("blank after") << "1/2 " << 0 << "";
+    }
+    void fractions() {
+        QFETCH(QString, text);
+        QFETCH(int, flavours);
+        QFETCH(QString, quantityText);
+        const auto f = pizzaFractionFromText(text);
+        QCOMPARE(f.has_value(), flavours != 0);
+        if (f) {
+            QCOMPARE(f->flavours, flavours);
+            QCOMPARE(f->quantityText, quantityText);
+            QCOMPARE(QString::number(f->quantity), quantityText);
+        }
+    }
+
+    void pizzaPrices_data() {
+        QTest::addColumn<QList<double>>("prices");
+        QTest::addColumn<int>("rule");
+        QTest::addColumn<QList<double>>("valor");
+        QTest::addColumn<QList<double>>("valorTotal");
+        const int dearest = int(PizzaPriceRule::DearestFlavour);
+        const int proportional = int(PizzaPriceRule::Proportional);
+        QTest::newRow("half and half")
+            << QList<double>{30, 36} << dearest << QList<double>{36, 36} << QList<double>{36, 0};
+        QTest::newRow("thirds") << QList<double>{30, 32, 32} << dearest << QList<double>{32, 32, 32}
+                                << QList<double>{32, 0, 0};
+        QTest::newRow("dearest first")
+            << QList<double>{40, 30, 35, 20} << dearest << QList<double>{40, 40, 40, 40}
+            << QList<double>{40, 0, 0, 0};
+        QTest::newRow("proportional halves") << QList<double>{30, 36} << proportional
+                                             << QList<double>{30, 36} << QList<double>{33, 0};
+        QTest::newRow("proportional thirds")
+            << QList<double>{30, 30, 30} << proportional << QList<double>{30, 30, 30}
+            << QList<double>{30, 0, 0};
+    }
+    void pizzaPrices() {
+        QFETCH(QList<double>, prices);
+        QFETCH(int, rule);
+        QFETCH(QList<double>, valor);
+        QFETCH(QList<double>, valorTotal);
+        const auto lines = pizzaLinePrices(prices, PizzaPriceRule(rule));
+        QCOMPARE(lines.size(), prices.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QCOMPARE(lines.at(i).valor, valor.at(i));
+            QVERIFY2(qAbs(lines.at(i).valorTotal - valorTotal.at(i)) < 1e-9,
+                     qPrintable(QString::number(lines.at(i).valorTotal)));
+        }
+    }
+
+    void priceRuleSetting() {
+        QCOMPARE(pizzaPriceRuleFromSetting(QString()), PizzaPriceRule::DearestFlavour);
+        QCOMPARE(pizzaPriceRuleFromSetting(QStringLiteral("MAIOR")),
+                 PizzaPriceRule::DearestFlavour);
+        QCOMPARE(pizzaPriceRuleFromSetting(QStringLiteral(" proporcional ")),
+                 PizzaPriceRule::Proportional);
+    }
+
+    void totals() {
+        const auto withWaiter = comanda_book::totalsFor(50, 5, 2, QStringLiteral("JOAO"), "10");
+        QCOMPARE(withWaiter.total, 47.0);
+        QVERIFY(withWaiter.commission);
+        QVERIFY(qAbs(*withWaiter.commission - 4.7) < 1e-12);
+        QVERIFY(!comanda_book::totalsFor(50, 5, 2, QString(), "10").commission);
+        // no rounding
+        QCOMPARE(*comanda_book::totalsFor(10, 0, 0, "A", "3,3").commission, 10 * 3.3 / 100);
+        QVERIFY_THROWS_EXCEPTION(InputError, comanda_book::totalsFor(1, 0, 0, "A", "dez"));
+        // a bad percentage does not matter while nobody earns commission
+        QCOMPARE(comanda_book::totalsFor(1, 0, 0, QString(), "dez").total, 1.0);
+    }
+
+    void numbering_data() {
+        QTest::addColumn<QList<int>>("existing");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("empty table") << QList<int>{} << QList<int>{1, 2};
+        QTest::newRow("gap below the count") << QList<int>{1, 2, 5} << QList<int>{4, 6};
+    }
+    void numbering() {
+        QFETCH(QList<int>, existing);
+        QFETCH(QList<int>, expected);
+        testing::ServiceFixture fx;
+        for (int code : existing)
+            testing::seedOrders(fx.db(), {code, 1});
+        auto orders = openComandas(fx.db());
+        for (int code : expected) {
+            QCOMPARE(comanda_book::openComanda(*orders, kDay, kTime), double(code));
+            QCOMPARE(orders->state(), Dataset::State::Edit);
+            QCOMPARE(orders->asDouble(QStringLiteral("Codigo")), double(code));
+            QCOMPARE(orders->asString(QStringLiteral("Nome")), QStringLiteral("CONSUMIDOR"));
+            QCOMPARE(orders->asString(QStringLiteral("ForPagamento")), QStringLiteral("DINHEIRO"));
+            orders->post();
+        }
+        QCOMPARE(fx.value(QStringLiteral("SELECT tipo || fechado FROM pedidos WHERE codigo = %1")
+                              .arg(expected.first()))
+                     .toString(),
+                 QStringLiteral("BALCAONAO"));
+    }
+
+    void numbersSharedWithDeliveries() {
+        testing::ServiceFixture fx;
+        fx.exec(QStringLiteral(
+            "INSERT INTO pedidos (codigo, tipo, fechado) VALUES (1, 'PEDIDO', 'NAO')"));
+        fx.exec(QStringLiteral(
+            "INSERT INTO pedidos (codigo, tipo, fechado) VALUES (2, 'PEDIDO', 'SIM')"));
+        auto orders = openComandas(fx.db());
+        QCOMPARE(orders->recordCount(), 0);
+        QCOMPARE(comanda_book::openComanda(*orders, kDay, kTime), 3.0);
+    }
+
+    void recalculationAndCommission() {
+        testing::ServiceFixture fx;
+        auto orders = openComandas(fx.db());
+        auto items = openItems(fx.db(), *orders);
+        const double code = comanda_book::openComanda(*orders, kDay, kTime);
+        orders->setValue(QStringLiteral("Desconto"), 5.0);
+        orders->setValue(QStringLiteral("Acrescimo"), 2.0);
+        orders->setValue(QStringLiteral("Entregador"), QStringLiteral("JOAO"));
+        orders->post();
+        addLine(*items, code, 20);
+        addLine(*items, code, 30);
+        const auto t = comanda_book::recalculate(*orders, *items, QStringLiteral("10"));
+        QVERIFY(t);
+        QCOMPARE(t->itemSum, 50.0);
+        QCOMPARE(fx.value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 47.0);
+        QVERIFY(qAbs(fx.value(QStringLiteral("SELECT comissao FROM pedidos")).toDouble() - 4.7) <
+                1e-12);
+
+        // clearing the waiter keeps the last commission, even when the total changes
+        orders->edit();
+        orders->setValue(QStringLiteral("Entregador"), QString());
+        orders->post();
+        addLine(*items, code, 10);
+        comanda_book::recalculate(*orders, *items, QStringLiteral("10"));
+        QCOMPARE(fx.value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 57.0);
+        QVERIFY(qAbs(fx.value(QStringLiteral("SELECT comissao FROM pedidos")).toDouble() - 4.7) <
+                1e-12);
+    }
+
+    void recalculationWithoutComandaWritesNothing() {
+        testing::ServiceFixture fx;
+        testing::seedOrders(fx.db(), {3, 1}); // closed: not in the view
+        auto orders = openComandas(fx.db());
+        auto items = openItems(fx.db(), *orders);
+        QVERIFY(!comanda_book::recalculate(*orders, *items, QStringLiteral("10")));
+        QCOMPARE(orders->state(), Dataset::State::Browse);
+        QCOMPARE(fx.value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 4.5);
+    }
+
+    void consumerAfterSave() {
+        testing::ServiceFixture fx;
+        auto orders = openComandas(fx.db());
+        comanda_book::openComanda(*orders, kDay, kTime);
+        orders->setValue(QStringLiteral("Nome"), QString());
+        orders->setValue(QStringLiteral("CodCli"), 9);
+        comanda_book::saveHeader(*orders, QDate(2026, 1, 2), QTime(8, 0));
+        QCOMPARE(orders->state(), Dataset::State::Browse);
+        QCOMPARE(fx.value(QStringLiteral("SELECT nome FROM pedidos")).toString(),
+                 QStringLiteral("CONSUMIDOR"));
+        QCOMPARE(fx.value(QStringLiteral("SELECT codcli FROM pedidos")).toDouble(), 0.0);
+        QCOMPARE(orders->asDate(QStringLiteral("Data")), QDate(2026, 1, 2));
+    }
+
+    void itemQuantityMustBeWhole() {
+        testing::ServiceFixture fx;
+        auto orders = openComandas(fx.db());
+        auto items = openItems(fx.db(), *orders);
+        const double code = comanda_book::openComanda(*orders, kDay, kTime);
+        orders->post();
+        comanda_book::ItemEntry entry{7,   QStringLiteral("COCA"), 2,
+                                      5.0, QStringLiteral("1,5"),  7.5};
+        items->append();
+        QVERIFY_THROWS_EXCEPTION(InputError,
+                                 comanda_book::saveItem(*items, code, entry, kDay, kTime));
+        QCOMPARE(items->state(), Dataset::State::Insert);
+        QCOMPARE(fx.value(QStringLiteral("SELECT count(*) FROM prodpedidos")).toInt(), 0);
+        entry.quantityText = QStringLiteral("3");
+        entry.subTotal = 15;
+        comanda_book::saveItem(*items, code, entry, kDay, kTime);
+        QCOMPARE(items->state(), Dataset::State::Browse);
+        QCOMPARE(fx.value(QStringLiteral("SELECT quantidade * 100 + valortotal FROM prodpedidos"))
+                     .toDouble(),
+                 315.0);
+    }
+
+    void kitchenFlag_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("printed") << "SIM"
+                                 << "NAO"
+                                 << "SIM";
+        QTest::newRow("empty") << ""
+                               << "SIM"
+                               << "NAO";
+    }
+    void kitchenFlag() {
+        QFETCH(QString, start);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        testing::ServiceFixture fx;
+        testing::seedOrders(fx.db(), {1, 1, QDate(2026, 1, 1), 1});
+        fx.exec(QStringLiteral("UPDATE prodpedidos SET imprime = '%1'").arg(start));
+        auto orders = openComandas(fx.db());
+        auto items = openItems(fx.db(), *orders);
+        comanda_book::toggleKitchenFlag(*items);
+        QCOMPARE(fx.value(QStringLiteral("SELECT imprime FROM prodpedidos")).toString(), first);
+        comanda_book::toggleKitchenFlag(*items);
+        QCOMPARE(fx.value(QStringLiteral("SELECT imprime FROM prodpedidos")).toString(), second);
+    }
+
+    void pizzaConfirmation() {
+        testing::ServiceFixture fx;
+        auto orders = openComandas(fx.db());
+        auto items = openItems(fx.db(), *orders);
+        const double code = comanda_book::openComanda(*orders, kDay, kTime);
+        orders->post();
+        Dataset scratch(QStringLiteral("Temp.db"), fx.db());
+        scratch.open();
+        const PizzaFraction third = *pizzaFractionFromText(QStringLiteral("1/3"));
+        const pizza_assembly::OrderLineStamp stamp{code, 4, kDay, kTime};
+        pizza_assembly::start(scratch);
+        const QList<std::pair<QString, double>> flavours{{"MUSSARELA", 30}, {"CALABRESA", 32}};
+        double productCode = 10;
+        for (const auto& [name, price] : flavours) {
+            pizza_assembly::pickFlavour(scratch, third, productCode++, name, price);
+            scratch.post();
+            scratch.append();
+        }
+        QVERIFY(!pizza_assembly::confirm(scratch, *items, third, stamp,
+                                         PizzaPriceRule::DearestFlavour));
+        QCOMPARE(fx.value(QStringLiteral("SELECT count(*) FROM prodpedidos")).toInt(), 0);
+        QCOMPARE(scratch.state(), Dataset::State::Insert); // picking goes on
+        pizza_assembly::pickFlavour(scratch, third, 12, QStringLiteral("PORTUGUESA"), 28);
+        scratch.setValue(QStringLiteral("Valor"), 32.0); // typed over
+        scratch.post();
+        QVERIFY(
+            pizza_assembly::confirm(scratch, *items, third, stamp, PizzaPriceRule::DearestFlavour));
+        QSqlQuery q(fx.db().sql());
+        QVERIFY(q.exec(
+            QStringLiteral("SELECT codproduto, quantidade, valor, valortotal, grupo, imprime "
+                           "FROM prodpedidos ORDER BY rid")));
+        const QList<double> totals{32, 0, 0};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toDouble(), 10.0 + i);
+            QCOMPARE(q.value(1).toDouble(), 0.33);
+            QCOMPARE(q.value(2).toDouble(), 32.0);
+            QCOMPARE(q.value(3).toDouble(), totals.at(i));
+            QCOMPARE(q.value(4).toDouble(), 4.0);
+            QVERIFY(q.value(5).toString().isEmpty());
+        }
+        QVERIFY(!q.next());
+        QCOMPARE(comanda_book::itemSum(*items), 32.0);
+        QCOMPARE(fx.value(QStringLiteral("SELECT group_concat(quantidade) FROM sabores_temp"))
+                     .toString(),
+                 QStringLiteral("0.33,0.33,0.33"));
+    }
+};
+
+QTEST_MAIN(TestServiceRules)
+#include "test_service_rules.moc"
