@@ -1,3 +1,4 @@
+#include "data/data_error.h"
 #include "service/comanda_book.h"
 #include "service/comanda_closing.h"
 #include "service/service_error.h"
