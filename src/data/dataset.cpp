@@ -143,8 +143,12 @@ void Dataset::checkBrowseMode() {
     settleDetails();
     if (!isEditing())
         return;
+    // Values still pending in the hooks may be the row's only change.
+    runBeforePost();
+    if (!isEditing())
+        return;
     if (m_modified)
-        post();
+        writeEdited();
     else
         cancel();
 }

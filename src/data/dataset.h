@@ -217,6 +217,15 @@ public:
     // Returns the code.
     double postWithNewCode();
     void cancel();
+    // A step run at the start of every post of the row being edited or
+    // added: post(), postWithNewCode() and the post a move or refresh
+    // implies, before the key check and the write. It writes values still
+    // pending elsewhere (an editor being typed in) into the edit buffer. A
+    // hook throws DataError to stop the post: the row stays in edit and
+    // nothing is written. A hook lives until its owner is destroyed or
+    // removeBeforePost(owner); one posting the row itself gets a DataError.
+    void addBeforePost(QObject& owner, std::function<void()> hook);
+    void removeBeforePost(const QObject& owner);
     // Deletes the current row (cancels a row being added); the next row
     // becomes current, or the new last row.
     void remove();
@@ -327,6 +336,8 @@ private:
         std::vector<qint64> rowIds; // the list, when read
     };
     PostedFrom postedFrom() const;
+    void runBeforePost();
+    void writeEdited(); // post() after its hooks ran
     void requireKey() const;
     qint64 insertRow();
     void updateRow();
@@ -368,6 +379,16 @@ private:
     QVariantList m_buffer;
     std::vector<bool> m_changed;
     bool m_modified = false;
+
+    // Steps run before every post, in the order added.
+    struct BeforePostHook {
+        quint64 id;
+        QPointer<QObject> owner;
+        std::function<void()> run;
+    };
+    std::vector<BeforePostHook> m_beforePost;
+    quint64 m_nextHookId = 0;
+    bool m_runningBeforePost = false;
 
     mutable std::optional<SqlFragment> m_fixedCondition; // filter and conditions
     mutable QHash<QString, int> m_fieldIndexes;          // by the names asked for

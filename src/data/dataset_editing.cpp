@@ -5,6 +5,7 @@
 #include "data/dialect.h"
 #include "data/field_value.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <algorithm>
 
@@ -222,11 +223,51 @@ void Dataset::updateRow() {
                             .arg(m_table->name));
 }
 
+void Dataset::addBeforePost(QObject& owner, std::function<void()> hook) {
+    m_beforePost.push_back({++m_nextHookId, &owner, std::move(hook)});
+    connect(&owner, &QObject::destroyed, this, [this, o = &owner] { removeBeforePost(*o); });
+}
+
+void Dataset::removeBeforePost(const QObject& owner) {
+    std::erase_if(m_beforePost, [&owner](const BeforePostHook& h) {
+        return !h.owner || h.owner.data() == &owner;
+    });
+}
+
+void Dataset::runBeforePost() {
+    if (m_runningBeforePost)
+        throw DataError(QStringLiteral("A tabela %1 já está sendo gravada: o registro não foi "
+                                       "gravado de novo.")
+                            .arg(m_table->name));
+    m_runningBeforePost = true;
+    const auto done = qScopeGuard([this] { m_runningBeforePost = false; });
+    // A hook may add or remove hooks: run the ones present now, while they
+    // are still registered.
+    std::vector<quint64> ids;
+    ids.reserve(m_beforePost.size());
+    for (const BeforePostHook& h : m_beforePost)
+        ids.push_back(h.id);
+    for (quint64 id : ids) {
+        const auto it = std::find_if(m_beforePost.cbegin(), m_beforePost.cend(),
+                                     [id](const BeforePostHook& h) { return h.id == id; });
+        if (it == m_beforePost.cend() || !it->owner)
+            continue;
+        const std::function<void()> run = it->run; // the hook may remove itself
+        run();
+    }
+}
+
 void Dataset::post() {
     requireActive("post");
     settleDetails();
     if (!isEditing())
         return;
+    runBeforePost();
+    if (isEditing())
+        writeEdited();
+}
+
+void Dataset::writeEdited() {
     requireKey();
     const PostedFrom from = postedFrom();
     qint64 rid = 0;
@@ -255,10 +296,15 @@ void Dataset::post() {
 double Dataset::postWithNewCode() {
     requireActive("postWithNewCode");
     settleDetails();
-    if (m_state != State::Insert)
-        throw DataError(
-            QStringLiteral("A tabela %1 não está em inclusão: não há registro a numerar.")
-                .arg(m_table->name));
+    const auto requireInsert = [this] {
+        if (m_state != State::Insert)
+            throw DataError(
+                QStringLiteral("A tabela %1 não está em inclusão: não há registro a numerar.")
+                    .arg(m_table->name));
+    };
+    requireInsert();
+    runBeforePost();
+    requireInsert(); // a hook may have ended the insert
     if (m_table->primaryKey.size() != 1)
         throw DataError(QStringLiteral("A tabela %1 não tem código a numerar.").arg(m_table->name));
     const int key = fieldIndex(m_table->primaryKey.constFirst());

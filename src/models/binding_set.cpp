@@ -37,9 +37,21 @@ BindingSet::BindingSet(Dataset& dataset, QObject* parent) : QObject(parent), m_d
             if (b->fieldIndex() == index)
                 b->show();
     });
+    // Whoever posts the row (the window, a move, a refresh) posts what is
+    // still being typed; a refusal stops the post and reaches the user from
+    // whoever asked for it.
+    dataset.addBeforePost(*this, [this] { writePending(); });
 }
 
-BindingSet::~BindingSet() = default;
+BindingSet::~BindingSet() {
+    if (m_dataset)
+        m_dataset->removeBeforePost(*this);
+}
+
+void BindingSet::writePending() {
+    for (FieldBinding* b : std::as_const(m_bindings))
+        b->writePending();
+}
 
 template <typename T, typename... Args> T* BindingSet::add(Args&&... args) {
     auto* binding = new T(*this, std::forward<Args>(args)...); // owned by this set
@@ -96,6 +108,8 @@ bool BindingSet::flush() {
 }
 
 bool BindingSet::post() {
+    // A refusal of a value shows next to its editor, once: the post's own
+    // hook then finds nothing pending.
     if (!flush())
         return false;
     if (!m_dataset->isEditing())

@@ -22,9 +22,13 @@ class DateEditBinding;
 class CheckBoxBinding;
 
 // The bound editors of one dataset on a form. It refreshes them when the
-// cursor moves, flushes their pending values before a post, and reports
-// every refusal of the dataset through the prompt seam, so no data::DataError
-// from an editor reaches Qt's event loop.
+// cursor moves and writes their pending values at the start of every post
+// of the row, whoever posts it: its own post(), the window calling the
+// dataset's post() or postWithNewCode(), or a move or refresh of the
+// dataset. A value a field refuses stops that post with the field's
+// data::DataError, for whoever posted to show; the editor keeps it. Its
+// own steps report every refusal through the prompt seam, so no
+// data::DataError from an editor reaches Qt's event loop.
 class BindingSet : public QObject {
     Q_OBJECT
 
@@ -84,6 +88,9 @@ private:
     template <typename T, typename... Args> T* add(Args&&... args);
     // Runs a step of the dataset; a refusal goes to the user and gives false.
     bool attempt(const std::function<void()>& step);
+    // The hook run before every post of the dataset: writes every pending
+    // value, unreported; throws the first refusal.
+    void writePending();
     void updateEditable();
 
     QPointer<data::Dataset> m_dataset;

@@ -4,6 +4,7 @@
 #include "models/binding_set.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -44,22 +45,30 @@ void FieldBinding::reset() {
     show();
 }
 
-bool FieldBinding::write() {
+void FieldBinding::writePending() {
     if (!m_pending)
-        return true;
+        return;
     if (!dataset().isEditing()) {
         // The row left edit without this value (posted or cancelled elsewhere).
         reset();
-        return true;
+        return;
     }
     try {
         const QVariant value = editorValue();
         m_pending = false;
         dataset().setValueAt(m_fieldIndex, value);
         show();
+    } catch (const data::DataError&) {
+        m_pending = true;
+        throw;
+    }
+}
+
+bool FieldBinding::write() {
+    try {
+        writePending();
         return true;
     } catch (const data::DataError& e) {
-        m_pending = true;
         if (!m_reporting) {
             m_reporting = true;
             m_set.report(e.message(), m_editor);
@@ -95,6 +104,14 @@ void FieldBinding::userCommitted() {
 
 namespace {
 
+// Focus moved to another control. A message box or a menu taking the
+// window's focus is no leaving: the editor gets the focus back, and a
+// refusal being shown must not be shown again by writing the value.
+bool leftByUser(const QFocusEvent* event) {
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
+}
+
 bool isUserInput(const QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -118,7 +135,8 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_editor) {
         if (m_inputBlocked && isUserInput(event))
             return true;
-        if (event->type() == QEvent::FocusOut && m_pending && !m_reporting) {
+        if (event->type() == QEvent::FocusOut && leftByUser(static_cast<QFocusEvent*>(event)) &&
+            m_pending && !m_reporting) {
             if (write())
                 m_set.editorLeft();
         } else if (event->type() == QEvent::KeyPress &&

@@ -38,6 +38,9 @@ public:
     // Writes a pending value into the row being edited. False when the field
     // refused it: the message was shown and the value stays pending.
     bool write();
+    // Writes a pending value into the row being edited; throws data::DataError
+    // when the field refuses it, the value staying pending and unreported.
+    void writePending();
     // Whether the user may change the editor now.
     void setEditable(bool editable);
 

@@ -766,6 +766,92 @@ private slots:
         QCOMPARE(ds.recordCount(), 2);
     }
 
+    // Every post of an edited or added row runs the before-post hooks
+    // first: explicit, numbered, or implied by a move or a refresh. A
+    // hook's value may be the row's only change; a move with no edit
+    // pending runs none.
+    void beforePostHooksRunOnEveryPost_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"post", "postWithNewCode", "next", "refresh", "findKey"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void beforePostHooksRunOnEveryPost() {
+        QFETCH(QString, how);
+        Dataset ds(QStringLiteral("grupos.db"), *m_db);
+        ds.open();
+        addRow(ds, {{"Codigo", 1}, {"Grupo", "PIZZAS"}});
+        addRow(ds, {{"Codigo", 2}, {"Grupo", "BEBIDAS"}});
+        QObject owner;
+        int runs = 0;
+        ds.addBeforePost(owner, [&] {
+            ++runs;
+            ds.setValue(QStringLiteral("Grupo"), QStringLiteral("LANCHES"));
+        });
+        ds.first();
+        ds.next();
+        QCOMPARE(runs, 0);
+        ds.first();
+        int posted = 1;
+        if (how == QLatin1String("postWithNewCode")) {
+            ds.append();
+            posted = int(ds.postWithNewCode());
+            QCOMPARE(posted, 3);
+        } else {
+            ds.edit();
+            if (how == QLatin1String("post"))
+                ds.post();
+            else if (how == QLatin1String("next"))
+                ds.next();
+            else if (how == QLatin1String("refresh"))
+                ds.refresh();
+            else
+                QVERIFY(ds.findKey(2));
+        }
+        QCOMPARE(runs, 1);
+        QCOMPARE(ds.state(), Dataset::State::Browse);
+        QCOMPARE(scalar(QStringLiteral("SELECT grupo FROM grupos WHERE codigo = %1").arg(posted))
+                     .toString(),
+                 QStringLiteral("LANCHES"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM grupos WHERE grupo = 'LANCHES'").toInt(), 1);
+    }
+
+    // A hook that throws stops the post: nothing written, the row still in
+    // edit. A hook posting the row itself is refused the same way. A hook
+    // ends with its owner, or when removed.
+    void beforePostHookRefusesAndEndsWithItsOwner() {
+        Dataset ds(QStringLiteral("grupos.db"), *m_db);
+        ds.open();
+        addRow(ds, {{"Codigo", 1}, {"Grupo", "PIZZAS"}});
+        addRow(ds, {{"Codigo", 2}, {"Grupo", "BEBIDAS"}});
+        const auto stored = [this] {
+            return scalar("SELECT grupo FROM grupos WHERE codigo = 1").toString();
+        };
+        auto refusing = std::make_unique<QObject>();
+        ds.addBeforePost(*refusing, [] { throw DataError(QStringLiteral("Valor recusado.")); });
+        ds.first();
+        ds.edit();
+        ds.setValue(QStringLiteral("Grupo"), QStringLiteral("MASSAS"));
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.post());
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.next());
+        QCOMPARE(ds.state(), Dataset::State::Edit);
+        QCOMPARE(ds.asInt("Codigo"), 1);
+        QCOMPARE(stored(), QStringLiteral("PIZZAS"));
+        refusing.reset();
+        ds.post();
+        QCOMPARE(stored(), QStringLiteral("MASSAS"));
+
+        QObject reentrant;
+        ds.addBeforePost(reentrant, [&ds] { ds.post(); });
+        ds.edit();
+        ds.setValue(QStringLiteral("Grupo"), QStringLiteral("LANCHES"));
+        QVERIFY_THROWS_EXCEPTION(DataError, ds.post());
+        QCOMPARE(ds.state(), Dataset::State::Edit);
+        QCOMPARE(stored(), QStringLiteral("MASSAS"));
+        ds.removeBeforePost(reentrant);
+        ds.post();
+        QCOMPARE(stored(), QStringLiteral("LANCHES"));
+    }
+
     void newCodesAndDuplicates() {
         Dataset ds(QStringLiteral("pedidos.db"), *m_db);
         ds.setFilter(QStringLiteral("FECHADO='NAO' and TIPO='BALCAO'"));

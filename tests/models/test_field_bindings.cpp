@@ -1,3 +1,4 @@
+#include "data/data_error.h"
 #include "data/dataset.h"
 #include "models/binding_set.h"
 #include "models/check_box_binding.h"
@@ -8,9 +9,11 @@
 #include "support/test_database.h"
 #include "ui/scripted_prompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -163,6 +166,101 @@ private slots:
         QVERIFY(m_form->bindings.post());
         QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("ANA"));
         QCOMPARE(stored(QStringLiteral("total"), 1).toDouble(), 12.5);
+    }
+
+    // Text typed in an editor the user never left (a toolbar button takes
+    // no focus) is in the row whoever posts it: the window through the
+    // dataset, a numbered post, a move or a refresh.
+    void anyPostTakesTextStillBeingTyped_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"post", "postWithNewCode", "next", "refresh"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void anyPostTakesTextStillBeingTyped() {
+        QFETCH(QString, how);
+        m_form->nome->setFocus();
+        QTRY_VERIFY(m_form->nome->hasFocus());
+        int code = 1;
+        if (how == QLatin1String("postWithNewCode")) {
+            m_orders->append();
+            retype(m_form->nome, QStringLiteral("ana"));
+            code = int(m_orders->postWithNewCode());
+            QCOMPARE(code, 6);
+        } else {
+            retype(m_form->nome, QStringLiteral("ana"));
+            QCOMPARE(m_orders->state(), Dataset::State::Edit);
+            if (how == QLatin1String("post"))
+                m_orders->post();
+            else if (how == QLatin1String("next"))
+                m_orders->next();
+            else
+                m_orders->refresh();
+        }
+        QVERIFY(m_form->nome->hasFocus());
+        QCOMPARE(m_orders->state(), Dataset::State::Browse);
+        QCOMPARE(stored(QStringLiteral("nome"), code).toString(), QStringLiteral("ANA"));
+        QCOMPARE(m_prompt.records().size(), 0);
+    }
+
+    // A value the field cannot hold stops a post made elsewhere: the caller
+    // gets the field's message and shows it, once (the message box taking
+    // the window's focus does not make the editor write and report it
+    // again); nothing is written and the editor keeps the text.
+    void refusedValueStopsAPostMadeElsewhere_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : {"post", "next"})
+            QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void refusedValueStopsAPostMadeElsewhere() {
+        QFETCH(QString, how);
+        m_form->total->setFocus();
+        QTRY_VERIFY(m_form->total->hasFocus());
+        retype(m_form->nome, QStringLiteral("ana"));
+        retype(m_form->total, QStringLiteral("doze"));
+        m_prompt.answer(ui::Answer::Ok);
+        try {
+            if (how == QLatin1String("post"))
+                m_orders->post();
+            else
+                m_orders->next();
+            QFAIL("the refused value was posted");
+        } catch (const data::DataError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("não é um número válido")),
+                     qPrintable(e.message()));
+            // As the window shows it: the box takes the window's focus.
+            QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(m_form->total, &out);
+            ui::Prompt::error(m_form.get(), QStringLiteral("Velkora"), e.message());
+        }
+        QCOMPARE(m_prompt.records().size(), 1);
+        QCOMPARE(m_orders->state(), Dataset::State::Edit);
+        QCOMPARE(m_orders->asInt(QStringLiteral("Codigo")), 1);
+        QCOMPARE(m_form->total->text(), QStringLiteral("doze"));
+        QCOMPARE(m_form->nome->text(), QStringLiteral("ANA"));
+        QCOMPARE(stored(QStringLiteral("total"), 1).toDouble(), 1.5);
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("CLIENTE 1"));
+
+        // Corrected, the same post goes through.
+        retype(m_form->total, QStringLiteral("12"));
+        m_orders->post();
+        QCOMPARE(stored(QStringLiteral("total"), 1).toDouble(), 12.0);
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("ANA"));
+        QCOMPARE(m_prompt.records().size(), 1);
+    }
+
+    // Bindings gone, their editors post nothing and the dataset posts as
+    // before.
+    void destroyedBindingSetLeavesNoHook() {
+        QLineEdit editor;
+        auto bindings = std::make_unique<BindingSet>(*m_orders);
+        bindings->bindLineEdit(&editor, QStringLiteral("Nome"));
+        QTest::keyClicks(&editor, QStringLiteral(" X"));
+        QCOMPARE(m_orders->state(), Dataset::State::Edit);
+        bindings.reset();
+        m_orders->setValue(QStringLiteral("Mesa"), QStringLiteral("042"));
+        m_orders->post();
+        QCOMPARE(stored(QStringLiteral("mesa"), 1).toString(), QStringLiteral("042"));
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("CLIENTE 1"));
     }
 
     // A value the field cannot hold reaches the prompt; the editor keeps it
