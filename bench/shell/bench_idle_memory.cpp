@@ -34,6 +34,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("Velkora"));
     QFile::copy(velkora, copy);
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/LOGO.PNG"),
+                dir.filePath(QStringLiteral("LOGO.PNG")));
     QTemporaryDir runtime;
     QProcess p;
     auto env = QProcessEnvironment::systemEnvironment();

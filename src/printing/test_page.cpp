@@ -29,11 +29,12 @@ QByteArray testPageBytes(PrinterModel model, const TextEncoder& encoder) {
         .line(supplierLine())
         .line(rule);
     if (!cutsPaper(model)) {
+        // No price or telephone: what the owner can do about it.
         page.line(u"  SUA IMPRESSORA NAO CORTOU PAPEL")
-            .line(u"  Solicite ao fornecedor o corte")
-            .line(u"  automatico para esta impressora")
-            .line(u"  por R$ 150,00. Fone: (00)0000-0000")
-            .line(QString(u"  ou (00)0000-0001. " + kSupplierAddress));
+            .line(u"  Se ela tem guilhotina, escolha o")
+            .line(u"  modelo dela em Configuracoes,")
+            .line(u"  pagina Impressora, e salve. Sem")
+            .line(u"  guilhotina, corte o papel a mao.");
     }
     return page.end(model).bytes();
 }

@@ -88,6 +88,8 @@ MainWindow::MainWindow(ProgramLauncher& launcher, QWidget* parent)
     m_businessDateLabel->setText(m_settings.dataMovimento);
     applyAccessRights(); // nobody has logged in yet: administrator functions stay hidden
 
+    connectSession();
+
     // The window sees every key first: shortcuts and the Caps/Num Lock panes.
     qApp->installEventFilter(this);
 }
@@ -140,8 +142,9 @@ QWidget* MainWindow::buildToolBar() {
 
     // The windows behind these buttons are not part of the program yet.
     for (QToolButton* b : {m_customersButton, m_deliveriesButton, m_employeesButton,
-                           m_productsButton, m_dailyCashButton, m_settingsButton})
+                           m_productsButton, m_dailyCashButton})
         b->setEnabled(false);
+    connect(m_settingsButton, &QToolButton::clicked, this, &MainWindow::onSettingsTriggered);
     connect(m_salesButton, &QToolButton::clicked, this, &MainWindow::onSalesClicked);
     connect(m_exitButton, &QToolButton::clicked, this, &MainWindow::close);
     return m_toolBar;

@@ -16,6 +16,10 @@ class QPushButton;
 class QTimer;
 class QToolButton;
 
+namespace velkora::session {
+class SessionFlow;
+}
+
 namespace velkora::shell {
 
 class PictureView;
@@ -47,6 +51,11 @@ public:
     // The window "Ok" on the sale panel stands for, from the checked option.
     SaleWindow chosenSaleWindow() const;
 
+    // Runs the start of the session over the shown window: first
+    // administrator when needed, business date, login.
+    void startSession();
+    session::SessionFlow& session() const { return *m_session; }
+
 signals:
     // The window has closed: the program ends.
     void programEnded();
@@ -77,8 +86,18 @@ private:
     void onCheckUpdateTriggered();
     void onAboutTriggered();
 
+    // Session: login, logoff, password, business date, users, settings.
+    void connectSession();
+    void onLoggedIn(const QString& login, const QString& admin);
+    void onLogoffTriggered();
+    void onChangePasswordTriggered();
+    void onBusinessDateTriggered();
+    void onUsersTriggered();
+    void onSettingsTriggered();
+
     ProgramLauncher& m_launcher;
     MainSettings m_settings;
+    session::SessionFlow* m_session = nullptr;
     KeyStateTracker m_keyStates;
     Ending m_ending = Ending::AskBackup;
     bool m_ended = false;
@@ -136,6 +155,9 @@ private:
     QAction* m_backupAction = nullptr;
     QAction* m_checkUpdateAction = nullptr;
     QMenu* m_settingsMenu = nullptr;
+    QAction* m_generalSettingsAction = nullptr;
+    QAction* m_businessDateAction = nullptr;
+    QAction* m_usersAction = nullptr;
     QMenu* m_financeMenu = nullptr;
     QMenu* m_reportsMenu = nullptr;
     QAction* m_aboutAction = nullptr;

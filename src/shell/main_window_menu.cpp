@@ -33,8 +33,8 @@ void MainWindow::buildMenu() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
     QMenu* arquivos = addMenu(bar, "Arquivos1", QStringLiteral("Arquivos"));
-    m_logoffAction = addItem(arquivos, "Logoffde1", QStringLiteral("Logoff (F12):"));
-    m_changePasswordAction = addItem(arquivos, "A2", QStringLiteral("Alterar Senha"));
+    m_logoffAction = addItem(arquivos, "Logoffde1", QStringLiteral("Logoff (F12):"), true);
+    m_changePasswordAction = addItem(arquivos, "A2", QStringLiteral("Alterar Senha"), true);
     m_exitAction = addItem(arquivos, "Sa9r1", QStringLiteral("Sair"), true);
 
     m_registersMenu = addMenu(bar, "Cadastros1", QStringLiteral("Cadastros"));
@@ -53,8 +53,11 @@ void MainWindow::buildMenu() {
     m_checkUpdateAction = addItem(m_toolsMenu, "A1", QStringLiteral("Checar Atualização"), true);
 
     m_settingsMenu = addMenu(bar, "Configuraes1", QStringLiteral("Configurações"));
-    addItem(m_settingsMenu, "ConfiguraesGerais1", QStringLiteral("Configurações Gerais"));
-    addItem(m_settingsMenu, "DatadoSistema1", QStringLiteral("Data do Sistema"));
+    m_generalSettingsAction =
+        addItem(m_settingsMenu, "ConfiguraesGerais1", QStringLiteral("Configurações Gerais"), true);
+    m_businessDateAction =
+        addItem(m_settingsMenu, "DatadoSistema1", QStringLiteral("Data do Sistema"), true);
+    m_usersAction = addItem(m_settingsMenu, "Usuarios1", QStringLiteral("Usuários"), true);
 
     m_financeMenu = addMenu(bar, "Financeiro1", QStringLiteral("Financeiro"));
     addItem(m_financeMenu, "CaixaDirio1", QStringLiteral("Caixa Diário"));
@@ -71,6 +74,12 @@ void MainWindow::buildMenu() {
     m_aboutAction = bar->addAction(QStringLiteral("Sobre Velkora"));
     m_aboutAction->setObjectName(QStringLiteral("Ajuda1"));
 
+    connect(m_logoffAction, &QAction::triggered, this, &MainWindow::onLogoffTriggered);
+    connect(m_changePasswordAction, &QAction::triggered, this,
+            &MainWindow::onChangePasswordTriggered);
+    connect(m_generalSettingsAction, &QAction::triggered, this, &MainWindow::onSettingsTriggered);
+    connect(m_businessDateAction, &QAction::triggered, this, &MainWindow::onBusinessDateTriggered);
+    connect(m_usersAction, &QAction::triggered, this, &MainWindow::onUsersTriggered);
     connect(m_exitAction, &QAction::triggered, this, &MainWindow::onExitTriggered);
     connect(m_backupAction, &QAction::triggered, this, &MainWindow::onBackupTriggered);
     connect(m_checkUpdateAction, &QAction::triggered, this, &MainWindow::onCheckUpdateTriggered);

@@ -2,9 +2,6 @@
 
 #include "ui/company_colours.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -34,20 +31,6 @@ void PictureView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target, m_image);
-}
-
-std::variant<QImage, QString> loadPicture(const QString& fileName) {
-    const QString shown = QDir::toNativeSeparators(fileName);
-    if (!QFileInfo(fileName).isFile())
-        return QStringLiteral("Não foi possível abrir a imagem \"%1\": arquivo não encontrado.")
-            .arg(shown);
-    QImageReader reader(fileName);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return QStringLiteral("Não foi possível abrir a imagem \"%1\": o arquivo não é uma "
-                              "imagem válida (GIF, PNG, JPEG, BMP ou ICO).")
-            .arg(shown);
-    return image;
 }
 
 QImage programEmblem(int size) {

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ui/picture_file.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
-#include <variant>
 
 namespace velkora::shell {
 
@@ -27,9 +28,7 @@ private:
     QImage m_image;
 };
 
-// Reads a picture file (a relative name starts at the working directory).
-// Returns the image, or the error text to show the user.
-std::variant<QImage, QString> loadPicture(const QString& fileName);
+using ui::loadPicture;
 
 // The program's own drawn pictures, for the splash, the tool bar and the
 // about box.

@@ -166,9 +166,6 @@ void Startup::openMainWindow() {
         return;
     m_main = std::make_unique<MainWindow>(m_launcher);
     connect(m_main.get(), &MainWindow::programEnded, this, [this] { emit finished(0); });
-    // Until users log in, whoever starts the program works as administrator.
-    m_main->setAccessLevel(QStringLiteral("S"));
-    m_main->applyAccessRights();
     new CloseRequestListener(m_main.get()); // Atualizar asks the window to close here
     m_main->showMaximized();
     m_splash->finish();
@@ -181,6 +178,8 @@ void Startup::openMainWindow() {
                                   "e abra o programa de novo."),
              ui::Icon::Warning, ui::Buttons::Ok});
     emit mainWindowOpened();
+    // Once the window is up: business date and login over it.
+    QTimer::singleShot(0, m_main.get(), &MainWindow::startSession);
 }
 
 int runVelkora(QCoreApplication& app) {

@@ -13,7 +13,9 @@
 #include "ui/scripted_prompt.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <cstdio>
 
 using namespace velkora;
@@ -33,6 +35,12 @@ int main(int argc, char** argv) {
     QDir::setCurrent(AppPaths::programDir());
     ui::ScriptedPrompt prompt;
     ui::ScopedPrompt scoped(prompt);
+    // The first window of the session stays open until the probe is killed.
+    prompt.onModal([](QDialog& dialog) {
+        dialog.show();
+        QEventLoop().exec();
+        return int(QDialog::Rejected);
+    });
     RecordingLauncher launcher;
     shell::Startup startup(launcher, 0);
     QObject::connect(&startup, &shell::Startup::mainWindowOpened,

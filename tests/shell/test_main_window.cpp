@@ -1,10 +1,14 @@
+#include "../session/session_drivers.h"
 #include "recording_launcher.h"
 
 #include "base/app_paths.h"
 #include "base/clock.h"
 #include "base/version.h"
 #include "data/database.h"
+#include "data/profile_file.h"
 #include "service/comanda_window.h"
+#include "service/service_settings.h"
+#include "session/user_store.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
 #include "support/test_database.h"
@@ -109,6 +113,7 @@ private slots:
     void aboutBox();
     void statusBar();
     void keyStatePanes();
+    void sessionInTheMainWindow();
 
 private:
     std::unique_ptr<MainWindow> createWindow();
@@ -135,6 +140,7 @@ void TestMainWindow::init() {
 }
 
 void TestMainWindow::cleanup() {
+    data::Database::closeMain();
     Clock::reset();
     AppPaths::resetProgramDir();
     QDir::setCurrent(m_oldCwd);
@@ -259,13 +265,14 @@ void TestMainWindow::layoutAndCaptions() {
         const QColor expected = i == kToolBar.size() - 1 ? QColor(Qt::red) : QColor(Qt::blue);
         QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), expected);
     }
-    // Buttons whose windows come later are disabled; Vendas and Sair work.
+    // Buttons whose windows come later are disabled; Vendas, Configurações
+    // and Sair work.
     QStringList enabled;
     for (const QString& name : kToolBar)
         if (w->findChild<QToolButton*>(name)->isEnabled())
             enabled.append(name);
-    QCOMPARE(enabled,
-             (QStringList{QStringLiteral("SpeedButton4"), QStringLiteral("SpeedButton6")}));
+    QCOMPARE(enabled, (QStringList{QStringLiteral("SpeedButton4"), QStringLiteral("SbtConfig"),
+                                   QStringLiteral("SpeedButton6")}));
 
     auto* panel4 = w->findChild<QWidget*>(QStringLiteral("Panel4"));
     QCOMPARE(panel4->palette().color(QPalette::Window), QColor(Qt::white));
@@ -297,8 +304,8 @@ void TestMainWindow::menuStructure() {
     // "name=Caption" per item, in order; "+" marks the items that work now.
     const QStringList expected = {
         QStringLiteral("Arquivos1=Arquivos"),
-        QStringLiteral("  Logoffde1=Logoff (F12):"),
-        QStringLiteral("  A2=Alterar Senha"),
+        QStringLiteral("  Logoffde1=Logoff (F12):+"),
+        QStringLiteral("  A2=Alterar Senha+"),
         QStringLiteral("  Sa9r1=Sair+"),
         QStringLiteral("Cadastros1=Cadastros"),
         QStringLiteral("  Clientes1=Clientes"),
@@ -313,8 +320,9 @@ void TestMainWindow::menuStructure() {
         QStringLiteral("  B1=Backup+"),
         QStringLiteral("  A1=Checar Atualização+"),
         QStringLiteral("Configuraes1=Configurações"),
-        QStringLiteral("  ConfiguraesGerais1=Configurações Gerais"),
-        QStringLiteral("  DatadoSistema1=Data do Sistema"),
+        QStringLiteral("  ConfiguraesGerais1=Configurações Gerais+"),
+        QStringLiteral("  DatadoSistema1=Data do Sistema+"),
+        QStringLiteral("  Usuarios1=Usuários+"),
         QStringLiteral("Financeiro1=Financeiro"),
         QStringLiteral("  CaixaDirio1=Caixa Diário"),
         QStringLiteral("Relatrios1=Relatórios"),
@@ -377,6 +385,7 @@ void TestMainWindow::administratorVisibility_data() {
                                    QStringLiteral("Configurações"),
                                    QStringLiteral("Configurações/Configurações Gerais"),
                                    QStringLiteral("Configurações/Data do Sistema"),
+                                   QStringLiteral("Configurações/Usuários"),
                                    QStringLiteral("Financeiro"),
                                    QStringLiteral("Financeiro/Caixa Diário"),
                                    QStringLiteral("Relatórios"),
@@ -441,6 +450,9 @@ void TestMainWindow::functionKeys() {
             action->setEnabled(on);
     };
     QSignalSpy spy(object, button ? SIGNAL(clicked(bool)) : SIGNAL(triggered(bool)));
+    // Only the key's route is tested here: what the item does (the login
+    // after a logoff) is the session's tests' subject.
+    object->disconnect(w.get());
 
     setAvailable(true);
     QTest::keyClick(edit, Qt::Key(key));
@@ -663,6 +675,72 @@ void TestMainWindow::keyStatePanes() {
     QVERIFY(num->isEnabled());
     QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Home, QString(), Qt::KeypadModifier);
     QVERIFY(!num->isEnabled());
+}
+
+// Logins change what the main window offers; the administrator reaches the
+// settings and the business date from it.
+void TestMainWindow::sessionInTheMainWindow() {
+    {
+        session::UserStore users(data::Database::main());
+        QVERIFY(!users.addAccount(QStringLiteral("Dona Rosa"), QStringLiteral("rosa"),
+                                  QStringLiteral("a"), QStringLiteral("a"), true));
+        QVERIFY(!users.addAccount(QStringLiteral("Ze"), QStringLiteral("ze"), QStringLiteral("b"),
+                                  QStringLiteral("b"), false));
+    }
+    auto w = createWindow();
+    w->show();
+    auto* logoff = w->findChild<QAction*>(QStringLiteral("Logoffde1"));
+    auto* settingsButton = w->findChild<QToolButton*>(QStringLiteral("SbtConfig"));
+    auto* dateLabel = w->findChild<QLabel*>(QStringLiteral("Label52"));
+
+    // F12: the login; an administrator.
+    m_prompt.onModal([](QDialog& d) {
+        return session_drivers::logIn(d, QStringLiteral("rosa"), QStringLiteral("a"));
+    });
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    QCOMPARE(logoff->text(), QStringLiteral("Logoff de: ROSA"));
+    QCOMPARE(w->accessLevel(), QStringLiteral("S"));
+    QVERIFY(!settingsButton->isHidden());
+
+    // The settings window, from the tool bar.
+    m_prompt.onModal([](QDialog& d) { return d.objectName() == QLatin1String("TfrmConfig"); });
+    QTest::mouseClick(settingsButton, Qt::LeftButton);
+
+    // "Data do Sistema": the login first, then the date; the new date shows.
+    bool loginShown = false;
+    m_prompt.onModal([&](QDialog& d) {
+        return session_drivers::businessDate(
+            d, [&] { return loginShown; }, QStringLiteral("16122026"), "btnConfirma");
+    });
+    m_prompt.onModal([&](QDialog& d) {
+        loginShown = true;
+        return session_drivers::logIn(d, QStringLiteral("rosa"), QStringLiteral("a"));
+    });
+    w->findChild<QAction*>(QStringLiteral("DatadoSistema1"))->trigger();
+    QCOMPARE(dateLabel->text(), QStringLiteral("16/12/2026"));
+    // A comanda window opened now dates its orders with it; the computer's
+    // date stays.
+    QCOMPARE(service::ServiceSettings::load(data::ProfileFile::config()).businessDate(),
+             QDate(2026, 12, 16));
+    QCOMPARE(Clock::today(), QDate(2026, 12, 17));
+
+    // Logoff and an ordinary user: the administrator's functions go.
+    m_prompt.onModal([](QDialog& d) {
+        return session_drivers::logIn(d, QStringLiteral("ze"), QStringLiteral("b"));
+    });
+    logoff->trigger();
+    QCOMPARE(logoff->text(), QStringLiteral("Logoff de: ZE"));
+    QCOMPARE(w->accessLevel(), QStringLiteral("N"));
+    QVERIFY(settingsButton->isHidden());
+
+    QStringList windows;
+    for (const auto& r : m_prompt.records())
+        windows.append(r.caption);
+    QCOMPARE(windows, (QStringList{QStringLiteral("TFLogin"), QStringLiteral("TfrmConfig"),
+                                   QStringLiteral("TFLogin"), QStringLiteral("TfrmData"),
+                                   QStringLiteral("TFLogin")}));
+    QVERIFY(!m_prompt.hasUnexpected());
+    QVERIFY(w->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

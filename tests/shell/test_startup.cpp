@@ -1,15 +1,18 @@
+#include "../session/session_drivers.h"
 #include "recording_launcher.h"
 
 #include "base/app_paths.h"
 #include "base/data_folder_lock.h"
 #include "base/program_identity.h"
 #include "data/database.h"
+#include "session/user_store.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
 #include "shell/startup.h"
 #include "support/test_files.h"
 #include "ui/scripted_prompt.h"
 
+#include <QAction>
 #include <QCryptographicHash>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -76,6 +79,7 @@ private slots:
     void privateFolder_data();
     void privateFolder();
     void startsWithMainWindow();
+    void cancelledLoginEnds();
     void databaseFailureEnds();
     void refusedDatabaseEnds_data();
     void refusedDatabaseEnds();
@@ -182,6 +186,22 @@ void TestStartup::privateFolder() {
 }
 
 void TestStartup::startsWithMainWindow() {
+    // A new installation: the first administrator, then the business date
+    // with the login on top of it.
+    bool loginShown = false;
+    m_prompt.onModal([](QDialog& d) {
+        return session_drivers::firstAdministrator(
+            d, QStringLiteral("Dona Rosa"), QStringLiteral("rosa"), QStringLiteral("segredo"));
+    });
+    m_prompt.onModal([&](QDialog& d) {
+        return session_drivers::businessDate(
+            d, [&] { return loginShown; }, QStringLiteral("16122026"), "btnConfirma");
+    });
+    m_prompt.onModal([&](QDialog& d) {
+        loginShown = true;
+        return session_drivers::logIn(d, QStringLiteral("rosa"), QStringLiteral("segredo"));
+    });
+
     Startup startup(m_launcher, 20);
     QSignalSpy finished(&startup, &Startup::finished);
     QCOMPARE(startup.begin(), Startup::Outcome::Running);
@@ -198,16 +218,57 @@ void TestStartup::startsWithMainWindow() {
     QVERIFY(main->isVisible());
     QVERIFY(main->windowState() & Qt::WindowMaximized);
     QVERIFY(!startup.splash()->isVisible());
-    // Until users log in, the one who starts the program is an administrator.
+    auto* dateLabel = main->findChild<QLabel*>(QStringLiteral("Label52"));
+    QTRY_COMPARE(dateLabel->text(), QStringLiteral("16/12/2026"));
+
+    QStringList windows;
+    for (const auto& r : m_prompt.records())
+        windows.append(r.caption);
+    QCOMPARE(windows, (QStringList{QStringLiteral("TfrmUsuario"), QStringLiteral("TFLogin"),
+                                   QStringLiteral("TfrmData")})); // recorded as each returns
+    QVERIFY(!m_prompt.hasUnexpected());
     QCOMPARE(main->accessLevel(), QStringLiteral("S"));
     QVERIFY(!main->findChild<QToolButton*>(QStringLiteral("SBcaixa"))->isHidden());
-    QVERIFY(m_prompt.records().isEmpty());
+    QCOMPARE(main->findChild<QAction*>(QStringLiteral("Logoffde1"))->text(),
+             QStringLiteral("Logoff de: ROSA"));
+    QFile ini(m_program + QStringLiteral("/DADOS/CONFIG.INI"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("DATA=16/12/2026"));
 
     m_prompt.answer(ui::Answer::No);
     main->close();
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.constFirst().constFirst().toInt(), 0);
     QVERIFY(m_launcher.started.isEmpty());
+}
+
+void TestStartup::cancelledLoginEnds() {
+    {
+        session::UserStore users(data::Database::main());
+        QVERIFY(!users.addAccount(QStringLiteral("Dona Rosa"), QStringLiteral("ROSA"),
+                                  QStringLiteral("a"), QStringLiteral("a"), true));
+    }
+    data::Database::closeMain();
+    bool cancelled = false;
+    m_prompt.onModal([&](QDialog& d) {
+        return session_drivers::businessDate(
+            d, [&] { return cancelled; }, QString(), "btnConfirma");
+    });
+    m_prompt.onModal([&](QDialog& d) {
+        d.show();
+        session_drivers::click(d, "btnCancelar");
+        cancelled = true;
+        return d.result();
+    });
+    Startup startup(m_launcher, 0);
+    QSignalSpy finished(&startup, &Startup::finished);
+    QCOMPARE(startup.begin(), Startup::Outcome::Running);
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY(!startup.mainWindow()->isVisible());
+    // Nothing asked about a backup, nothing started, no date written.
+    QCOMPARE(m_prompt.texts(), QStringList());
+    QVERIFY(m_launcher.started.isEmpty());
+    QVERIFY(!QFile::exists(m_program + QStringLiteral("/DADOS/CONFIG.INI")));
 }
 
 void TestStartup::closingTheSplashEnds_data() {
@@ -371,7 +432,8 @@ void TestStartup::unreadableSettingsAreReported() {
     Startup startup(m_launcher, 20);
     QCOMPARE(startup.begin(), Startup::Outcome::Running);
     QTRY_VERIFY(startup.mainWindow());
-    QCOMPARE(m_prompt.records().size(), 1);
+    // One message, before the session's windows.
+    QCOMPARE(m_prompt.texts().size(), 1);
     const auto& r = m_prompt.records().constFirst();
     QCOMPARE(r.icon, ui::Icon::Warning);
     QVERIFY2(r.text.startsWith(QStringLiteral("Não foi possível ler o arquivo de configurações "

@@ -1,4 +1,5 @@
 // The close request of Atualizar reaching a running main window.
+#include "../session/session_drivers.h"
 #include "../shell/recording_launcher.h"
 #include "test_files.h"
 
@@ -79,8 +80,29 @@ void TestCloseRequest::closesLikeTheCloseBox() {
     Startup startup(m_launcher, 20);
     QSignalSpy finished(&startup, &Startup::finished);
     QCOMPARE(startup.begin(), Startup::Outcome::Running);
+    // Someone logs in (the first administrator on the first run) and
+    // confirms the business date.
+    bool loggedIn = false;
+    bool dated = false;
+    const auto sessionStep = [&](QDialog& d) {
+        if (d.objectName() == QLatin1String("TfrmUsuario"))
+            return session_drivers::firstAdministrator(
+                d, QStringLiteral("Dona Rosa"), QStringLiteral("rosa"), QStringLiteral("segredo"));
+        if (d.objectName() == QLatin1String("TFLogin")) {
+            loggedIn = true;
+            return session_drivers::logIn(d, QStringLiteral("rosa"), QStringLiteral("segredo"));
+        }
+        const int result = session_drivers::businessDate(
+            d, [&] { return loggedIn; }, QString(), "btnConfirma");
+        dated = true;
+        return result;
+    };
+    for (int i = 0; i < 3; ++i)
+        m_prompt.onModal(sessionStep);
     QTRY_VERIFY(startup.mainWindow());
+    QTRY_VERIFY(dated);
     QVERIFY(startup.mainWindow()->isVisible());
+    m_prompt.clear();
 
     m_prompt.answer(answer);
     updater::sendCloseRequest(this);

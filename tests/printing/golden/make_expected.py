@@ -30,10 +30,10 @@ TEST_PAGE = [
 ]
 NO_CUT_NOTICE = [
     "  SUA IMPRESSORA NAO CORTOU PAPEL",
-    "  Solicite ao fornecedor o corte",
-    "  automatico para esta impressora",
-    "  por R$ 150,00. Fone: (00)0000-0000",
-    "  ou (00)0000-0001. WWW.VELKORA.COM.BR",
+    "  Se ela tem guilhotina, escolha o",
+    "  modelo dela em Configuracoes,",
+    "  pagina Impressora, e salve. Sem",
+    "  guilhotina, corte o papel a mao.",
 ]
 
 

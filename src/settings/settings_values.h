@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace velkora::data {
+class ProfileFile;
+}
+
+namespace velkora::settings {
+
+// What the settings window edits in the settings file: the company data, the
+// main window's picture, the commission and the two receipt messages, with
+// this window's own defaults, and the printer devices of [IMPRESSORAS].
+struct SettingsValues {
+    QString nome;     // [EMPRESA] NOME
+    QString endereco; // [EMPRESA] ENDERECO
+    QString bairro;   // [EMPRESA] BAIRRO
+    QString cidade;   // [EMPRESA] CIDADE
+    QString telefone; // [EMPRESA] TELEFONE
+    QString imagem;   // [EMPRESA] IMAGEM
+    QString comissao; // [ENTREGAS] COMISSAO, a decimal with a comma
+    QString msg1;     // [MENSAGEM] MSG1
+    QString msg2;     // [MENSAGEM] MSG2
+
+    QString balcao;      // [IMPRESSORAS] BALCAO, counter printer device
+    QString cozinha;     // [IMPRESSORAS] COZINHA, kitchen printer device
+    QString espacamento; // [IMPRESSORAS] ESPACAMENTO, lines fed at the end
+    QString codificacao; // [IMPRESSORAS] CODIFICACAO, code page of the printouts
+
+    // One reading of the file; throws data::DataError when it cannot be read.
+    static SettingsValues load(const data::ProfileFile& ini);
+
+    // Why the values cannot be saved (a commission or feed count that later
+    // printouts and totals could not read), or nothing.
+    std::optional<QString> problem() const;
+
+    // Writes the nine values, each as it stands, and the printer keys that
+    // differ from `before` (the values shown when the window opened), so a
+    // file keeps only what someone set. Throws data::DataError when the file
+    // cannot be written; what was written before the failure stays.
+    void save(data::ProfileFile& ini, const SettingsValues& before) const;
+};
+
+} // namespace velkora::settings

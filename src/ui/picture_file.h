@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <variant>
+
+namespace velkora::ui {
+
+// Reads a picture file (a relative name starts at the working directory).
+// Returns the image, or the error text to show the user.
+std::variant<QImage, QString> loadPicture(const QString& fileName);
+
+} // namespace velkora::ui

@@ -1,0 +1,348 @@
+#include "../printing/scripted_backend.h"
+#include "base/app_paths.h"
+#include "data/database.h"
+#include "data/dataset.h"
+#include "data/profile_file.h"
+#include "printing/test_page.h"
+#include "settings/settings_window.h"
+#include "ui/scripted_prompt.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+using namespace velkora;
+using settings::SettingsWindow;
+
+// The settings window on a real settings file and SQLite database.
+class TestSettingsWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::optional<data::ProfileFile> m_ini;
+    ui::ScriptedPrompt m_prompt;
+    std::optional<ui::ScopedPrompt> m_scope;
+
+    ScriptedBackend m_backend;
+
+    std::unique_ptr<SettingsWindow> open() {
+        auto w =
+            std::make_unique<SettingsWindow>(*m_ini, data::Database::main(), nullptr, &m_backend);
+        w->show();
+        return w;
+    }
+    static QLineEdit* edit(SettingsWindow& w, const char* name) {
+        return w.findChild<QLineEdit*>(QLatin1String(name));
+    }
+    static QPushButton* button(SettingsWindow& w, const char* name) {
+        return w.findChild<QPushButton*>(QLatin1String(name));
+    }
+    static QRadioButton* model(SettingsWindow& w, const QString& caption) {
+        for (QRadioButton* r :
+             w.findChild<QGroupBox*>(QStringLiteral("rgModelo"))->findChildren<QRadioButton*>())
+            if (r->text() == caption)
+                return r;
+        return nullptr;
+    }
+    static void retype(QLineEdit* e, const QString& text) {
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, text);
+    }
+    QByteArray fileBytes() const {
+        QFile f(m_ini->path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList storedModels() {
+        data::Dataset t(QStringLiteral("tbPortaImpressora.DB"));
+        t.open();
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out.append(t.asString(QStringLiteral("Daruma")));
+        return out;
+    }
+
+private slots:
+    void init() {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        AppPaths::setProgramDir(m_dir->path());
+        data::AliasConfig c;
+        c.sqlitePath = m_dir->filePath(QStringLiteral("DADOS/velkora.db"));
+        data::Database::openMain(c);
+        m_ini.emplace(data::ProfileFile::config());
+        m_prompt.clear();
+        m_scope.emplace(m_prompt);
+        m_backend = ScriptedBackend();
+    }
+    void cleanup() {
+        m_scope.reset();
+        m_ini.reset();
+        data::Database::closeMain();
+        AppPaths::resetProgramDir();
+        m_dir.reset();
+    }
+
+    void layout() {
+        auto w = open();
+        QCOMPARE(w->objectName(), QStringLiteral("TfrmConfig"));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Configurações"));
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("lblTitulo"))->text(),
+                 QStringLiteral("Configurações Gerais"));
+        auto* pages = w->findChild<QTabWidget*>();
+        QStringList titles;
+        for (int i = 0; i < pages->count(); ++i)
+            titles.append(pages->tabText(i));
+        QCOMPARE(titles, (QStringList{QStringLiteral("Geral"), QStringLiteral("Mensagem Cupom"),
+                                      QStringLiteral("Impressora")}));
+        QCOMPARE(button(*w, "sbGravar")->text(), QStringLiteral("Salvar"));
+        QCOMPARE(button(*w, "sbTeste")->text(), QStringLiteral("Sair"));
+        QCOMPARE(button(*w, "btnAlterar")->text(), QStringLiteral("Alterar"));
+        QCOMPARE(edit(*w, "msg01")->maxLength(), 50);
+        QCOMPARE(edit(*w, "msg02")->maxLength(), 50);
+        QCOMPARE(w->findChild<QGroupBox*>(QStringLiteral("rgModelo"))->title(),
+                 QStringLiteral("Modelo de Sua Impressora é: "));
+        QStringList models;
+        for (QRadioButton* r :
+             w->findChild<QGroupBox*>(QStringLiteral("rgModelo"))->findChildren<QRadioButton*>()) {
+            models.append(r->text());
+            QVERIFY(!r->isChecked()); // an empty printer table
+        }
+        QCOMPARE(models, (QStringList{QStringLiteral("Daruma"), QStringLiteral("Epson TM-T20"),
+                                      QStringLiteral("Bematech"), QStringLiteral("Outras")}));
+        QVERIFY(!button(*w, "btSalvar")->isEnabled());
+        auto* test = button(*w, "SpeedButton1");
+        QCOMPARE(test->text(), QStringLiteral("Testar Agora!"));
+        QVERIFY(test->isEnabled());
+        auto* automatic = w->findChild<QGroupBox*>(QStringLiteral("rgImprimir"));
+        QCOMPARE(automatic->title(),
+                 QStringLiteral("Imprimir Cupom Não fiscal  Automatico ao fechar a venda?"));
+        QVERIFY(automatic->isHidden());
+    }
+
+    // Enter in an edit moves on to the next one; it never saves or closes.
+    void enterMovesOn() {
+        auto w = open();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        edit(*w, "eNome")->setFocus();
+        QTest::keyClick(edit(*w, "eNome"), Qt::Key_Return);
+        QVERIFY(edit(*w, "eEndereco")->hasFocus());
+        QTest::keyClick(edit(*w, "eEndereco"), Qt::Key_Enter);
+        QVERIFY(edit(*w, "eBairro")->hasFocus());
+        QVERIFY(w->isVisible());
+        QVERIFY(!QFile::exists(m_ini->path()));
+    }
+
+    void defaultsAndFirstSave() {
+        auto w = open();
+        const QList<std::pair<const char*, QString>> expected = {
+            {"eNome", QStringLiteral("VELKORA ")},
+            {"eEndereco", QStringLiteral("Não informado")},
+            {"eBairro", QStringLiteral("Não informado")},
+            {"eCidade", QStringLiteral("Não informado")},
+            {"eTelefone", QStringLiteral("(00)0000-0000")},
+            {"eImagem", QStringLiteral("LOGO.PNG")},
+            {"eValor", QStringLiteral("1,00")},
+            {"msg01", QStringLiteral("    Agradecemos pela preferencia.")},
+            {"msg02", QStringLiteral("  Volte Sempre")},
+            {"eBalcao", QStringLiteral("LPT1")},
+            {"eCozinha", QStringLiteral("LPT2")},
+            {"eEspacamento", QStringLiteral("5")},
+        };
+        for (const auto& [name, text] : expected)
+            QCOMPARE(edit(*w, name)->text(), text);
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cbCodificacao"))->currentText(),
+                 QStringLiteral("WINDOWS-1252"));
+
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        QVERIFY(w->isVisible()); // no message, the window stays
+        QVERIFY(m_prompt.records().isEmpty());
+        const QString file = QString::fromUtf8(fileBytes());
+        for (const QString& line :
+             {QStringLiteral("NOME=VELKORA "), QStringLiteral("ENDERECO=Não informado"),
+              QStringLiteral("BAIRRO=Não informado"), QStringLiteral("CIDADE=Não informado"),
+              QStringLiteral("TELEFONE=(00)0000-0000"), QStringLiteral("IMAGEM=LOGO.PNG"),
+              QStringLiteral("COMISSAO=1,00"),
+              QStringLiteral("MSG1=    Agradecemos pela preferencia."),
+              QStringLiteral("MSG2=  Volte Sempre")})
+            QVERIFY2(file.contains(line), qPrintable(line));
+        // The printer devices nobody changed stay out of the file.
+        QVERIFY(!file.contains(QLatin1String("IMPRESSORAS")));
+    }
+
+    void saveAndReopen() {
+        auto w = open();
+        retype(edit(*w, "eNome"), QStringLiteral("Pizzaria Bella"));
+        retype(edit(*w, "msg01"), QStringLiteral("   Obrigado pela visita"));
+        retype(edit(*w, "eValor"), QStringLiteral("2,5"));
+        retype(edit(*w, "eCozinha"), QStringLiteral("/dev/usb/lp1"));
+        w->findChild<QComboBox*>(QStringLiteral("cbCodificacao"))
+            ->setCurrentText(QStringLiteral("PC850"));
+        retype(edit(*w, "eImagem"), QStringLiteral("foto.png"));
+        QCOMPARE(edit(*w, "eImagem")->text(), QStringLiteral("FOTO.PNG")); // upper case as typed
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        QVERIFY(m_prompt.records().isEmpty());
+        QTest::mouseClick(button(*w, "sbTeste"), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+
+        w = open();
+        QCOMPARE(edit(*w, "eNome")->text(), QStringLiteral("Pizzaria Bella"));
+        // A message saved with leading blanks reads back without them.
+        QCOMPARE(edit(*w, "msg01")->text(), QStringLiteral("Obrigado pela visita"));
+        QCOMPARE(edit(*w, "eValor")->text(), QStringLiteral("2,5"));
+        QCOMPARE(edit(*w, "eCozinha")->text(), QStringLiteral("/dev/usb/lp1"));
+        QCOMPARE(edit(*w, "eImagem")->text(), QStringLiteral("FOTO.PNG"));
+        QCOMPARE(m_ini->readString(QStringLiteral("IMPRESSORAS"), QStringLiteral("COZINHA")),
+                 QStringLiteral("/dev/usb/lp1"));
+        QVERIFY(!m_ini->hasKey(QStringLiteral("IMPRESSORAS"), QStringLiteral("BALCAO")));
+        QCOMPARE(m_ini->readString(QStringLiteral("IMPRESSORAS"), QStringLiteral("CODIFICACAO")),
+                 QStringLiteral("PC850"));
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cbCodificacao"))->currentText(),
+                 QStringLiteral("PC850"));
+
+        // Leaving without "Salvar" loses the edits.
+        retype(edit(*w, "eNome"), QStringLiteral("Outra"));
+        w->close();
+        QCOMPARE(m_ini->readString(QStringLiteral("EMPRESA"), QStringLiteral("NOME")),
+                 QStringLiteral("Pizzaria Bella"));
+    }
+
+    void unreadableNumbersRefused_data() {
+        QTest::addColumn<QString>("editName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("commission with a comma") << "eValor"
+                                                 << "12,5" << true;
+        QTest::newRow("commission zero") << "eValor"
+                                         << "0" << true;
+        QTest::newRow("commission in letters") << "eValor"
+                                               << "dez" << false;
+        QTest::newRow("commission empty") << "eValor"
+                                          << "" << false;
+        QTest::newRow("commission over 100") << "eValor"
+                                             << "150" << false;
+        QTest::newRow("no lines at the end") << "eEspacamento"
+                                             << "" << false;
+    }
+
+    void unreadableNumbersRefused() {
+        QFETCH(QString, editName);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        auto w = open();
+        retype(edit(*w, "eNome"), QStringLiteral("Pizzaria Bella"));
+        retype(edit(*w, qPrintable(editName)), text);
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        QCOMPARE(m_prompt.records().isEmpty(), accepted);
+        QCOMPARE(QFile::exists(m_ini->path()), accepted); // nothing written when refused
+        if (!accepted) {
+            QCOMPARE(m_prompt.records().constFirst().caption, QStringLiteral("Configurações"));
+            QCOMPARE(m_prompt.records().constFirst().icon, ui::Icon::Error);
+        }
+    }
+
+    void pictureDialog() {
+        auto w = open();
+        m_prompt.answerFile(m_dir->filePath(QStringLiteral("fotos/Loja.png")));
+        QTest::mouseClick(button(*w, "btnAlterar"), Qt::LeftButton);
+        // The full path as chosen (the case of a path matters on this system).
+        QCOMPARE(edit(*w, "eImagem")->text(), m_dir->filePath(QStringLiteral("fotos/Loja.png")));
+        const auto& r = m_prompt.records().constFirst();
+        QCOMPARE(r.kind, ui::ScriptedPrompt::Record::Kind::File);
+        for (const char* pattern : {"*.gif", "*.png", "*.jpg", "*.jpeg", "*.bmp"})
+            QVERIFY(r.text.contains(QLatin1String(pattern)));
+
+        m_prompt.answerFile(std::nullopt); // cancelled: unchanged
+        QTest::mouseClick(button(*w, "btnAlterar"), Qt::LeftButton);
+        QCOMPARE(edit(*w, "eImagem")->text(), m_dir->filePath(QStringLiteral("fotos/Loja.png")));
+    }
+
+    void printerModel() {
+        auto w = open();
+        auto* save = button(*w, "btSalvar");
+        // An empty table: the first choice appends the row.
+        QTest::mouseClick(model(*w, QStringLiteral("Epson TM-T20")), Qt::LeftButton);
+        QVERIFY(save->isEnabled());
+        QVERIFY(storedModels().isEmpty()); // not before "Salvar"
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(storedModels(), QStringList{QStringLiteral("E")});
+
+        // The row is changed in place.
+        QTest::mouseClick(model(*w, QStringLiteral("Outras")), Qt::LeftButton);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(storedModels(), QStringList{QStringLiteral("N")});
+
+        // A choice not saved is discarded when the window closes.
+        QTest::mouseClick(model(*w, QStringLiteral("Bematech")), Qt::LeftButton);
+        QTest::mouseClick(button(*w, "sbTeste"), Qt::LeftButton);
+        QCOMPARE(storedModels(), QStringList{QStringLiteral("N")});
+
+        w = open();
+        QVERIFY(model(*w, QStringLiteral("Outras"))->isChecked());
+        QVERIFY(!button(*w, "btSalvar")->isEnabled());
+        QVERIFY(m_prompt.records().isEmpty());
+    }
+    void testPage_data() {
+        QTest::addColumn<QString>("choice"); // radio item clicked; empty: none
+        QTest::addColumn<int>("expectedModel");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("ending");
+        const QString cut = QStringLiteral("Impressão Enviada com Sucesso!");
+        const QString plain = QStringLiteral("Impressão Padrão Enviada com Sucesso!");
+        QTest::newRow("empty printer table")
+            << "" << int(printing::PrinterModel::Other) << plain << QByteArray("\r\n").repeated(8);
+        QTest::newRow("Outras") << "Outras" << int(printing::PrinterModel::Other) << plain
+                                << QByteArray("\r\n").repeated(8);
+        QTest::newRow("Daruma") << "Daruma" << int(printing::PrinterModel::Daruma) << cut
+                                << QByteArray("\r\n\r\n\r\n\r\n\r\n\x1b\x6d");
+        QTest::newRow("Epson") << "Epson TM-T20" << int(printing::PrinterModel::Epson) << cut
+                               << QByteArray("\x1d\x56\x42\x00", 4);
+    }
+
+    void testPage() {
+        QFETCH(QString, choice);
+        QFETCH(int, expectedModel);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, ending);
+        auto w = open();
+        if (!choice.isEmpty())
+            QTest::mouseClick(model(*w, choice), Qt::LeftButton);
+        w->printTestPage(QStringLiteral("Balcao"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt.records().size(), 1, 10000);
+        QCOMPARE(m_prompt.texts(), QStringList{message});
+        QCOMPARE(m_backend.titles, QStringList{QStringLiteral("CUPOM DE VENDA")});
+        QCOMPARE(m_backend.received,
+                 printing::testPageBytes(static_cast<printing::PrinterModel>(expectedModel)));
+        QVERIFY(m_backend.received.endsWith(ending));
+        const bool notice = m_backend.received.contains("NAO CORTOU PAPEL");
+        QCOMPARE(notice, message != QStringLiteral("Impressão Enviada com Sucesso!"));
+        // The notice invents no price or telephone number.
+        QVERIFY(!m_backend.received.contains("R$"));
+        QVERIFY(!m_backend.received.contains("Fone"));
+    }
+
+    void testPageDialogCancelled() {
+        auto w = open();
+        m_prompt.onModal([](QDialog&) { return int(QDialog::Rejected); });
+        QTest::mouseClick(button(*w, "SpeedButton1"), Qt::LeftButton);
+        QCOMPARE(m_prompt.records().size(), 1); // the print dialog, nothing else
+        QCOMPARE(m_backend.jobsStarted, 0);
+    }
+};
+
+QTEST_MAIN(TestSettingsWindow)
+#include "test_settings_window.moc"
