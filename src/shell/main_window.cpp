@@ -141,8 +141,7 @@ QWidget* MainWindow::buildToolBar() {
     row->addStretch(1);
 
     // The windows behind these buttons are not part of the program yet.
-    for (QToolButton* b : {m_customersButton, m_deliveriesButton, m_employeesButton,
-                           m_productsButton, m_dailyCashButton})
+    for (QToolButton* b : {m_deliveriesButton, m_dailyCashButton})
         b->setEnabled(false);
     connect(m_settingsButton, &QToolButton::clicked, this, &MainWindow::onSettingsTriggered);
     connect(m_salesButton, &QToolButton::clicked, this, &MainWindow::onSalesClicked);

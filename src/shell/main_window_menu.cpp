@@ -1,4 +1,12 @@
 // The main window's menu and what its items do.
+#include "data/data_error.h"
+#include "data/database.h"
+#include "registers/customers_window.h"
+#include "registers/employees_window.h"
+#include "registers/groups_window.h"
+#include "registers/product_query_window.h"
+#include "registers/products_window.h"
+#include "registers/suppliers_window.h"
 #include "shell/about_box.h"
 #include "shell/main_window.h"
 #include "shell/program_launcher.h"
@@ -7,6 +15,9 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QToolButton>
+#include <functional>
+#include <memory>
 
 namespace velkora::shell {
 
@@ -26,6 +37,21 @@ QAction* addItem(QMenu* menu, const char* name, const QString& text, bool availa
     return action;
 }
 
+// Opens a window, created anew, modally over the main window.
+void openModal(QWidget* parent, const std::function<std::unique_ptr<QDialog>()>& make) {
+    try {
+        const std::unique_ptr<QDialog> window = make();
+        ui::Prompt::current().showModal(*window);
+    } catch (const data::DataError& e) {
+        ui::Prompt::error(parent, QStringLiteral("Velkora"), e.message());
+    }
+}
+
+template <typename Window> void openWindow(QWidget* parent) {
+    openModal(parent,
+              [parent] { return std::make_unique<Window>(data::Database::main(), parent); });
+}
+
 } // namespace
 
 void MainWindow::buildMenu() {
@@ -38,15 +64,35 @@ void MainWindow::buildMenu() {
     m_exitAction = addItem(arquivos, "Sa9r1", QStringLiteral("Sair"), true);
 
     m_registersMenu = addMenu(bar, "Cadastros1", QStringLiteral("Cadastros"));
-    addItem(m_registersMenu, "Clientes1", QStringLiteral("Clientes"));
-    addItem(m_registersMenu, "Fornecedores1", QStringLiteral("Fornecedores"));
-    addItem(m_registersMenu, "Entregadores1", QStringLiteral("Funcionários"));
-    addItem(m_registersMenu, "Grupos1", QStringLiteral("Grupos"));
-    addItem(m_registersMenu, "Produtos1", QStringLiteral("Produtos"));
+    auto opens = [this](QAction* action, void (*open)(QWidget*)) {
+        connect(action, &QAction::triggered, this, [this, open] { open(this); });
+    };
+    opens(addItem(m_registersMenu, "Clientes1", QStringLiteral("Clientes"), true),
+          openWindow<registers::CustomersWindow>);
+    opens(addItem(m_registersMenu, "Fornecedores1", QStringLiteral("Fornecedores"), true),
+          openWindow<registers::SuppliersWindow>);
+    opens(addItem(m_registersMenu, "Entregadores1", QStringLiteral("Funcionários"), true),
+          openWindow<registers::EmployeesWindow>);
+    opens(addItem(m_registersMenu, "Grupos1", QStringLiteral("Grupos"), true),
+          openWindow<registers::GroupsWindow>);
+    opens(addItem(m_registersMenu, "Produtos1", QStringLiteral("Produtos"), true),
+          openWindow<registers::ProductsWindow>);
+    connect(m_customersButton, &QToolButton::clicked, this,
+            [this] { openWindow<registers::CustomersWindow>(this); });
+    connect(m_employeesButton, &QToolButton::clicked, this,
+            [this] { openWindow<registers::EmployeesWindow>(this); });
+    connect(m_productsButton, &QToolButton::clicked, this,
+            [this] { openWindow<registers::ProductsWindow>(this); });
 
     QMenu* consultas = addMenu(bar, "Consultas1", QStringLiteral("Consultas"));
     m_deliveriesQueryAction = addItem(consultas, "Entregas1", QStringLiteral("Entregas"));
-    m_productsQueryAction = addItem(consultas, "Produtos3", QStringLiteral("Produtos"));
+    m_productsQueryAction = addItem(consultas, "Produtos3", QStringLiteral("Produtos"), true);
+    connect(m_productsQueryAction, &QAction::triggered, this, [this] {
+        openModal(this, [this] {
+            return std::make_unique<registers::ProductQueryWindow>(data::Database::main(), this,
+                                                                   m_settings.EmpresaNome);
+        });
+    });
 
     m_toolsMenu = addMenu(bar, "F1", QStringLiteral("Ferramentas"));
     m_backupAction = addItem(m_toolsMenu, "B1", QStringLiteral("Backup"), true);

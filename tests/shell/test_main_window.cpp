@@ -265,14 +265,15 @@ void TestMainWindow::layoutAndCaptions() {
         const QColor expected = i == kToolBar.size() - 1 ? QColor(Qt::red) : QColor(Qt::blue);
         QCOMPARE(b->palette().color(QPalette::Active, QPalette::ButtonText), expected);
     }
-    // Buttons whose windows come later are disabled; Vendas, Configurações
-    // and Sair work.
+    // Buttons whose windows come later are disabled.
     QStringList enabled;
     for (const QString& name : kToolBar)
         if (w->findChild<QToolButton*>(name)->isEnabled())
             enabled.append(name);
-    QCOMPARE(enabled, (QStringList{QStringLiteral("SpeedButton4"), QStringLiteral("SbtConfig"),
-                                   QStringLiteral("SpeedButton6")}));
+    QCOMPARE(enabled,
+             (QStringList{QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton4"),
+                          QStringLiteral("SBfuncionario"), QStringLiteral("SBprodutos"),
+                          QStringLiteral("SbtConfig"), QStringLiteral("SpeedButton6")}));
 
     auto* panel4 = w->findChild<QWidget*>(QStringLiteral("Panel4"));
     QCOMPARE(panel4->palette().color(QPalette::Window), QColor(Qt::white));
@@ -308,14 +309,14 @@ void TestMainWindow::menuStructure() {
         QStringLiteral("  A2=Alterar Senha+"),
         QStringLiteral("  Sa9r1=Sair+"),
         QStringLiteral("Cadastros1=Cadastros"),
-        QStringLiteral("  Clientes1=Clientes"),
-        QStringLiteral("  Fornecedores1=Fornecedores"),
-        QStringLiteral("  Entregadores1=Funcionários"),
-        QStringLiteral("  Grupos1=Grupos"),
-        QStringLiteral("  Produtos1=Produtos"),
+        QStringLiteral("  Clientes1=Clientes+"),
+        QStringLiteral("  Fornecedores1=Fornecedores+"),
+        QStringLiteral("  Entregadores1=Funcionários+"),
+        QStringLiteral("  Grupos1=Grupos+"),
+        QStringLiteral("  Produtos1=Produtos+"),
         QStringLiteral("Consultas1=Consultas"),
         QStringLiteral("  Entregas1=Entregas"),
-        QStringLiteral("  Produtos3=Produtos"),
+        QStringLiteral("  Produtos3=Produtos+"),
         QStringLiteral("F1=Ferramentas"),
         QStringLiteral("  B1=Backup+"),
         QStringLiteral("  A1=Checar Atualização+"),

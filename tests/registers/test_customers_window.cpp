@@ -1,0 +1,265 @@
+#include "base/clock.h"
+#include "data/dataset.h"
+#include "register_fixture.h"
+#include "registers/customers_window.h"
+#include "registers/lookup_list_dialog.h"
+#include "window_driver.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace velkora;
+using namespace velkora::testing;
+using registers::CustomersWindow;
+using ui::Answer;
+
+class TestCustomersWindow : public QObject {
+    Q_OBJECT
+
+    RegisterTest m_test;
+
+    void addCustomer(int code, const QString& name, const QString& phone) {
+        m_test.fixture->add(QStringLiteral("clientes"),
+                            {{"codigo", code}, {"nome", name}, {"fone", phone}});
+    }
+    QVariant stored(const QString& column, int code) {
+        return m_test.fixture->scalar(
+            QStringLiteral("SELECT %1 FROM clientes WHERE codigo = %2").arg(column).arg(code));
+    }
+    int customerCount() {
+        return m_test.fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt();
+    }
+
+private slots:
+    void init() {
+        QVERIFY(m_test.start());
+        Clock::setFixed(QDateTime(QDate(2026, 3, 14), QTime(11, 0)));
+    }
+    void cleanup() {
+        Clock::reset();
+        QVERIFY2(m_test.finish(), qPrintable(m_test.askedTexts()));
+    }
+
+    void opensOnTheLastCustomerWithTheCount() {
+        addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
+        addCustomer(2, QStringLiteral("BIA"), QStringLiteral("2222"));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        QCOMPARE(w.objectName(), QStringLiteral("TfrmCadClientes"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Cadastro de Clientes"));
+        QCOMPARE(child<QLabel>(w, QStringLiteral("Label8"))->text(), QStringLiteral("2"));
+        QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("BIA"));
+        QVERIFY(child<QWidget>(w, QStringLiteral("btninclui"))->isEnabled());
+        QVERIFY(!child<QWidget>(w, QStringLiteral("btnSalva"))->isEnabled());
+        QVERIFY(!child<QWidget>(w, QStringLiteral("btnCancela"))->isEnabled());
+    }
+
+    // A new customer: code from the count, today's date, the telephone handed
+    // over; a second inclusion with the same telephone is refused on Grava.
+    void includesWithTheTelephoneHandedOver() {
+        addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
+        addCustomer(2, QStringLiteral("BIA"), QStringLiteral("2222"));
+        addCustomer(5, QStringLiteral("EVA"), QStringLiteral("5555"));
+        CustomersWindow w(m_test.fixture->db(), nullptr, QStringLiteral("3232-4545"));
+        QVERIFY(showActive(w));
+        m_test.prompt.answer(Answer::Yes);
+        click(w, QStringLiteral("btninclui"));
+        QCOMPARE(m_test.prompt.texts().last(),
+                 QStringLiteral("CONFIRMAÇÃO!\nConfima um novo cadastro ?"));
+        QCOMPARE(textOf(w, QStringLiteral("DBEdit9")), QStringLiteral("4"));
+        QCOMPARE(textOf(w, QStringLiteral("Fone")), QStringLiteral("3232-4545"));
+        QCOMPARE(child<QDateEdit>(w, QStringLiteral("eCadastro"))->date(), QDate(2026, 3, 14));
+        QTRY_VERIFY(child<QWidget>(w, QStringLiteral("eCadastro"))->hasFocus() ||
+                    child<QWidget>(w, QStringLiteral("eCadastro"))->isAncestorOf(w.focusWidget()));
+        QVERIFY(!child<QWidget>(w, QStringLiteral("btninclui"))->isEnabled());
+        QVERIFY(child<QWidget>(w, QStringLiteral("btnSalva"))->isEnabled());
+
+        retype(w, QStringLiteral("dbeNome"), QStringLiteral("joana"));
+        QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("JOANA"));
+        click(w, QStringLiteral("btnSalva"));
+        QCOMPARE(stored(QStringLiteral("nome"), 4).toString(), QStringLiteral("JOANA"));
+        QCOMPARE(stored(QStringLiteral("fone"), 4).toString(), QStringLiteral("3232-4545"));
+        QCOMPARE(child<QLabel>(w, QStringLiteral("Label8"))->text(), QStringLiteral("4"));
+        QTRY_VERIFY(child<QWidget>(w, QStringLiteral("btninclui"))->hasFocus());
+
+        m_test.prompt.answer(Answer::Yes);
+        click(w, QStringLiteral("btninclui"));
+        QCOMPARE(textOf(w, QStringLiteral("Fone")), QStringLiteral("3232-4545"));
+        QCOMPARE(textOf(w, QStringLiteral("DBEdit9")), QStringLiteral("6"));
+        click(w, QStringLiteral("btnSalva"));
+        QCOMPARE(m_test.lastMessage(), QStringLiteral("Cliente/Telefone já cadastrado !!!"));
+        QCOMPARE(w.records().state(), data::Dataset::State::Insert);
+        QTRY_VERIFY(child<QWidget>(w, QStringLiteral("Fone"))->hasFocus());
+        QCOMPARE(customerCount(), 4);
+    }
+
+    void changedTelephoneOfAnExistingCustomerIsAccepted() {
+        addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
+        addCustomer(2, QStringLiteral("BIA"), QStringLiteral("2222"));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        retype(w, QStringLiteral("Fone"), QStringLiteral("1111"));
+        QCOMPARE(w.records().state(), data::Dataset::State::Edit);
+        click(w, QStringLiteral("btnSalva"));
+        QCOMPARE(stored(QStringLiteral("fone"), 2).toString(), QStringLiteral("1111"));
+        QCOMPARE(m_test.prompt.records().size(), 0);
+    }
+
+    void requiredCodeAndTelephone() {
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        m_test.prompt.answer(Answer::Yes);
+        click(w, QStringLiteral("btninclui"));
+        QCOMPARE(textOf(w, QStringLiteral("DBEdit9")), QStringLiteral("1"));
+        retype(w, QStringLiteral("dbeNome"), QStringLiteral("SEM FONE"));
+        click(w, QStringLiteral("btnSalva"));
+        QCOMPARE(m_test.lastMessage(), QStringLiteral("Os campos em destaque são obrigatórios !"));
+        QCOMPARE(w.records().state(), data::Dataset::State::Insert);
+        QCOMPARE(customerCount(), 0);
+        retype(w, QStringLiteral("Fone"), QStringLiteral("4444"));
+        click(w, QStringLiteral("btnSalva"));
+        QCOMPARE(customerCount(), 1);
+    }
+
+    void cancelDiscardsAnEditAfterTheQuestion_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes discards") << true;
+        QTest::newRow("no keeps the edit pending") << false;
+    }
+    void cancelDiscardsAnEditAfterTheQuestion() {
+        QFETCH(bool, yes);
+        addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        retype(w, QStringLiteral("dbeNome"), QStringLiteral("OUTRA"));
+        m_test.prompt.answer(yes ? Answer::Yes : Answer::No);
+        click(w, QStringLiteral("btnCancela"));
+        QCOMPARE(m_test.lastMessage(), QStringLiteral("Cancela o cadastro ?"));
+        QCOMPARE(w.records().isEditing(), !yes);
+        QCOMPARE(textOf(w, QStringLiteral("dbeNome")),
+                 yes ? QStringLiteral("ANA") : QStringLiteral("OUTRA"));
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("ANA"));
+        if (!yes) { // settle it so the window closes quietly
+            m_test.prompt.answer(Answer::Yes);
+            click(w, QStringLiteral("btnCancela"));
+        }
+    }
+
+    void deleteAsksAndShowsTheCount_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("left");
+        QTest::newRow("yes") << true << 1;
+        QTest::newRow("no") << false << 2;
+    }
+    void deleteAsksAndShowsTheCount() {
+        QFETCH(bool, yes);
+        QFETCH(int, left);
+        addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
+        addCustomer(2, QStringLiteral("BIA"), QStringLiteral("2222"));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        m_test.prompt.answer(yes ? Answer::Yes : Answer::No);
+        click(w, QStringLiteral("btnExcluir"));
+        QCOMPARE(m_test.lastMessage(),
+                 QStringLiteral("ATENÇÃO\nDeseja realmente excluir este cliente ?"));
+        QCOMPARE(m_test.prompt.records().last().icon, ui::Icon::Warning);
+        QCOMPARE(customerCount(), left);
+        QCOMPARE(child<QLabel>(w, QStringLiteral("Label8"))->text(), QString::number(left));
+    }
+
+    void enterMovesToTheNextControlWithoutTyping() {
+        addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        auto* cpf = child<QLineEdit>(w, QStringLiteral("dbeCPF"));
+        cpf->setFocus();
+        QTRY_VERIFY(cpf->hasFocus());
+        QTest::keyClick(cpf, Qt::Key_Return);
+        QTRY_VERIFY(child<QWidget>(w, QStringLiteral("dbeRG"))->hasFocus());
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(child<QWidget>(w, QStringLiteral("dbeNome"))->hasFocus());
+        QCOMPARE(cpf->text(), QString());
+        QVERIFY(!w.records().isEditing());
+    }
+
+    // The customer code is a 16-bit number: the 32,768th customer is refused
+    // with a message saying the codes are used up, and nothing is added.
+    void aFullRegisterSaysSo() {
+        QSqlQuery q(m_test.fixture->db().sql());
+        QVERIFY(q.exec(QStringLiteral(
+            "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 32767) "
+            "INSERT INTO clientes (codigo, fone) SELECT x, x FROM n")));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        m_test.prompt.answer(Answer::Yes);
+        click(w, QStringLiteral("btninclui"));
+        QVERIFY2(m_test.lastMessage().startsWith(QStringLiteral("Não há mais códigos livres")),
+                 qPrintable(m_test.lastMessage()));
+        QVERIFY(!w.records().isEditing());
+        QCOMPARE(customerCount(), 32767);
+    }
+
+    void closingWithAPendingRecordAsks_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("save") << int(Answer::Yes) << true << "NOVO";
+        QTest::newRow("discard") << int(Answer::No) << true << "ANA";
+        QTest::newRow("stay") << int(Answer::Cancel) << false << "ANA";
+    }
+    void closingWithAPendingRecordAsks() {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, storedName);
+        addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        retype(w, QStringLiteral("dbeNome"), QStringLiteral("NOVO"));
+        m_test.prompt.answer(Answer(answer));
+        w.close();
+        QCOMPARE(m_test.prompt.records().last().buttons, ui::Buttons::YesNoCancel);
+        QCOMPARE(w.isVisible(), !closes);
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), storedName);
+        if (!closes) {
+            m_test.prompt.answer(Answer::No);
+            click(w, QStringLiteral("btnsaida"));
+            QVERIFY(!w.isVisible());
+        }
+    }
+
+    // "Consulta": a typed beginning and Enter, or a pick from the list in
+    // Portuguese order, moves the window to that customer.
+    void consultaFindsByTheNameBeginning() {
+        addCustomer(1, QStringLiteral("ZECA"), QStringLiteral("1"));
+        addCustomer(2, QStringLiteral("ÁLVARO"), QStringLiteral("2"));
+        addCustomer(3, QStringLiteral("ANTONIO"), QStringLiteral("3"));
+        addCustomer(4, QStringLiteral("ALVARO"), QStringLiteral("4"));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        retype(w, QStringLiteral("dblConsulta"), QStringLiteral("ANT"));
+        QTest::keyClick(child<QWidget>(w, QStringLiteral("dblConsulta")), Qt::Key_Return);
+        QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("ANTONIO"));
+        QCOMPARE(textOf(w, QStringLiteral("dblConsulta")), QStringLiteral("ANT"));
+
+        QStringList listed;
+        m_test.prompt.onModal([&](QDialog& d) {
+            auto* table = d.findChild<QTableWidget*>(QStringLiteral("grdLista"));
+            for (int r = 0; r < table->rowCount(); ++r)
+                listed.append(table->item(r, 0)->text());
+            table->setCurrentCell(1, 0);
+            return int(QDialog::Accepted);
+        });
+        child<QLineEdit>(w, QStringLiteral("dblConsulta"))->clear();
+        click(w, QStringLiteral("dblConsultaBotao"));
+        QCOMPARE(listed, (QStringList{QStringLiteral("ALVARO"), QStringLiteral("ÁLVARO"),
+                                      QStringLiteral("ANTONIO"), QStringLiteral("ZECA")}));
+        QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("ÁLVARO"));
+        QCOMPARE(textOf(w, QStringLiteral("DBEdit9")), QStringLiteral("2"));
+    }
+};
+
+QTEST_MAIN(TestCustomersWindow)
+#include "test_customers_window.moc"
