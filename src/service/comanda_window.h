@@ -26,6 +26,7 @@ class DatasetModel;
 
 namespace velkora::service {
 
+class PaymentPanel;
 class PizzaAssemblyPanel;
 
 // The comanda window (TfrmBalcao, "Venda Balcão / Mesas"): the open counter
@@ -76,6 +77,10 @@ public:
     void searchName(const QString& text);
     void searchProduct();
     void leave();
+    // The payment panel (F6) and the closing it confirms: the comanda is
+    // closed, the window says so and closes.
+    void openPayment();
+    void closeComanda(double paid, const QString& means);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,6 +167,7 @@ private:
     QTableView* m_grid = nullptr;
     models::DatasetModel* m_gridModel = nullptr;
     PizzaAssemblyPanel* m_pizzaPanel = nullptr;
+    PaymentPanel* m_paymentPanel = nullptr; // pnlPgto
 
     QLineEdit* m_total = nullptr;
     QLineEdit* m_discount = nullptr;
