@@ -5,6 +5,7 @@
 #include "base/program_identity.h"
 #include "data/profile_file.h"
 #include "service/comanda_window.h"
+#include "shell/comanda_launcher.h"
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
 #include "shell/status_texts.h"
@@ -343,9 +344,9 @@ void MainWindow::onSaleOkClicked() {
     if (chosenSaleWindow() != SaleWindow::CounterComanda)
         return;
     m_salePanel->hide();
-    service::ComandaWindow window(this);
-    window.setNewComandaStatus(kCounterComandaStatus);
-    ui::Prompt::current().showModal(window);
+    runComandaWindow(this, [](service::ComandaWindow& window) {
+        window.setNewComandaStatus(kCounterComandaStatus);
+    });
 }
 
 } // namespace velkora::shell

@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "service/comanda_window.h"
+#include "shell/comanda_launcher.h"
 #include "shell/sale_choice.h"
 #include "shell/table_occupancy.h"
 #include "ui/company_colours.h"
@@ -272,17 +273,17 @@ bool TableMap::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TableMap::openTable(int table) {
-    service::ComandaWindow comandas(window());
-    comandas.showTable(TableOccupancy::tableKey(table));
-    ui::Prompt::current().showModal(comandas);
+    runComandaWindow(window(), [table](service::ComandaWindow& comandas) {
+        comandas.showTable(TableOccupancy::tableKey(table));
+    });
     refresh();
 }
 
 void TableMap::startTable(int table) {
-    service::ComandaWindow comandas(window());
-    comandas.setNewComandaStatus(kCounterComandaStatus);
-    comandas.setNewComandaTable(TableOccupancy::tableKey(table));
-    ui::Prompt::current().showModal(comandas);
+    runComandaWindow(window(), [table](service::ComandaWindow& comandas) {
+        comandas.setNewComandaStatus(kCounterComandaStatus);
+        comandas.setNewComandaTable(TableOccupancy::tableKey(table));
+    });
     refresh();
 }
 
