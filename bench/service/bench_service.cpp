@@ -4,14 +4,18 @@
 //   - opening the window (created, shown, first events handled);
 //   - a new comanda, the question answered at once by the test prompt;
 //   - adding an item by code (Enter in "Codigo:");
-//   - the recalculation of the current comanda.
-// Each must stay within one frame (16 ms).
+//   - the recalculation of the current comanda;
+//   - closing a comanda of 20 lines whose products all control their stock
+//     (one write transaction: 20 stock updates and the header), within 20 ms.
+// The others must stay within one frame (16 ms).
 //
 //   bench_service [--runs N] [--orders N] [--database FILE]
 // With --database, an existing file is used as it is (no seeding).
 
 #include "data/database.h"
 #include "data/dataset.h"
+#include "service/comanda_book.h"
+#include "service/comanda_closing.h"
 #include "service/comanda_window.h"
 #include "ui/scripted_prompt.h"
 
@@ -93,6 +97,29 @@ double timed(const std::function<void()>& work) {
     return t.nsecsElapsed() / 1e6;
 }
 
+// Opens a comanda with 20 lines in the open-comanda cursor and closes it,
+// timing the closing alone.
+double closeTwentyLines(data::Database& db, data::Dataset& orders, data::Dataset& items, int run) {
+    const QDate day(2026, 12, 17);
+    const double code = service::comanda_book::openComanda(orders, day, QTime(20, 0));
+    orders.setValue(QStringLiteral("Total"), 250.0);
+    orders.post();
+    db.writeTransaction([&] {
+        QSqlQuery item(db.sql());
+        item.prepare(QStringLiteral("INSERT INTO prodpedidos (codigo, codproduto, nomeproduto, "
+                                    "quantidade, valor, valortotal, imprime) "
+                                    "VALUES (?, ?, 'PRODUTO', 1, 12.5, 12.5, 'SIM')"));
+        for (int line = 0; line < 20; ++line) {
+            item.addBindValue(code);
+            item.addBindValue(1 + (run * 20 + line) * 7 % kProducts);
+            exec(item);
+        }
+    });
+    items.refresh();
+    service::ComandaClosing closing(orders, items);
+    return timed([&] { closing.close(300, QStringLiteral("DINHEIRO"), day, QTime(21, 0)); });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,9 +173,28 @@ int main(int argc, char** argv) {
             std::printf("unexpected question: %s\n", qPrintable(prompt.texts().join(" | ")));
         prompt.clear();
     }
+    {
+        QSqlQuery stock(db.sql());
+        stock.prepare(QStringLiteral("UPDATE produtos SET controlaestoque = 1, estoque = 1000000"));
+        exec(stock);
+    }
+    data::Dataset comandas(QStringLiteral("pedidos.db"), db);
+    comandas.setFilter(service::comanda_book::kOpenComandasFilter);
+    comandas.setFiltered(true);
+    comandas.setIndexName(QStringLiteral("MesaKey"));
+    comandas.open();
+    data::Dataset comandaItems(QStringLiteral("prodpedidos.DB"), db);
+    comandaItems.setMaster(&comandas, QStringLiteral("Codigo"), QStringLiteral("Codigo"));
+    comandaItems.open();
+    QList<double> closing;
+    for (int run = 0; run < runs; ++run)
+        closing.append(closeTwentyLines(db, comandas, comandaItems, run));
+
     std::printf("opening the window     %7.2f ms\n", median(open));
     std::printf("new comanda            %7.2f ms\n", median(newComanda));
     std::printf("adding an item by code %7.2f ms\n", median(addItem));
     std::printf("recalculation          %7.2f ms\n", median(recalc));
+    std::printf("closing, 20 lines      %7.2f ms (slowest %.2f ms)\n", median(closing),
+                *std::max_element(closing.begin(), closing.end()));
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "models/binding_set.h"
 #include "models/brazilian_number.h"
 #include "models/display_format.h"
+#include "service/comanda_closing.h"
+#include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
 #include "service/product_list.h"
 #include "service/product_search_dialog.h"
@@ -37,6 +39,7 @@ const QString kNoComanda =
     QStringLiteral("Prezado Operador:\nComanda não aberta para abrir uma Nova Tecle (F5)!");
 const QString kNewComandaQuestion = QStringLiteral("CONFIRMAÇÃO!\nDeseja abrir uma nova comanda ?");
 const QString kRemoveQuestion = QStringLiteral("ATENÇÃO\nDeseja excluir o produto selecionado ?");
+const QString kClosed = QStringLiteral("Comanda Fechada com sucesso!");
 const QString kZeroMoney = QStringLiteral("0,00");
 
 bool isEnter(int key) {
@@ -94,6 +97,7 @@ void ComandaWindow::connectOperations() {
     shortcut(QKeySequence(Qt::Key_F1), [this] { searchProduct(); });
     shortcut(QKeySequence(Qt::Key_F3), [this] { findByNumber(); });
     shortcut(QKeySequence(Qt::Key_F5), [this] { newComanda(); });
+    shortcut(QKeySequence(Qt::Key_F6), [this] { openPayment(); });
     shortcut(QKeySequence(Qt::Key_F12), [this] { leave(); });
 
     connect(m_newButton, &QPushButton::clicked, this, &ComandaWindow::newComanda);
@@ -105,6 +109,8 @@ void ComandaWindow::connectOperations() {
     connect(m_addItemButton, &QPushButton::clicked, this, &ComandaWindow::addItem);
     connect(m_cancelItemButton, &QPushButton::clicked, this, &ComandaWindow::cancelItem);
     connect(m_removeItemButton, &QPushButton::clicked, this, &ComandaWindow::removeItem);
+    connect(m_closeButton, &QPushButton::clicked, this, &ComandaWindow::openPayment);
+    connect(m_paymentPanel, &PaymentPanel::closeRequested, this, &ComandaWindow::closeComanda);
     m_grid->viewport()->installEventFilter(this);
     // An item changed in place in the grid counts in the total at once.
     connect(m_grid->itemDelegate(), &QAbstractItemDelegate::commitData, this,
@@ -239,7 +245,14 @@ void ComandaWindow::newComanda() {
         return;
     if (m_orders->isEditing() && !m_headerBindings->flush())
         return;
-    if (!runGuarded([&] { comanda_book::openComanda(*m_orders, m_businessDate, Clock::time()); }))
+    if (!runGuarded([&] {
+            comanda_book::openComanda(*m_orders, m_businessDate, Clock::time());
+            if (!m_newComandaTable.isEmpty()) {
+                m_orders->setValue(QStringLiteral("Mesa"), m_newComandaTable);
+                m_orders->post();
+                m_orders->edit();
+            }
+        }))
         return;
     m_headerBindings->showAll();
     setNewComandaStatus(QStringLiteral("F"));
@@ -423,6 +436,31 @@ void ComandaWindow::fractionLeft() {
     if (!saveHeaderEdit())
         return;
     m_pizzaPanel->start(m_fraction->text());
+}
+
+// --- closing
+
+void ComandaWindow::openPayment() {
+    if (!m_headerBindings->flush())
+        return;
+    if (!hasCurrentComanda()) {
+        ui::Prompt::info(this, windowTitle(), kNoComanda);
+        return;
+    }
+    m_paymentPanel->open(m_orders->asDouble(QStringLiteral("Total")),
+                         m_orders->asString(QStringLiteral("ForPagamento")));
+}
+
+void ComandaWindow::closeComanda(double paid, const QString& means) {
+    if (!m_headerBindings->flush())
+        return;
+    if (!runGuarded([&] {
+            ComandaClosing(*m_orders, *m_items).close(paid, means, m_businessDate, Clock::time());
+        }))
+        return;
+    m_paymentPanel->hide();
+    ui::Prompt::info(this, windowTitle(), kClosed);
+    accept();
 }
 
 bool ComandaWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -26,6 +26,7 @@ class DatasetModel;
 
 namespace velkora::service {
 
+class PaymentPanel;
 class PizzaAssemblyPanel;
 
 // The comanda window (TfrmBalcao, "Venda Balcão / Mesas"): the open counter
@@ -52,6 +53,9 @@ public:
     // "F" is written once a new comanda was opened.
     void setNewComandaStatus(const QString& status);
     QString newComandaStatus() const;
+    // The table ("007") a new comanda opened here is given at once, saved
+    // with it; empty for none.
+    void setNewComandaTable(const QString& table) { m_newComandaTable = table; }
 
     // Sets the open comandas to the table order (MesaKey) and makes the
     // comanda of the table current ("007"); false when the table has none.
@@ -73,6 +77,10 @@ public:
     void searchName(const QString& text);
     void searchProduct();
     void leave();
+    // The payment panel (F6) and the closing it confirms: the comanda is
+    // closed, the window says so and closes.
+    void openPayment();
+    void closeComanda(double paid, const QString& means);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,6 +119,7 @@ private:
 
     ServiceSettings m_settings;
     QDate m_businessDate;
+    QString m_newComandaTable;
 
     data::Dataset* m_orders = nullptr;
     data::Dataset* m_items = nullptr;
@@ -158,6 +167,7 @@ private:
     QTableView* m_grid = nullptr;
     models::DatasetModel* m_gridModel = nullptr;
     PizzaAssemblyPanel* m_pizzaPanel = nullptr;
+    PaymentPanel* m_paymentPanel = nullptr; // pnlPgto
 
     QLineEdit* m_total = nullptr;
     QLineEdit* m_discount = nullptr;

@@ -8,6 +8,7 @@
 #include "models/dataset_model.h"
 #include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
+#include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
 #include "service/product_list.h"
 #include "service/upper_case_validator.h"
@@ -126,6 +127,8 @@ void ComandaWindow::buildLayout() {
     layout->addWidget(buildTotals());
     m_namePanel = buildNameSearchPanel();
     layout->addWidget(m_namePanel);
+    m_paymentPanel = new PaymentPanel(this);
+    layout->addWidget(m_paymentPanel);
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("RzStatusBar1"));

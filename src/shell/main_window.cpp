@@ -5,9 +5,11 @@
 #include "base/program_identity.h"
 #include "data/profile_file.h"
 #include "service/comanda_window.h"
+#include "shell/comanda_launcher.h"
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
 #include "shell/status_texts.h"
+#include "shell/table_map.h"
 #include "ui/company_colours.h"
 #include "ui/prompt.h"
 
@@ -185,14 +187,10 @@ QWidget* MainWindow::buildCentralArea() {
     dateColumn->addWidget(m_businessDateLabel, 0, Qt::AlignRight);
     grid->addWidget(dateBox, 0, 0, Qt::AlignTop | Qt::AlignRight);
 
-    // The two halves of the table map live here; they stay empty and hidden
-    // until the map is drawn.
-    m_firstHalfPanel = new QWidget(m_centralPanel);
-    m_firstHalfPanel->setObjectName(QStringLiteral("Panel5"));
-    m_firstHalfPanel->hide();
-    m_secondHalfPanel = new QWidget(m_centralPanel);
-    m_secondHalfPanel->setObjectName(QStringLiteral("pnlMesas"));
-    m_secondHalfPanel->hide();
+    // The table map, its first half shown from the start.
+    m_tableMap = new TableMap(m_centralPanel);
+    grid->addWidget(m_tableMap, 0, 0, Qt::AlignCenter);
+    m_tableMap->toggleFirstHalf();
 
     m_accessLabel = new QLabel(m_centralPanel);
     m_accessLabel->setObjectName(QStringLiteral("LabAcesso"));
@@ -346,9 +344,9 @@ void MainWindow::onSaleOkClicked() {
     if (chosenSaleWindow() != SaleWindow::CounterComanda)
         return;
     m_salePanel->hide();
-    service::ComandaWindow window(this);
-    window.setNewComandaStatus(kCounterComandaStatus);
-    ui::Prompt::current().showModal(window);
+    runComandaWindow(this, [](service::ComandaWindow& window) {
+        window.setNewComandaStatus(kCounterComandaStatus);
+    });
 }
 
 } // namespace velkora::shell

@@ -23,6 +23,7 @@ class SessionFlow;
 namespace velkora::shell {
 
 class PictureView;
+class TableMap;
 class ProgramLauncher;
 
 // The main window: tool bar, menu, the central area with the business date
@@ -125,8 +126,7 @@ private:
     PictureView* m_picture = nullptr;
     QLabel* m_businessDateLabel = nullptr;
     QLabel* m_accessLabel = nullptr;
-    QWidget* m_firstHalfPanel = nullptr;
-    QWidget* m_secondHalfPanel = nullptr;
+    TableMap* m_tableMap = nullptr;
 
     // Sale panel
     QFrame* m_salePanel = nullptr;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -94,6 +95,90 @@ private slots:
         m_scope.reset();
         m_prompt.reset();
         m_fx.reset();
+    }
+
+    // F6, the change as "PAGO" is typed, the refusal below the total, the
+    // means of payment and the closing that ends the window.
+    void paymentPanelClosesTheComanda() {
+        m_fx->exec(QStringLiteral("UPDATE produtos SET controlaestoque = 1, estoque = 10 "
+                                  "WHERE codigo = 25"));
+        open();
+        newComanda();
+        typeCode(QStringLiteral("25"));
+        typeCode(QStringLiteral("7"), QStringLiteral("02"));
+        auto* panel = child<QFrame>("pnlPgto");
+        QVERIFY(!panel->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_F6);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(edit("eTotal")->text(), QStringLiteral("38,00"));
+        QCOMPARE(edit("ePago")->text(), QStringLiteral("0,00"));
+        QCOMPARE(edit("eTroco")->text(), QStringLiteral("0,00"));
+        QCOMPARE(QApplication::focusWidget(), edit("ePago"));
+
+        retype(edit("ePago"), QStringLiteral("40"));
+        QCOMPARE(edit("eTroco")->text(), QStringLiteral("2,00"));
+        retype(edit("ePago"), QStringLiteral("30,5"));
+        QCOMPARE(edit("eTroco")->text(), QStringLiteral("-7,50"));
+        retype(edit("ePago"), QString());
+        QCOMPARE(edit("eTroco")->text(), QStringLiteral("0,00"));
+        retype(edit("ePago"), QStringLiteral("30,5"));
+
+        m_prompt->answer(ui::Answer::Yes);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        QCOMPARE(m_prompt->texts().last(),
+                 QStringLiteral("O valor não pode ser inferior ao valor total da comanda !"));
+        QVERIFY(panel->isVisible());
+        QCOMPARE(stored(QStringLiteral("SELECT fechado FROM pedidos")).toString(),
+                 QStringLiteral("NAO"));
+
+        // Enter leaves "PAGO" for the means of payment without closing
+        retype(edit("ePago"), QStringLiteral("50,00"));
+        QTest::keyClick(edit("ePago"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->parent(), child<QWidget>("RadioPagamentos"));
+        const QString question = QStringLiteral("ATENÇÃO\nDeseja realmente fechar esta comanda ?");
+        QCOMPARE(m_prompt->texts().count(question), 1);
+        for (QRadioButton* r : child<QWidget>("RadioPagamentos")->findChildren<QRadioButton*>())
+            if (r->text() == QLatin1String("CARTAO CREDITO"))
+                r->click();
+
+        m_prompt->answer(ui::Answer::No);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        QCOMPARE(m_prompt->texts().last(), question);
+        QCOMPARE(stored(QStringLiteral("SELECT fechado FROM pedidos")).toString(),
+                 QStringLiteral("NAO"));
+
+        m_prompt->answer(ui::Answer::Yes);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        QCOMPARE(m_prompt->texts().last(), QStringLiteral("Comanda Fechada com sucesso!"));
+        QVERIFY(!m_window->isVisible());
+        QCOMPARE(stored(QStringLiteral("SELECT fechado || '|' || pago || '|' || troco || '|' || "
+                                       "forpagamento FROM pedidos"))
+                     .toString(),
+                 QStringLiteral("SIM|50.0|12.0|CARTAO CREDITO"));
+        QCOMPARE(
+            stored(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 25")).toDouble(),
+            9.0);
+    }
+
+    void paymentPanelCancelsOrHasNothingToClose() {
+        open();
+        QTest::mouseClick(button("btnFechaComanda"), Qt::LeftButton);
+        QCOMPARE(m_prompt->texts().last(),
+                 QStringLiteral(
+                     "Prezado Operador:\nComanda não aberta para abrir uma Nova Tecle (F5)!"));
+        QVERIFY(!child<QFrame>("pnlPgto")->isVisible());
+
+        newComanda();
+        typeCode(QStringLiteral("25"));
+        QTest::mouseClick(button("btnFechaComanda"), Qt::LeftButton);
+        QVERIFY(child<QFrame>("pnlPgto")->isVisible());
+        retype(edit("ePago"), QStringLiteral("100"));
+        QTest::mouseClick(button("Button5"), Qt::LeftButton);
+        QVERIFY(!child<QFrame>("pnlPgto")->isVisible());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(
+            stored(QStringLiteral("SELECT fechado || '|' || quote(pago) FROM pedidos")).toString(),
+            QStringLiteral("NAO|NULL"));
     }
 
     void layoutNamesAndCaptions() {

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -108,6 +109,7 @@ private slots:
     void functionKeys();
     void salePanel();
     void saleOkOpensTheComandaWindow();
+    void unreadableStoreWhenOpeningComandas();
     void ending_data();
     void ending();
     void aboutBox();
@@ -270,15 +272,14 @@ void TestMainWindow::layoutAndCaptions() {
     for (const QString& name : kToolBar)
         if (w->findChild<QToolButton*>(name)->isEnabled())
             enabled.append(name);
-    QCOMPARE(enabled,
-             (QStringList{QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton4"),
-                          QStringLiteral("SBfuncionario"), QStringLiteral("SBprodutos"),
-                          QStringLiteral("SbtConfig"), QStringLiteral("SpeedButton6")}));
+    QCOMPARE(enabled, (QStringList{QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton4"),
+                                   QStringLiteral("SBfuncionario"), QStringLiteral("SBprodutos"),
+                                   QStringLiteral("SbtConfig"), QStringLiteral("SpeedButton6")}));
 
     auto* panel4 = w->findChild<QWidget*>(QStringLiteral("Panel4"));
     QCOMPARE(panel4->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(w->findChild<QLabel*>(QStringLiteral("lblDataCaixa"))->font().underline());
-    QVERIFY(w->findChild<QWidget*>(QStringLiteral("Panel5"))->isHidden());
+    QVERIFY(!w->findChild<QWidget*>(QStringLiteral("Panel5"))->isHidden());
     QVERIFY(w->findChild<QWidget*>(QStringLiteral("pnlMesas"))->isHidden());
     QVERIFY(w->findChild<QLabel*>(QStringLiteral("LabAcesso"))->isHidden());
 
@@ -523,6 +524,31 @@ void TestMainWindow::saleOkOpensTheComandaWindow() {
     QCOMPARE(m_prompt.records().first().caption, QStringLiteral("TfrmBalcao"));
     QCOMPARE(status, QStringLiteral("A"));
     QVERIFY(!w->findChild<QWidget*>(QStringLiteral("pnlEntrega"))->isVisible());
+}
+
+// A store that fails while the comanda window opens is told, and the main
+// window goes on.
+void TestMainWindow::unreadableStoreWhenOpeningComandas() {
+    QTemporaryDir data;
+    data::Database::openMain(testing::sqliteConfig(data.filePath(QStringLiteral("velkora.db"))));
+    QSqlQuery drop(data::Database::main().sql());
+    QVERIFY(drop.exec(QStringLiteral("DROP TABLE pedidos")));
+    auto w = createWindow();
+    w->show();
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    bool shown = false;
+    m_prompt.onModal([&](QDialog&) {
+        shown = true;
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    data::Database::closeMain();
+    QVERIFY(!shown);
+    QCOMPARE(m_prompt.records().size(), 1);
+    QCOMPARE(m_prompt.records().first().icon, ui::Icon::Error);
+    QVERIFY(m_prompt.records().first().text.startsWith(
+        QStringLiteral("Não foi possível abrir as comandas.")));
+    QVERIFY(w->isVisible());
 }
 
 void TestMainWindow::ending_data() {

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velkora::service {
+
+// The customer receipt of a comanda ("CUPOM DE VENDA"), laid out for 40
+// columns. Only the text lines: the printer's ending and the encoding are
+// added by the printing services.
+struct CustomerReceipt {
+    struct Item {
+        double quantity = 0;
+        QString name;
+        double unitPrice = 0;
+        double total = 0;
+    };
+
+    QString companyName;
+    double code = 0;
+    QString table;
+    QString customer;
+    QString waiter;
+    double itemSum = 0;
+    double addition = 0;
+    double discount = 0;
+    double total = 0;
+    QList<Item> items;
+    QString message1;
+    QString message2;
+    QDateTime printedAt;
+
+    // The lines, each without its line end. A fraction of a pizza (0.5,
+    // the stored third 0.33, 0.25) prints "1/2", "1/3", "1/4" and its
+    // prices on one line; any other quantity prints the quantity and the
+    // name, and the prices on the next line.
+    QStringList lines() const;
+
+    // "1/2", "1/3" or "1/4" for a pizza fraction; empty for anything else.
+    static QString fractionText(double quantity);
+};
+
+} // namespace velkora::service

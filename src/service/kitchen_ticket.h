@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velkora::printing {
+class DeviceOutput;
+}
+
+namespace velkora::service {
+
+// The comanda's kitchen ticket ("Cozinha") for the kitchen printer device:
+// condensed print, the comanda and table, and the items meant for the
+// kitchen (an item whose kitchen flag Imprime is "NAO" is left off).
+struct KitchenTicket {
+    struct Item {
+        double quantity = 0;
+        QString name;
+        QString kitchenFlag; // Imprime
+    };
+
+    QString companyName;
+    double code = 0;
+    QString table;
+    QList<Item> items;
+    QDateTime printedAt;
+
+    // The lines after the opening byte 0F and its two empty lines.
+    QStringList lines() const;
+    // Byte 0F, two empty lines, the lines, then ESPACAMENTO + 1 empty lines;
+    // closes the device. Throws PrintError naming the device.
+    void write(printing::DeviceOutput& device, const QString& spacing) const;
+
+    // The quantity column of the device printouts: "1/2", "1/3", "1/4" or
+    // the number, padded to 6 and cut to 5 characters.
+    static QString quantityColumn(double quantity);
+};
+
+} // namespace velkora::service

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QFrame>
+#include <optional>
+
+class QButtonGroup;
+class QLineEdit;
+class QPushButton;
+
+namespace velkora::service {
+
+// The payment panel of the comanda window (pnlPgto): the total, the amount
+// paid, the change and the means of payment. "Confirma" asks, refuses an
+// amount below the total and then hands the amount and the means to its
+// window (closeRequested); "Cancela" hides it and nothing is written.
+// Enter and Tab in its fields move to the next control.
+class PaymentPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit PaymentPanel(QWidget* parent = nullptr);
+
+    // Shows the panel with the total, paid 0,00, change 0,00 and the means
+    // of payment stored on the comanda; focus on "PAGO".
+    void open(double total, const QString& means);
+    void confirm();
+    void cancel();
+
+signals:
+    void closeRequested(double paid, const QString& means);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void paidChanged(); // ePagoChange
+    std::optional<double> paid() const;
+
+    double m_total = 0;
+    QLineEdit* m_totalEdit = nullptr;       // eTotal
+    QLineEdit* m_paidEdit = nullptr;        // ePago
+    QLineEdit* m_changeEdit = nullptr;      // eTroco
+    QButtonGroup* m_means = nullptr;        // RadioPagamentos
+    QPushButton* m_confirmButton = nullptr; // Button2
+    QPushButton* m_cancelButton = nullptr;  // Button5
+};
+
+} // namespace velkora::service

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace velkora::service {
+class ComandaWindow;
+}
+
+namespace velkora::shell {
+
+// Opens the comanda window over parent, lets prepare set it up (a new
+// comanda's status and table, a table to show) and waits until it closes.
+// A store that cannot be read while the window opens is told to the user in
+// Portuguese and nothing else happens: no error leaves through the caller's
+// event handler.
+void runComandaWindow(QWidget* parent, const std::function<void(service::ComandaWindow&)>& prepare);
+
+} // namespace velkora::shell

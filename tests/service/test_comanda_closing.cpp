@@ -1,0 +1,217 @@
+#include "data/data_error.h"
+#include "service/comanda_book.h"
+#include "service/comanda_closing.h"
+#include "service/service_error.h"
+#include "service_fixture.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace velkora;
+using namespace velkora::service;
+using data::Dataset;
+
+namespace {
+const QDate kDay(2026, 12, 17);
+const QTime kTime(21, 45, 10);
+
+struct Line {
+    int product;
+    double quantity;
+    double valorTotal;
+};
+
+// The comanda window's two cursors over a fixture database.
+struct Comanda {
+    explicit Comanda(data::Database& db)
+        : orders(QStringLiteral("pedidos.db"), db), items(QStringLiteral("prodpedidos.DB"), db) {
+        orders.setFilter(comanda_book::kOpenComandasFilter);
+        orders.setFiltered(true);
+        orders.setIndexName(QStringLiteral("MesaKey"));
+        orders.open();
+        items.setMaster(&orders, QStringLiteral("Codigo"), QStringLiteral("Codigo"));
+        items.open();
+    }
+    // Opens a comanda on table 007 with the lines and a total of 47,00.
+    double open(const QList<Line>& lines) {
+        const double code = comanda_book::openComanda(orders, kDay, QTime(20, 0));
+        orders.setValue(QStringLiteral("Mesa"), QStringLiteral("007"));
+        orders.setValue(QStringLiteral("Total"), 47.0);
+        orders.post();
+        for (const Line& l : lines) {
+            items.append();
+            items.setValue(QStringLiteral("Codigo"), code);
+            items.setValue(QStringLiteral("CodProduto"), l.product);
+            items.setValue(QStringLiteral("Quantidade"), l.quantity);
+            items.setValue(QStringLiteral("ValorTotal"), l.valorTotal);
+            items.post();
+        }
+        return code;
+    }
+    Dataset orders;
+    Dataset items;
+};
+
+// Products 1 (stock 10), 2 and 3 (pizza flavours, 5 each) control their
+// stock; product 4 (8) does not.
+void seedProducts(testing::ServiceFixture& f) {
+    f.addProduct(1, QStringLiteral("REFRIGERANTE"), 5);
+    f.addProduct(2, QStringLiteral("PIZZA CALABRESA"), 30);
+    f.addProduct(3, QStringLiteral("PIZZA MUSSARELA"), 36);
+    f.addProduct(4, QStringLiteral("AGUA"), 2);
+    f.exec(
+        QStringLiteral("UPDATE produtos SET estoque = 10, controlaestoque = 1 WHERE codigo = 1"));
+    f.exec(QStringLiteral(
+        "UPDATE produtos SET estoque = 5, controlaestoque = 1 WHERE codigo IN (2, 3)"));
+    f.exec(QStringLiteral("UPDATE produtos SET estoque = 8, controlaestoque = 0 WHERE codigo = 4"));
+}
+
+const QList<Line> kLines{{1, 3, 15}, {2, 0.5, 36}, {3, 0.5, 0}, {4, 2, 4}, {99, 1, 0}};
+
+// Everything a closing may write, as one text.
+QString storedRows(testing::ServiceFixture& f) {
+    return f.value(QStringLiteral("SELECT group_concat(codigo || ':' || quote(estoque), ';') "
+                                  "FROM (SELECT * FROM produtos ORDER BY codigo)"))
+               .toString() +
+           QLatin1Char('|') +
+           f.value(QStringLiteral("SELECT group_concat(quote(codigo) || quote(data) || quote(hora) "
+                                  "|| quote(tipo) || quote(fechado) || quote(pago) || "
+                                  "quote(troco) || quote(forpagamento), ';') FROM pedidos"))
+               .toString();
+}
+} // namespace
+
+class TestComandaClosing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void change_data() {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<double>("change");
+        QTest::newRow("47 paid with 50") << 47.0 << 50.0 << 3.0;
+        QTest::newRow("exact") << 47.0 << 47.0 << 0.0;
+        QTest::newRow("short") << 47.0 << 40.0 << -7.0;
+        QTest::newRow("sum of tenths") << (0.1 + 0.2) << 0.3 << 0.0;
+        QTest::newRow("cents") << 12.35 << 20.0 << 7.65;
+    }
+    void change() {
+        QFETCH(double, total);
+        QFETCH(double, paid);
+        QFETCH(double, change);
+        QCOMPARE(ComandaClosing::change(total, paid), change);
+    }
+
+    void closesHeaderAndStockTogether() {
+        testing::ServiceFixture f;
+        seedProducts(f);
+        Comanda c(f.db());
+        const double code = c.open(kLines);
+        // a discount still being typed is kept
+        c.orders.edit();
+        c.orders.setValue(QStringLiteral("Desconto"), 1.5);
+
+        ComandaClosing(c.orders, c.items).close(50, QStringLiteral("CARTAO DEBITO"), kDay, kTime);
+
+        const QString where = QStringLiteral(" FROM pedidos WHERE codigo = %1").arg(code);
+        QCOMPARE(f.value(QStringLiteral("SELECT fechado") + where).toString(),
+                 QStringLiteral("SIM"));
+        QCOMPARE(f.value(QStringLiteral("SELECT pago") + where).toDouble(), 50.0);
+        QCOMPARE(f.value(QStringLiteral("SELECT troco") + where).toDouble(), 3.0);
+        QCOMPARE(f.value(QStringLiteral("SELECT total") + where).toDouble(), 47.0);
+        QCOMPARE(f.value(QStringLiteral("SELECT desconto") + where).toDouble(), 1.5);
+        QCOMPARE(f.value(QStringLiteral("SELECT tipo") + where).toString(),
+                 QStringLiteral("BALCAO"));
+        QCOMPARE(f.value(QStringLiteral("SELECT forpagamento") + where).toString(),
+                 QStringLiteral("CARTAO DEBITO"));
+        QCOMPARE(f.value(QStringLiteral("SELECT data") + where).toString(),
+                 QStringLiteral("2026-12-17"));
+        QVERIFY(f.value(QStringLiteral("SELECT hora") + where).toString().startsWith("21:45:10"));
+
+        const auto stock = [&](int product) {
+            return f
+                .value(
+                    QStringLiteral("SELECT estoque FROM produtos WHERE codigo = %1").arg(product))
+                .toDouble();
+        };
+        QCOMPARE(stock(1), 7.0); // 10 - 3
+        QCOMPARE(stock(2), 4.5); // each flavour of the half pizza
+        QCOMPARE(stock(3), 4.5);
+        QCOMPARE(stock(4), 8.0); // stock not controlled
+        // the table is free: the comanda left the open ones
+        QVERIFY(!c.orders.findKey(QStringLiteral("007")));
+    }
+
+    void refusals_data() {
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("means");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("below the total")
+            << 40.0 << "DINHEIRO"
+            << "O valor não pode ser inferior ao valor total da comanda !";
+        QTest::newRow("nothing typed")
+            << 0.0 << "DINHEIRO"
+            << "O valor não pode ser inferior ao valor total da comanda !";
+        QTest::newRow("one cent short")
+            << 46.99 << "TICKET"
+            << "O valor não pode ser inferior ao valor total da comanda !";
+        QTest::newRow("unknown means") << 50.0 << "PIX"
+                                       << "\"PIX\"";
+    }
+    void refusals() {
+        QFETCH(double, paid);
+        QFETCH(QString, means);
+        QFETCH(QString, message);
+        testing::ServiceFixture f;
+        seedProducts(f);
+        Comanda c(f.db());
+        c.open(kLines);
+        const QString before = storedRows(f);
+        try {
+            ComandaClosing(c.orders, c.items).close(paid, means, kDay, kTime);
+            QFAIL("the comanda was closed");
+        } catch (const InputError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QCOMPARE(storedRows(f), before);
+        QVERIFY(c.orders.findKey(QStringLiteral("007")));
+    }
+
+    void noComandaIsRefused() {
+        testing::ServiceFixture f;
+        Comanda c(f.db());
+        QVERIFY_THROWS_EXCEPTION(
+            InputError,
+            ComandaClosing(c.orders, c.items).close(10, QStringLiteral("DINHEIRO"), kDay, kTime));
+    }
+
+    void failureHalfWayLeavesEverything() {
+        testing::ServiceFixture f;
+        seedProducts(f);
+        Comanda c(f.db());
+        const double code = c.open(kLines);
+        const QString before = storedRows(f);
+        // the stock is written first; the header then fails as a full disk would
+        f.exec(QStringLiteral(
+            "CREATE TRIGGER fail_close BEFORE UPDATE ON pedidos "
+            "WHEN NEW.fechado = 'SIM' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
+        QVERIFY_THROWS_EXCEPTION(
+            std::exception,
+            ComandaClosing(c.orders, c.items).close(50, QStringLiteral("DINHEIRO"), kDay, kTime));
+        QCOMPARE(storedRows(f), before);
+        QVERIFY(!c.orders.isEditing());
+        QVERIFY(c.orders.findKey(QStringLiteral("007")));
+        QCOMPARE(c.orders.asDouble(QStringLiteral("Codigo")), code);
+        QCOMPARE(c.orders.asString(QStringLiteral("Fechado")), QStringLiteral("NAO"));
+
+        // once the store works again the same comanda closes
+        f.exec(QStringLiteral("DROP TRIGGER fail_close"));
+        ComandaClosing(c.orders, c.items).close(50, QStringLiteral("DINHEIRO"), kDay, kTime);
+        QCOMPARE(
+            f.value(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 1")).toDouble(),
+            7.0);
+    }
+};
+
+QTEST_MAIN(TestComandaClosing)
+#include "test_comanda_closing.moc"
