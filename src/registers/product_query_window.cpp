@@ -2,7 +2,9 @@
 
 #include "base/clock.h"
 #include "data/data_error.h"
+#include "data/database.h"
 #include "data/dataset.h"
+#include "data/schema.h"
 #include "models/dataset_model.h"
 #include "registers/choice_control.h"
 #include "registers/portuguese_order.h"
@@ -14,14 +16,17 @@
 #include <QGraphicsDropShadowEffect>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -32,14 +37,18 @@ namespace {
 const QString kCaption = QStringLiteral("Consulta de Produtos");
 
 // The grid in Portuguese order of the product names; rows of one name keep
-// the database's order. Each name's sort key is made once per view.
+// the database's order. Sorting a view reads its names in one query (the
+// grid's own reading goes row block by row block) and compares each name's
+// place among all names, worked out again only when a name is new to it (a
+// product added or renamed, here or elsewhere).
 class NameOrder : public QSortFilterProxyModel {
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    NameOrder(data::Dataset& rows, data::Database& db, QObject* parent)
+        : QSortFilterProxyModel(parent), m_rows(rows), m_db(db) {}
 
     void setSourceModel(QAbstractItemModel* source) override {
         QSortFilterProxyModel::setSourceModel(source);
-        const auto forget = [this] { m_keys.clear(); };
+        const auto forget = [this] { m_rowPlaces.clear(); };
         connect(source, &QAbstractItemModel::modelAboutToBeReset, this, forget);
         connect(source, &QAbstractItemModel::rowsInserted, this, forget);
         connect(source, &QAbstractItemModel::rowsRemoved, this, forget);
@@ -48,22 +57,84 @@ public:
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override {
-        const int byName = key(left).compare(key(right));
-        return byName != 0 ? byName < 0 : left.row() < right.row();
+        if (m_rowPlaces.empty())
+            readPlaces();
+        const int a = m_rowPlaces.at(size_t(left.row()));
+        const int b = m_rowPlaces.at(size_t(right.row()));
+        return a != b ? a < b : left.row() < right.row();
     }
 
 private:
-    const QCollatorSortKey& key(const QModelIndex& index) const {
-        const auto rows = size_t(sourceModel()->rowCount());
-        if (m_keys.size() != rows)
-            m_keys.assign(rows, std::nullopt);
-        std::optional<QCollatorSortKey>& k = m_keys[size_t(index.row())];
-        if (!k)
-            k = portuguese_order::sortKey(index.data().toString());
-        return *k;
+    // The names of the view's rows: one query by row id, the grid for a row
+    // the query cannot see (one being added).
+    QStringList viewNames() const {
+        const int rows = sourceModel()->rowCount();
+        const data::TableDef& table = m_rows.table();
+        QString nameColumn;
+        for (const data::FieldDef& f : table.fields)
+            if (f.name.compare(QLatin1String("Produto"), Qt::CaseInsensitive) == 0)
+                nameColumn = f.column();
+        QHash<qint64, QString> byRowId;
+        QSqlQuery q(m_db.sql());
+        q.setForwardOnly(true);
+        if (q.exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                       .arg(QLatin1String(data::Schema::rowIdColumn), nameColumn, table.sqlName))) {
+            byRowId.reserve(rows);
+            while (q.next())
+                byRowId.insert(q.value(0).toLongLong(), q.value(1).toString());
+        }
+        QStringList names;
+        names.reserve(rows);
+        for (int row = 0; row < rows; ++row) {
+            const std::optional<qint64> rid = m_rows.rowIdAt(row);
+            const auto found = rid ? byRowId.constFind(*rid) : byRowId.cend();
+            names.append(found != byRowId.cend()
+                             ? found.value()
+                             : sourceModel()->index(row, sortColumn()).data().toString());
+        }
+        return names;
     }
 
-    mutable std::vector<std::optional<QCollatorSortKey>> m_keys;
+    void readPlaces() const {
+        const QStringList names = viewNames();
+        const bool known = std::all_of(names.cbegin(), names.cend(), [this](const QString& n) {
+            return m_placeByName.contains(n);
+        });
+        if (!known)
+            placeNames(names);
+        m_rowPlaces.clear();
+        m_rowPlaces.reserve(size_t(names.size()));
+        for (const QString& n : names)
+            m_rowPlaces.push_back(m_placeByName.value(n));
+    }
+
+    // Numbers every name known and every name given in Portuguese order;
+    // names the collator holds equal share a number.
+    void placeNames(const QStringList& more) const {
+        QStringList all = m_placeByName.keys();
+        all.append(more);
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        std::vector<std::pair<QCollatorSortKey, QString>> keyed;
+        keyed.reserve(size_t(all.size()));
+        for (const QString& n : all)
+            keyed.emplace_back(portuguese_order::sortKey(n), n);
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        m_placeByName.clear();
+        int place = 0;
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            if (i > 0 && keyed[i - 1].first.compare(keyed[i].first) != 0)
+                ++place;
+            m_placeByName.insert(keyed[i].second, place);
+        }
+    }
+
+    data::Dataset& m_rows;
+    data::Database& m_db;
+    mutable QHash<QString, int> m_placeByName;
+    // The places of the view's rows, by row; cleared when the view changes.
+    mutable std::vector<int> m_rowPlaces;
 };
 
 QString codeText(double code) {
@@ -160,7 +231,7 @@ ProductQueryWindow::ProductQueryWindow(data::Database& db, QWidget* parent, cons
     columns[4].numberForm = models::NumberForm::Money;
     columns[5].numberForm = models::NumberForm::Quantity;
     m_model = new models::DatasetModel(*m_products, columns, this);
-    m_order = new NameOrder(this);
+    m_order = new NameOrder(*m_products, db, this);
     m_order->setSourceModel(m_model);
     m_order->sort(1);
     m_grid = new QTableView(this);

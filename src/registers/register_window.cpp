@@ -11,13 +11,13 @@
 #include "models/line_edit_binding.h"
 #include "registers/choice_control.h"
 #include "registers/enter_key_navigator.h"
+#include "registers/epoch_date_edit.h"
 #include "registers/record_lookup.h"
 #include "registers/register_rules.h"
 #include "ui/prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -201,9 +201,8 @@ QWidget* RegisterWindow::buildControl(const RecordControl& c, QWidget* parent) {
         break;
     }
     case Kind::Date: {
-        auto* date = new QDateEdit(parent);
+        auto* date = new EpochDateEdit(parent);
         date->setCalendarPopup(true);
-        date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         m_bindings->bindDateEdit(date, c.field);
         w = date;
         break;

@@ -170,6 +170,57 @@ private slots:
         QCOMPARE(child<QLabel>(w, QStringLiteral("Label8"))->text(), QString::number(left));
     }
 
+    // The date picker reads a two-digit year from 1950: 50-99 are 1950-1999,
+    // 00-49 are 2000-2049. The year holds however the picker is left. Digits
+    // typed from the day on fill day, month and year in turn.
+    void dateTakesTwoDigitYearsFrom1950_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("yearOnly");
+        QTest::addColumn<int>("leaveKey");
+        QTest::addColumn<QDate>("expected");
+        const int enter = Qt::Key_Return;
+        const int tab = Qt::Key_Tab;
+        const int save = Qt::Key_G; // Alt+G, the focus stays in the picker
+        QTest::newRow("49 is 2049") << "010249" << false << enter << QDate(2049, 2, 1);
+        QTest::newRow("50 is 1950") << "010250" << false << enter << QDate(1950, 2, 1);
+        QTest::newRow("99 is 1999, Tab") << "311299" << false << tab << QDate(1999, 12, 31);
+        QTest::newRow("00 is 2000, saved") << "010100" << false << save << QDate(2000, 1, 1);
+        QTest::newRow("07 is 2007") << "150807" << false << enter << QDate(2007, 8, 15);
+        QTest::newRow("four digits kept") << "15061949" << false << enter << QDate(1949, 6, 15);
+        QTest::newRow("year section 49") << "49" << true << enter << QDate(2049, 3, 10);
+        QTest::newRow("year section 50, saved") << "50" << true << save << QDate(1950, 3, 10);
+    }
+    void dateTakesTwoDigitYearsFrom1950() {
+        QFETCH(QString, typed);
+        QFETCH(bool, yearOnly);
+        QFETCH(int, leaveKey);
+        QFETCH(QDate, expected);
+        m_test.fixture->add(QStringLiteral("clientes"), {{"codigo", 1},
+                                                         {"nome", QStringLiteral("ANA")},
+                                                         {"fone", QStringLiteral("1111")},
+                                                         {"datacadastro", QDate(2026, 3, 10)}});
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        auto* date = child<QDateEdit>(w, QStringLiteral("eCadastro"));
+        QCOMPARE(date->date(), QDate(2026, 3, 10));
+        date->setFocus();
+        QTRY_VERIFY(date->hasFocus());
+        date->setSelectedSection(yearOnly ? QDateTimeEdit::YearSection : QDateTimeEdit::DaySection);
+        QTest::keyClicks(date, typed);
+        if (leaveKey == Qt::Key_G) {
+            QTest::keyClick(date, Qt::Key_G, Qt::AltModifier);
+        } else {
+            QTest::keyClick(date, Qt::Key(leaveKey));
+            QTRY_VERIFY(!date->hasFocus());
+            QCOMPARE(date->date(), expected);
+            click(w, QStringLiteral("btnSalva"));
+        }
+        QTRY_COMPARE(w.records().state(), data::Dataset::State::Browse);
+        QCOMPARE(date->date(), expected);
+        QCOMPARE(w.records().asDate(QStringLiteral("DataCadastro")), expected);
+        QCOMPARE(stored(QStringLiteral("datacadastro"), 1).toDate(), expected);
+    }
+
     void enterMovesToTheNextControlWithoutTyping() {
         addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
         CustomersWindow w(m_test.fixture->db());

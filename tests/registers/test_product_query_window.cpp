@@ -93,6 +93,24 @@ private slots:
         QVERIFY(!w.supplierCode());
     }
 
+    // Names changed by another cursor take their new place on the next search:
+    // a renamed product and one added since the window opened.
+    void renamedAndAddedProductsSortAfterASearch() {
+        ProductQueryWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        QCOMPARE(w.shownCodes(), (QList<double>{6, 2, 3, 5, 4, 1}));
+        data::Dataset other(QStringLiteral("Produtos.DB"), m_test.fixture->db());
+        other.open();
+        QVERIFY(other.locate(QStringLiteral("Codigo"), 1, data::Dataset::LocateMode::Exact));
+        other.edit();
+        other.setValue(QStringLiteral("Produto"), QStringLiteral("ÂNCORA"));
+        other.post();
+        m_test.fixture->add(QStringLiteral("produtos"),
+                            {{"codigo", 7}, {"produto", "BANANA"}, {"venda", 1.0}});
+        click(w, QStringLiteral("SpeedButton1"));
+        QCOMPARE(w.shownCodes(), (QList<double>{6, 2, 3, 1, 7, 5, 4}));
+    }
+
     // "Imprimir" previews the stock listing of exactly the products shown,
     // in the grid's order, with their price in money form.
     void stockListingOfTheProductsShown() {
