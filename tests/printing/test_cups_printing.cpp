@@ -39,10 +39,10 @@ private:
 };
 
 void TestCupsPrinting::initTestCase() {
-    const QString spec = qEnvironmentVariable("VELKORA_TEST_CUPS");
-    if (spec.isEmpty())
+    const QString settings = qEnvironmentVariable("VELKORA_TEST_CUPS");
+    if (settings.isEmpty())
         QSKIP("VELKORA_TEST_CUPS is not set (scripts/test.sh starts a CUPS scheduler)");
-    for (const QString& word : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString& word : settings.split(u' ', Qt::SkipEmptyParts)) {
         const qsizetype eq = word.indexOf(u'=');
         m_env.insert(word.left(eq), word.mid(eq + 1));
     }
