@@ -12,6 +12,7 @@
 //   bench_service [--runs N] [--orders N] [--database FILE]
 // With --database, an existing file is used as it is (no seeding).
 
+#include "bench_support.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "service/comanda_book.h"
@@ -84,17 +85,14 @@ void seed(data::Database& db, int orders) {
     });
 }
 
-double median(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
+using bench::median;
 
+// A step and the events it leaves, as a user would wait for them.
 double timed(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    QCoreApplication::processEvents();
-    return t.nsecsElapsed() / 1e6;
+    return bench::timedMs([&] {
+        work();
+        QCoreApplication::processEvents();
+    });
 }
 
 // Opens a comanda with 20 lines in the open-comanda cursor and closes it,
@@ -125,30 +123,10 @@ double closeTwentyLines(data::Database& db, data::Dataset& orders, data::Dataset
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("runs"),
-                                  QStringLiteral("N"), QStringLiteral("21"));
-    QCommandLineOption ordersOption(QStringLiteral("orders"), QStringLiteral("orders"),
-                                    QStringLiteral("N"), QStringLiteral("1000000"));
-    QCommandLineOption databaseOption(QStringLiteral("database"), QStringLiteral("database file"),
-                                      QStringLiteral("FILE"));
-    parser.addOptions({runsOption, ordersOption, databaseOption});
-    parser.process(app);
-    const int runs = parser.value(runsOption).toInt();
-    const int orders = parser.value(ordersOption).toInt();
-
-    QTemporaryDir dir;
-    data::AliasConfig config;
-    config.sqlitePath = parser.isSet(databaseOption) ? parser.value(databaseOption)
-                                                     : dir.filePath(QStringLiteral("velkora.db"));
-    const bool seeded = QFileInfo::exists(config.sqlitePath);
-    data::Database& db = data::Database::openMain(config);
-    if (!seeded) {
-        QElapsedTimer seeding;
-        seeding.start();
-        seed(db, orders);
-        std::printf("seeded %d orders in %.1f s\n", orders, seeding.elapsed() / 1000.0);
-    }
+    bench::SeededDatabase setup;
+    bench::openSeeded(app, setup, 21, seed);
+    const int runs = setup.runs;
+    data::Database& db = data::Database::main();
 
     ui::ScriptedPrompt prompt;
     ui::ScopedPrompt scope(prompt);

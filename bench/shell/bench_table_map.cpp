@@ -10,6 +10,7 @@
 //   bench_table_map [--runs N] [--orders N] [--database FILE]
 // With --database, an existing file is used as it is (no seeding).
 
+#include "bench_support.h"
 #include "data/database.h"
 #include "shell/table_map.h"
 #include "shell/table_occupancy.h"
@@ -62,48 +63,19 @@ void seed(data::Database& db, int closedOrders) {
     });
 }
 
-double median(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-double timed(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
-}
+using bench::median;
+const auto timed = bench::timedMs;
 
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("runs"),
-                                  QStringLiteral("N"), QStringLiteral("201"));
-    QCommandLineOption ordersOption(QStringLiteral("orders"), QStringLiteral("closed orders"),
-                                    QStringLiteral("N"), QStringLiteral("1000000"));
-    QCommandLineOption databaseOption(QStringLiteral("database"), QStringLiteral("database file"),
-                                      QStringLiteral("FILE"));
-    parser.addOptions({runsOption, ordersOption, databaseOption});
-    parser.process(app);
-    const int runs = parser.value(runsOption).toInt();
-    const int orders = parser.value(ordersOption).toInt();
-
-    QTemporaryDir dir;
-    data::AliasConfig config;
-    config.sqlitePath = parser.isSet(databaseOption) ? parser.value(databaseOption)
-                                                     : dir.filePath(QStringLiteral("velkora.db"));
-    const bool seeded = QFileInfo::exists(config.sqlitePath);
-    data::Database& db = data::Database::openMain(config);
-    if (!seeded) {
-        QElapsedTimer seeding;
-        seeding.start();
-        seed(db, orders);
-        std::printf("seeded %d orders in %.1f s\n", orders + kOpenComandas,
-                    seeding.elapsed() / 1000.0);
-    }
+    bench::SeededDatabase setup;
+    bench::openSeeded(app, setup, 201, seed, [](int orders) { return orders + kOpenComandas; });
+    const int runs = setup.runs;
+    const int orders = setup.orders;
+    data::Database& db = data::Database::main();
 
     shell::TableMap map;
     map.show();
