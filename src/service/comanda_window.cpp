@@ -7,6 +7,7 @@
 #include "models/binding_set.h"
 #include "models/brazilian_number.h"
 #include "models/display_format.h"
+#include "printing/printer_backend.h"
 #include "service/comanda_closing.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
@@ -55,6 +56,8 @@ double shownNumber(const QLineEdit* edit) {
 
 ComandaWindow::ComandaWindow(QWidget* parent) : QDialog(parent) {
     m_settings = ServiceSettings::load(data::ProfileFile::config());
+    m_printerSettings = printing::PrinterSettings::load(data::ProfileFile::config());
+    m_printerBackend = &printing::PrinterBackend::platform();
     m_businessDate = m_settings.businessDate();
     openTables();
     buildLayout();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "printing/printer_settings.h"
 #include "service/comanda_book.h"
 #include "service/service_settings.h"
+#include "service/shop_details.h"
 
 #include <QDialog>
 
@@ -17,6 +19,9 @@ class QToolButton;
 
 namespace velkora::data {
 class Dataset;
+}
+namespace velkora::printing {
+class PrinterBackend;
 }
 namespace velkora::models {
 class ActionEnabler;
@@ -48,6 +53,14 @@ public:
     data::Dataset& comandas() const { return *m_orders; }
     data::Dataset& items() const { return *m_items; }
     const ServiceSettings& settings() const { return m_settings; }
+
+    // The company data and printer devices of the printouts (the main
+    // window's); the defaults until set.
+    void setShopDetails(const ShopDetails& shop) { m_shop = shop; }
+    const ShopDetails& shopDetails() const { return m_shop; }
+    // The spooler the customer receipt goes to: the platform's unless a
+    // test installs another.
+    void setPrinterBackend(printing::PrinterBackend& backend) { m_printerBackend = &backend; }
 
     // NvComandaStatus: "A" asks for a new comanda when the window is shown;
     // "F" is written once a new comanda was opened.
@@ -118,6 +131,9 @@ private:
     bool mayLeave();
 
     ServiceSettings m_settings;
+    printing::PrinterSettings m_printerSettings;
+    ShopDetails m_shop;
+    printing::PrinterBackend* m_printerBackend = nullptr;
     QDate m_businessDate;
     QString m_newComandaTable;
 

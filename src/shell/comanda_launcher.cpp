@@ -6,10 +6,11 @@
 
 namespace velkora::shell {
 
-void runComandaWindow(QWidget* parent,
+void runComandaWindow(QWidget* parent, const service::ShopDetails& shop,
                       const std::function<void(service::ComandaWindow&)>& prepare) {
     try {
         service::ComandaWindow window(parent);
+        window.setShopDetails(shop);
         prepare(window);
         ui::Prompt::current().showModal(window);
     } catch (const data::DataError& e) {

@@ -35,4 +35,9 @@ MainSettings MainSettings::load(const data::ProfileFile& file) {
     return s;
 }
 
+service::ShopDetails MainSettings::shopDetails() const {
+    return {EmpresaNome,     EmpresaEndereco, EmpresaBairro, EmpresaCidade,
+            EmpresaTelefone, PortaBalcao,     PortaCozinha};
+}
+
 } // namespace velkora::shell

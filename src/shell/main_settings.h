@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/shop_details.h"
+
 #include <QString>
 
 namespace velkora::data {
@@ -32,6 +34,9 @@ struct MainSettings {
     // Reads the settings file once, with the defaults for what is missing;
     // the business date defaults to Clock::today().
     static MainSettings load(const data::ProfileFile& file);
+
+    // The company data and printer devices the order windows print with.
+    service::ShopDetails shopDetails() const;
 };
 
 } // namespace velkora::shell

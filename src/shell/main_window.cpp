@@ -189,6 +189,7 @@ QWidget* MainWindow::buildCentralArea() {
 
     // The table map, its first half shown from the start.
     m_tableMap = new TableMap(m_centralPanel);
+    m_tableMap->setShopDetails(m_settings.shopDetails());
     grid->addWidget(m_tableMap, 0, 0, Qt::AlignCenter);
     m_tableMap->toggleFirstHalf();
 
@@ -344,7 +345,7 @@ void MainWindow::onSaleOkClicked() {
     if (chosenSaleWindow() != SaleWindow::CounterComanda)
         return;
     m_salePanel->hide();
-    runComandaWindow(this, [](service::ComandaWindow& window) {
+    runComandaWindow(this, m_settings.shopDetails(), [](service::ComandaWindow& window) {
         window.setNewComandaStatus(kCounterComandaStatus);
     });
 }

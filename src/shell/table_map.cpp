@@ -273,14 +273,14 @@ bool TableMap::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TableMap::openTable(int table) {
-    runComandaWindow(window(), [table](service::ComandaWindow& comandas) {
+    runComandaWindow(window(), m_shop, [table](service::ComandaWindow& comandas) {
         comandas.showTable(TableOccupancy::tableKey(table));
     });
     refresh();
 }
 
 void TableMap::startTable(int table) {
-    runComandaWindow(window(), [table](service::ComandaWindow& comandas) {
+    runComandaWindow(window(), m_shop, [table](service::ComandaWindow& comandas) {
         comandas.setNewComandaStatus(kCounterComandaStatus);
         comandas.setNewComandaTable(TableOccupancy::tableKey(table));
     });

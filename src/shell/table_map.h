@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/shop_details.h"
+
 #include <QWidget>
 #include <array>
 
@@ -30,6 +32,10 @@ public:
 
     explicit TableMap(QWidget* parent = nullptr);
 
+    // The company data and printer devices the comanda windows opened from
+    // the map print with.
+    void setShopDetails(const service::ShopDetails& shop) { m_shop = shop; }
+
     // Button30Click: shows tables 001 to 030, or hides them when shown.
     void toggleFirstHalf();
     // Button10Click: shows tables 031 to 060, or hides them when shown.
@@ -51,6 +57,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    service::ShopDetails m_shop;
+
     struct Tile {
         QFrame* panel = nullptr;
         QLabel* status = nullptr;
