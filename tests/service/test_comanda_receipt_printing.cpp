@@ -216,6 +216,27 @@ private slots:
         QVERIFY(!m_prompt->texts().at(0).contains(u"Sucesso"));
     }
 
+    // The usual sequence: F7, then the comanda is closed at once while the
+    // spooler still prints. The outcome is told over the main window, not
+    // lost with the comanda window.
+    void outcomeOutlivesTheWindow() {
+        setModel(QStringLiteral("B"));
+        m_scripted.states = {{ScriptedBackend::Phase::Waiting, {}},
+                             {ScriptedBackend::Phase::Printing, {}},
+                             {ScriptedBackend::Phase::Failed, {}}};
+        QWidget mainWindow;
+        m_window = std::make_unique<ComandaWindow>(&mainWindow);
+        m_window->setPrinterBackend(m_scripted);
+        QVERIFY(m_window->showTable(QStringLiteral("007")));
+        m_window->printReceiptOn(QStringLiteral("CAIXA"));
+        m_window.reset();
+        m_prompt->answer(ui::Answer::Ok);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->records().size(), 1, 10000);
+        QCOMPARE(m_prompt->records().at(0).icon, ui::Icon::Error);
+        QVERIFY(m_prompt->texts().at(0).contains(u"\"CAIXA\""));
+        QVERIFY(m_scripted.received.startsWith(QByteArray(40, '=')));
+    }
+
     // With no open comanda F7 says so and opens no print dialog.
     void noComanda() {
         m_fx->exec(QStringLiteral("UPDATE pedidos SET fechado = 'SIM'"));
