@@ -172,8 +172,12 @@ QSqlDatabase Database::sql() const {
 }
 
 void Database::configure() {
-    if (!m_dialect->isSqlite())
+    if (!m_dialect->isSqlite()) {
+        // A row another terminal holds is waited for as long as a write
+        // waits for SQLite's lock, then reported busy (see setWriteWait).
+        applyLockWait();
         return;
+    }
     // Write-ahead log: readers (Back-Up's copy) never block the program and a
     // committed transaction is on disk before COMMIT returns.
     exec(sql(), QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -185,6 +189,13 @@ void Database::setWriteWait(std::chrono::milliseconds wait) {
     if (m_dialect->isSqlite())
         exec(sql(), QStringLiteral("PRAGMA busy_timeout = %1")
                         .arg(std::min<qint64>(kBusyTimeoutMs, wait.count())));
+    else
+        applyLockWait();
+}
+
+void Database::applyLockWait() {
+    exec(sql(),
+         QStringLiteral("SET lock_timeout = %1").arg(std::max<qint64>(1, m_writeWait.count())));
 }
 
 void Database::beginWrite() {

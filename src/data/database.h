@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/alias_config.h"
-#include "data/transaction_events.h"
 #include "data/store_check.h"
+#include "data/transaction_events.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -63,12 +63,14 @@ public:
 
     static constexpr std::chrono::milliseconds kDefaultWriteWait{60000};
     std::chrono::milliseconds writeWait() const { return m_writeWait; }
-    // How long a write waits for other terminals in all (SQLite).
+    // How long a write waits for other terminals in all: for SQLite's write
+    // lock, and on PostgreSQL for each row another terminal holds.
     void setWriteWait(std::chrono::milliseconds wait);
 
 private:
     void beginWrite();
     void configure();
+    void applyLockWait();
     // Creates the tables of an empty database or migrates an older schema;
     // checked is the version the opening checks read.
     void ensureSchema(int checked);

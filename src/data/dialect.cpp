@@ -230,6 +230,10 @@ qint64 Dialect::lastRowId(QSqlQuery& query) const {
     return -1;
 }
 
+bool Dialect::isLockTimeout(const QSqlError& error) const {
+    return !isSqlite() && error.nativeErrorCode() == QLatin1String("55P03");
+}
+
 bool Dialect::isUniqueViolation(const QSqlError& error) const {
     const QString code = error.nativeErrorCode();
     if (isSqlite())

@@ -56,6 +56,9 @@ public:
     qint64 lastRowId(QSqlQuery& query) const;
 
     bool isUniqueViolation(const QSqlError& error) const;
+    // True when a statement gave up waiting for a row another terminal
+    // holds (PostgreSQL's lock_timeout).
+    bool isLockTimeout(const QSqlError& error) const;
 
 private:
     Engine m_engine;

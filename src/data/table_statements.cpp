@@ -49,8 +49,14 @@ void TableStatements::bind(QSqlQuery& q, const QList<SqlValue>& values) const {
 
 void TableStatements::run(QSqlQuery& q, const QString& what) const {
     if (!q.exec()) {
-        const QString text = q.lastError().text();
+        const QSqlError error = q.lastError();
+        const QString text = error.text();
         q.finish();
+        if (dialect().isLockTimeout(error))
+            throw DataError(QStringLiteral("O registro está em uso em outro terminal (tabela %1). "
+                                           "Tente de novo em alguns instantes.")
+                                .arg(m_tableName),
+                            text);
         throw DataError(QStringLiteral("Erro ao %1 a tabela %2: %3").arg(what, m_tableName, text));
     }
 }

@@ -65,6 +65,44 @@ private slots:
         QCOMPARE(seen, QStringLiteral("SIM"));
     }
 
+    // A terminal that keeps the row longer than the write wait: the edit
+    // gives up with a message, and nothing is held afterwards.
+    void editGivesUpOnARowHeldTooLong() {
+        Dataset orders(QStringLiteral("pedidos.db"), *m_db);
+        orders.open();
+        addRow(orders, {{QStringLiteral("Codigo"), 1}, {QStringLiteral("Fechado"), "NAO"}});
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        const QString where = QStringLiteral("--server");
+#else
+        const QString where = test::databaseConfig(*m_terminals.dir).sqlitePath;
+#endif
+        QProcess worker;
+        worker.start(QStringLiteral(STORE_WORKER),
+                     {QStringLiteral("change"), where, QStringLiteral("4000"),
+                      QStringLiteral("UPDATE pedidos SET nome = 'A' WHERE codigo = 1")});
+        QVERIFY(worker.waitForReadyRead(30000));
+        QCOMPARE(worker.readLine().trimmed(), QByteArray("HOLDING"));
+        m_db->setWriteWait(std::chrono::milliseconds(300));
+        try {
+            m_db->writeTransaction([&] { orders.edit(); });
+            QFAIL("the edit did not wait for the other terminal");
+        } catch (const DataError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("outro terminal")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(!orders.isEditing());
+        QVERIFY(worker.waitForFinished(30000));
+        QCOMPARE(worker.exitCode(), 0);
+        m_db->setWriteWait(Database::kDefaultWriteWait);
+        m_db->writeTransaction([&] {
+            orders.edit();
+            orders.setValue(QStringLiteral("Nome"), QStringLiteral("B"));
+            orders.post();
+        });
+        QCOMPARE(test::scalar(*m_other, QStringLiteral("SELECT nome FROM pedidos")).toString(),
+                 QStringLiteral("B"));
+    }
+
     // A table never set, an empty table number, then the numbers; two open
     // comandas on one table in code order, whatever order they were added in.
     void emptyValuesFirstAndTiesInKeyOrder() {
