@@ -27,13 +27,29 @@ class TestStoreRules : public QObject {
         return test::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt();
     }
 
+    // Another terminal, a process of its own, runs sql in a write
+    // transaction and keeps the transaction open for ms milliseconds.
+    void otherTerminalHolds(QProcess& worker, const QString& sql, int ms) {
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        const QString where = QStringLiteral("--server");
+#else
+        const QString where = test::databaseConfig(*m_terminals.dir).sqlitePath;
+#endif
+        worker.start(QStringLiteral(STORE_WORKER),
+                     {QStringLiteral("change"), where, QString::number(ms), sql});
+        QVERIFY(worker.waitForReadyRead(30000));
+        QCOMPARE(worker.readLine().trimmed(), QByteArray("HOLDING"));
+    }
+
 private slots:
     void init() {
         VELKORA_OPEN_TERMINALS(m_terminals);
         m_db = m_terminals.first.get();
         m_other = m_terminals.second.get();
     }
-    void cleanup() { m_terminals.close(); }
+    void cleanup() {
+        m_terminals.close();
+    }
 
     // An edit started inside a write transaction starts from the row as
     // another terminal committed it, also when that terminal was still
@@ -43,17 +59,9 @@ private slots:
         Dataset orders(QStringLiteral("pedidos.db"), *m_db);
         orders.open();
         addRow(orders, {{QStringLiteral("Codigo"), 1}, {QStringLiteral("Fechado"), "NAO"}});
-#ifdef VELKORA_DATASET_ON_POSTGRES
-        const QString where = QStringLiteral("--server");
-#else
-        const QString where = test::databaseConfig(*m_terminals.dir).sqlitePath;
-#endif
         QProcess worker;
-        worker.start(QStringLiteral(STORE_WORKER),
-                     {QStringLiteral("change"), where, QStringLiteral("700"),
-                      QStringLiteral("UPDATE pedidos SET fechado = 'SIM' WHERE codigo = 1")});
-        QVERIFY(worker.waitForReadyRead(30000));
-        QCOMPARE(worker.readLine().trimmed(), QByteArray("HOLDING"));
+        otherTerminalHolds(
+            worker, QStringLiteral("UPDATE pedidos SET fechado = 'SIM' WHERE codigo = 1"), 700);
         QString seen;
         m_db->writeTransaction([&] {
             orders.edit();
@@ -71,17 +79,9 @@ private slots:
         Dataset orders(QStringLiteral("pedidos.db"), *m_db);
         orders.open();
         addRow(orders, {{QStringLiteral("Codigo"), 1}, {QStringLiteral("Fechado"), "NAO"}});
-#ifdef VELKORA_DATASET_ON_POSTGRES
-        const QString where = QStringLiteral("--server");
-#else
-        const QString where = test::databaseConfig(*m_terminals.dir).sqlitePath;
-#endif
         QProcess worker;
-        worker.start(QStringLiteral(STORE_WORKER),
-                     {QStringLiteral("change"), where, QStringLiteral("4000"),
-                      QStringLiteral("UPDATE pedidos SET nome = 'A' WHERE codigo = 1")});
-        QVERIFY(worker.waitForReadyRead(30000));
-        QCOMPARE(worker.readLine().trimmed(), QByteArray("HOLDING"));
+        otherTerminalHolds(worker, QStringLiteral("UPDATE pedidos SET nome = 'A' WHERE codigo = 1"),
+                           4000);
         m_db->setWriteWait(std::chrono::milliseconds(300));
         try {
             m_db->writeTransaction([&] { orders.edit(); });
