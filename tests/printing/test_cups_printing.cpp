@@ -82,8 +82,10 @@ void TestCupsPrinting::bytesReachThePrinter() {
     const PrintOutcome outcome =
         print(m_env.value(QStringLiteral("raw")), c.build(), std::chrono::seconds(10));
     QVERIFY2(outcome.printed(), qPrintable(outcome.message));
+    // CUPS may call the job done a moment before the printer behind the
+    // queue has stored what it received.
+    QTRY_COMPARE_WITH_TIMEOUT(capturedJobs().size(), before.size() + 1, 10000);
     const QStringList after = capturedJobs();
-    QCOMPARE(after.size(), before.size() + 1);
     QFile job(QDir(m_env.value(QStringLiteral("capture"))).filePath(after.last()));
     QVERIFY(job.open(QIODevice::ReadOnly));
     QCOMPARE(job.readAll(), c.expected);

@@ -181,8 +181,10 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_F7);
         QTRY_COMPARE_WITH_TIMEOUT(m_prompt->texts(), QStringList{message}, 15000);
         QVERIFY(!chosen.isEmpty()); // the print dialog was shown
+        // CUPS may call the job done a moment before the printer behind the
+        // queue has stored what it received.
+        QTRY_COMPARE_WITH_TIMEOUT(capturedJobs().size(), before.size() + 1, 10000);
         const QStringList after = capturedJobs();
-        QCOMPARE(after.size(), before.size() + 1);
         QFile job(QDir(capture()).filePath(after.last()));
         QVERIFY(job.open(QIODevice::ReadOnly));
         QCOMPARE(job.readAll(), expectedBytes(ending));
