@@ -99,7 +99,9 @@ class TestComandaReceiptPrinting : public QObject {
     }
     void openOnTable(printing::PrinterBackend& backend, bool comandaOpen = true) {
         m_window = std::make_unique<ComandaWindow>();
-        m_window->setShopDetails({QStringLiteral("PIZZARIA BELLA NAPOLI")});
+        service::ShopDetails shop;
+        shop.companyName = QStringLiteral("PIZZARIA BELLA NAPOLI");
+        m_window->setShopDetails(shop);
         m_window->setPrinterBackend(backend);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
