@@ -9,6 +9,7 @@
 #include "models/display_format.h"
 #include "printing/printer_backend.h"
 #include "service/comanda_closing.h"
+#include "service/options_panel.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
 #include "service/product_list.h"
@@ -114,6 +115,7 @@ void ComandaWindow::connectOperations() {
     connect(m_removeItemButton, &QPushButton::clicked, this, &ComandaWindow::removeItem);
     connect(m_closeButton, &QPushButton::clicked, this, &ComandaWindow::openPayment);
     connect(m_paymentPanel, &PaymentPanel::closeRequested, this, &ComandaWindow::closeComanda);
+    connect(m_optionsButton, &QPushButton::clicked, m_optionsPanel, &OptionsPanel::toggle);
     m_grid->viewport()->installEventFilter(this);
     // An item changed in place in the grid counts in the total at once.
     connect(m_grid->itemDelegate(), &QAbstractItemDelegate::commitData, this,
@@ -274,10 +276,10 @@ bool ComandaWindow::saveHeaderEdit() {
     return m_headerBindings->post();
 }
 
-void ComandaWindow::recalculate() {
+bool ComandaWindow::recalculate() {
     if (!m_headerBindings->flush())
-        return;
-    runGuarded(
+        return false;
+    return runGuarded(
         [&] { comanda_book::recalculate(*m_orders, *m_items, m_settings.commissionPercent); });
 }
 
@@ -443,13 +445,19 @@ void ComandaWindow::fractionLeft() {
 
 // --- closing
 
-void ComandaWindow::openPayment() {
+bool ComandaWindow::comandaReady() {
     if (!m_headerBindings->flush())
-        return;
+        return false;
     if (!hasCurrentComanda()) {
         ui::Prompt::info(this, windowTitle(), kNoComanda);
-        return;
+        return false;
     }
+    return true;
+}
+
+void ComandaWindow::openPayment() {
+    if (!comandaReady())
+        return;
     m_paymentPanel->open(m_orders->asDouble(QStringLiteral("Total")),
                          m_orders->asString(QStringLiteral("ForPagamento")));
 }

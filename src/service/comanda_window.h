@@ -31,6 +31,7 @@ class DatasetModel;
 
 namespace velkora::service {
 
+class OptionsPanel;
 class PaymentPanel;
 class PizzaAssemblyPanel;
 
@@ -83,7 +84,8 @@ public:
     void cancelItem();
     void removeItem();
     void toggleKitchenFlag();
-    void recalculate();
+    // False when the comanda could not be recalculated (the user was told).
+    bool recalculate();
     void findTable(const QString& table);
     void findByNumber();
     void showNameSearch();
@@ -109,6 +111,7 @@ private:
     QGroupBox* buildItemEntry();
     QWidget* buildSecondEntryLine();
     QWidget* buildTotals();
+    OptionsPanel* buildOptionsPanel();
     QFrame* buildNameSearchPanel();
     void bindHeader();
     void connectOperations();
@@ -118,6 +121,9 @@ private:
     void openTables();
     void menuMesas();
     bool hasCurrentComanda() const;
+    // Pending header values written and a comanda current; the user is told
+    // when there is none.
+    bool comandaReady();
     std::optional<double> currentComandaCode() const;
     bool saveHeaderEdit();
     void showHeaderValues();
@@ -184,6 +190,7 @@ private:
     models::DatasetModel* m_gridModel = nullptr;
     PizzaAssemblyPanel* m_pizzaPanel = nullptr;
     PaymentPanel* m_paymentPanel = nullptr; // pnlPgto
+    OptionsPanel* m_optionsPanel = nullptr; // pnlOpcoes
 
     QLineEdit* m_total = nullptr;
     QLineEdit* m_discount = nullptr;
@@ -194,6 +201,7 @@ private:
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_leaveButton = nullptr;
     QPushButton* m_searchButton = nullptr;
+    QPushButton* m_optionsButton = nullptr;
 
     // name search
     QFrame* m_namePanel = nullptr; // Panpesquisa
