@@ -102,6 +102,7 @@ void ComandaWindow::connectOperations() {
     shortcut(QKeySequence(Qt::Key_F3), [this] { findByNumber(); });
     shortcut(QKeySequence(Qt::Key_F5), [this] { newComanda(); });
     shortcut(QKeySequence(Qt::Key_F6), [this] { openPayment(); });
+    shortcut(QKeySequence(Qt::Key_F7), [this] { printReceipt(); });
     shortcut(QKeySequence(Qt::Key_F12), [this] { leave(); });
 
     connect(m_newButton, &QPushButton::clicked, this, &ComandaWindow::newComanda);
@@ -114,6 +115,7 @@ void ComandaWindow::connectOperations() {
     connect(m_cancelItemButton, &QPushButton::clicked, this, &ComandaWindow::cancelItem);
     connect(m_removeItemButton, &QPushButton::clicked, this, &ComandaWindow::removeItem);
     connect(m_closeButton, &QPushButton::clicked, this, &ComandaWindow::openPayment);
+    connect(m_printButton, &QPushButton::clicked, this, &ComandaWindow::printReceipt);
     connect(m_paymentPanel, &PaymentPanel::closeRequested, this, &ComandaWindow::closeComanda);
     connect(m_optionsButton, &QPushButton::clicked, m_optionsPanel, &OptionsPanel::toggle);
     m_grid->viewport()->installEventFilter(this);
@@ -183,6 +185,13 @@ QString ComandaWindow::newComandaStatus() const {
 
 bool ComandaWindow::hasCurrentComanda() const {
     return currentComandaCode().has_value();
+}
+
+bool ComandaWindow::requireComanda() {
+    if (hasCurrentComanda())
+        return true;
+    ui::Prompt::info(this, windowTitle(), kNoComanda);
+    return false;
 }
 
 std::optional<double> ComandaWindow::currentComandaCode() const {
@@ -445,18 +454,10 @@ void ComandaWindow::fractionLeft() {
 
 // --- closing
 
-bool ComandaWindow::comandaReady() {
-    if (!m_headerBindings->flush())
-        return false;
-    if (!hasCurrentComanda()) {
-        ui::Prompt::info(this, windowTitle(), kNoComanda);
-        return false;
-    }
-    return true;
-}
-
 void ComandaWindow::openPayment() {
-    if (!comandaReady())
+    if (!m_headerBindings->flush())
+        return;
+    if (!requireComanda())
         return;
     m_paymentPanel->open(m_orders->asDouble(QStringLiteral("Total")),
                          m_orders->asString(QStringLiteral("ForPagamento")));

@@ -353,7 +353,7 @@ OptionsPanel* ComandaWindow::buildOptionsPanel() {
     OptionsPanel::Host host;
     host.orders = m_orders;
     host.items = m_items;
-    host.prepare = [this] { return comandaReady(); };
+    host.prepare = [this] { return m_headerBindings->flush() && requireComanda(); };
     host.recalculate = [this] { return recalculate(); };
     host.shop = [this] { return m_shop; };
     host.waiter = [this] { return m_waiter->currentText(); };

@@ -1,9 +1,8 @@
 #include "base/app_paths.h"
 #include "base/clock.h"
+#include "comanda_window_test.h"
 #include "data/dataset.h"
 #include "service/comanda_window.h"
-#include "service_fixture.h"
-#include "ui/scripted_prompt.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -53,23 +52,12 @@ int openDescriptorsOn(const QString& path) {
 // The options panel of the comanda window: the bill on the counter printer
 // device and the kitchen ticket on the kitchen printer device, written to
 // real files named as the devices, on a real SQLite database.
-class TestOptionsPanel : public QObject {
+class TestOptionsPanel : public testing::ComandaWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<testing::ServiceFixture> m_fx;
-    std::unique_ptr<ui::ScriptedPrompt> m_prompt;
-    std::unique_ptr<ui::ScopedPrompt> m_scope;
-    std::unique_ptr<ComandaWindow> m_window;
     QString m_counterDevice;
     QString m_kitchenDevice;
 
-    template <typename T> T* child(const char* name) {
-        T* w = m_window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    QPushButton* button(const char* name) { return child<QPushButton>(name); }
     QFrame* panel() { return child<QFrame>("pnlOpcoes"); }
 
     void writeConfig(const QByteArray& text) {
@@ -94,23 +82,10 @@ class TestOptionsPanel : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTest::qWait(1);
     }
-    static void retype(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-    }
-    void typeCode(const QString& code, const QString& quantity = QStringLiteral("01")) {
-        retype(child<QLineEdit>("mskQuantidade"), quantity);
-        retype(child<QLineEdit>("mskCodigo"), code);
-        QTest::keyClick(child<QLineEdit>("mskCodigo"), Qt::Key_Return);
-    }
     // A new comanda at table 007 served by JOAO, saved, with a plate and
     // two soft drinks (total 38,00).
     void comandaWithItems() {
-        m_prompt->answer(ui::Answer::Yes);
-        QTest::keyClick(m_window.get(), Qt::Key_F5);
-        QCOMPARE(m_window->comandas().state(), Dataset::State::Edit);
+        newComanda();
         for (auto [name, text] : {std::pair{"dblMesa", "007"}, std::pair{"dblGarcom", "JOAO"}}) {
             auto* box = child<QComboBox>(name);
             emit box->activated(box->findText(QLatin1String(text)));
@@ -145,9 +120,7 @@ class TestOptionsPanel : public QObject {
 
 private slots:
     void init() {
-        m_fx = std::make_unique<testing::ServiceFixture>();
-        m_prompt = std::make_unique<ui::ScriptedPrompt>();
-        m_scope = std::make_unique<ui::ScopedPrompt>(*m_prompt);
+        startSession();
         AppPaths::setProgramDir(m_fx->folder());
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(21, 5, 9)));
         m_counterDevice = m_fx->folder() + QStringLiteral("/balcao.prn");
@@ -158,18 +131,9 @@ private slots:
         m_fx->addWaiter(1, QStringLiteral("JOAO"));
     }
     void cleanup() {
-        if (m_window) {
-            if (m_window->comandas().isEditing())
-                m_window->comandas().cancel();
-            m_window.reset();
-        }
-        QVERIFY2(!m_prompt->hasUnexpected(),
-                 qPrintable(m_prompt->texts().join(QLatin1String(" | "))));
+        endSession();
         Clock::reset();
         AppPaths::resetProgramDir();
-        m_scope.reset();
-        m_prompt.reset();
-        m_fx.reset();
     }
 
     // "Opções" shows the panel and hides it again; nothing prints.
@@ -192,8 +156,8 @@ private slots:
         writeConfig("[IMPRESSORAS]\r\nESPACAMENTO=0\r\n");
         open();
         comandaWithItems();
-        retype(child<QLineEdit>("DBEdit4"), QStringLiteral("3"));
-        QTest::keyClick(child<QLineEdit>("DBEdit4"), Qt::Key_Return);
+        retype(edit("DBEdit4"), QStringLiteral("3"));
+        QTest::keyClick(edit("DBEdit4"), Qt::Key_Return);
         changeItemTotal(QStringLiteral("REFRIGERANTE"), 15);
         QCOMPARE(m_fx->value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 35.0);
 
