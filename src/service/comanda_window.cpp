@@ -9,6 +9,7 @@
 #include "models/display_format.h"
 #include "printing/printer_backend.h"
 #include "service/comanda_closing.h"
+#include "service/options_panel.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
 #include "service/product_list.h"
@@ -116,6 +117,7 @@ void ComandaWindow::connectOperations() {
     connect(m_closeButton, &QPushButton::clicked, this, &ComandaWindow::openPayment);
     connect(m_printButton, &QPushButton::clicked, this, &ComandaWindow::printReceipt);
     connect(m_paymentPanel, &PaymentPanel::closeRequested, this, &ComandaWindow::closeComanda);
+    connect(m_optionsButton, &QPushButton::clicked, m_optionsPanel, &OptionsPanel::toggle);
     m_grid->viewport()->installEventFilter(this);
     // An item changed in place in the grid counts in the total at once.
     connect(m_grid->itemDelegate(), &QAbstractItemDelegate::commitData, this,

@@ -32,6 +32,7 @@ class DatasetModel;
 
 namespace velkora::service {
 
+class OptionsPanel;
 class PaymentPanel;
 class PizzaAssemblyPanel;
 
@@ -119,6 +120,7 @@ private:
     QGroupBox* buildItemEntry();
     QWidget* buildSecondEntryLine();
     QWidget* buildTotals();
+    OptionsPanel* buildOptionsPanel();
     QFrame* buildNameSearchPanel();
     void bindHeader();
     void connectOperations();
@@ -200,6 +202,7 @@ private:
     models::DatasetModel* m_gridModel = nullptr;
     PizzaAssemblyPanel* m_pizzaPanel = nullptr;
     PaymentPanel* m_paymentPanel = nullptr; // pnlPgto
+    OptionsPanel* m_optionsPanel = nullptr; // pnlOpcoes
 
     QLineEdit* m_total = nullptr;
     QLineEdit* m_discount = nullptr;
@@ -210,6 +213,7 @@ private:
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_leaveButton = nullptr;
     QPushButton* m_searchButton = nullptr;
+    QPushButton* m_optionsButton = nullptr;
 
     // name search
     QFrame* m_namePanel = nullptr; // Panpesquisa

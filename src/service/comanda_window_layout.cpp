@@ -8,6 +8,7 @@
 #include "models/dataset_model.h"
 #include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
+#include "service/options_panel.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
 #include "service/product_list.h"
@@ -129,6 +130,8 @@ void ComandaWindow::buildLayout() {
     layout->addWidget(m_namePanel);
     m_paymentPanel = new PaymentPanel(this);
     layout->addWidget(m_paymentPanel);
+    m_optionsPanel = buildOptionsPanel();
+    layout->addWidget(m_optionsPanel);
 
     auto* status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("RzStatusBar1"));
@@ -336,11 +339,26 @@ QWidget* ComandaWindow::buildTotals() {
         pushButton(QStringLiteral("btnFechaComanda"), QStringLiteral("Fecha Comanda (F6)"), area);
     m_leaveButton = pushButton(QStringLiteral("SpeedButton1"), QStringLiteral("(F12)"), area);
     m_searchButton = pushButton(QStringLiteral("SpeedButton2"), QStringLiteral("Pesquisar"), area);
-    for (QPushButton* b :
-         {m_newButton, m_saveButton, m_printButton, m_closeButton, m_leaveButton, m_searchButton})
+    m_optionsButton = pushButton(QStringLiteral("btnOpcoes"), QStringLiteral("Opções"), area);
+    m_optionsButton->setToolTip(QStringLiteral("Imprime a conta no balcão ou o pedido na cozinha"));
+    for (QPushButton* b : {m_newButton, m_saveButton, m_printButton, m_closeButton, m_leaveButton,
+                           m_searchButton, m_optionsButton})
         buttons->addWidget(b);
     layout->addLayout(buttons);
     return area;
+}
+
+// The printouts to the counter and kitchen printer devices, behind "Opções".
+OptionsPanel* ComandaWindow::buildOptionsPanel() {
+    OptionsPanel::Host host;
+    host.orders = m_orders;
+    host.items = m_items;
+    host.prepare = [this] { return m_headerBindings->flush() && requireComanda(); };
+    host.recalculate = [this] { return recalculate(); };
+    host.shop = [this] { return m_shop; };
+    host.waiter = [this] { return m_waiter->currentText(); };
+    host.printer = m_printerSettings;
+    return new OptionsPanel(host, this);
 }
 
 QFrame* ComandaWindow::buildNameSearchPanel() {

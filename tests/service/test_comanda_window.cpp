@@ -1,3 +1,4 @@
+#include "comanda_window_test.h"
 #include "data/dataset.h"
 #include "service/comanda_window.h"
 #include "service/pizza_assembly_panel.h"
@@ -23,22 +24,8 @@ using service::ComandaWindow;
 
 // The comanda window on a real SQLite file, driven with keys and clicks on
 // the offscreen platform; the prompt seam answers the questions.
-class TestComandaWindow : public QObject {
+class TestComandaWindow : public testing::ComandaWindowTest {
     Q_OBJECT
-
-    std::unique_ptr<testing::ServiceFixture> m_fx;
-    std::unique_ptr<ui::ScriptedPrompt> m_prompt;
-    std::unique_ptr<ui::ScopedPrompt> m_scope;
-    std::unique_ptr<ComandaWindow> m_window;
-
-    template <typename T> T* child(const char* name) {
-        T* w = m_window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
-    QPushButton* button(const char* name) { return child<QPushButton>(name); }
 
     QVariant stored(const QString& sql) { return m_fx->value(sql); }
 
@@ -53,30 +40,11 @@ class TestComandaWindow : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTest::qWait(1);
     }
-    // A new comanda through F5, the question answered Yes.
-    void newComanda() {
-        m_prompt->answer(ui::Answer::Yes);
-        QTest::keyClick(m_window.get(), Qt::Key_F5);
-        QCOMPARE(m_window->comandas().state(), Dataset::State::Edit);
-    }
-    static void retype(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-    }
-    void typeCode(const QString& code, const QString& quantity = QStringLiteral("01")) {
-        retype(edit("mskQuantidade"), quantity);
-        retype(edit("mskCodigo"), code);
-        QTest::keyClick(edit("mskCodigo"), Qt::Key_Return);
-    }
     int itemCount() { return stored(QStringLiteral("SELECT count(*) FROM prodpedidos")).toInt(); }
 
 private slots:
     void init() {
-        m_fx = std::make_unique<testing::ServiceFixture>();
-        m_prompt = std::make_unique<ui::ScriptedPrompt>();
-        m_scope = std::make_unique<ui::ScopedPrompt>(*m_prompt);
+        startSession();
         m_fx->addProduct(7, QStringLiteral("REFRIGERANTE"), 6.5, 3);
         m_fx->addProduct(25, QStringLiteral("PRATO FEITO"), 25, 2);
         m_fx->addProduct(101, QStringLiteral("PIZZA MUSSARELA"), 30, 5);
@@ -84,18 +52,7 @@ private slots:
         m_fx->addProduct(103, QStringLiteral("PIZZA PORTUGUESA"), 32, 5);
         m_fx->addWaiter(1, QStringLiteral("JOAO"));
     }
-    void cleanup() {
-        if (m_window) {
-            if (m_window->comandas().isEditing())
-                m_window->comandas().cancel();
-            m_window.reset();
-        }
-        QVERIFY2(!m_prompt->hasUnexpected(),
-                 qPrintable(m_prompt->texts().join(QLatin1String(" | "))));
-        m_scope.reset();
-        m_prompt.reset();
-        m_fx.reset();
-    }
+    void cleanup() { endSession(); }
 
     // F6, the change as "PAGO" is typed, the refusal below the total, the
     // means of payment and the closing that ends the window.

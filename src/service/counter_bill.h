@@ -1,0 +1,48 @@
+#pragma once
+
+#include "service/shop_details.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velkora::printing {
+class DeviceOutput;
+}
+
+namespace velkora::service {
+
+// The comanda's bill ("Balcão") for the counter printer device: condensed
+// print, the shop's name, address and telephone, the comanda and table,
+// every item with its unit and total price, the sub-total, discount,
+// addition and total to pay, and the waiter.
+struct CounterBill {
+    struct Item {
+        double quantity = 0;
+        QString name;
+        double unitPrice = 0; // Valor
+        double total = 0;     // ValorTotal
+    };
+
+    ShopDetails shop;
+    double code = 0;
+    QString table;
+    QList<Item> items;
+    double itemSum = 0;
+    double discount = 0;
+    double addition = 0;
+    double total = 0;
+    QString waiter;
+    QDateTime printedAt;
+
+    // The lines after the opening byte 0F and its two empty lines; the
+    // total lines carry the bytes 0F and 12 that switch condensed print on
+    // and off around their labels.
+    QStringList lines() const;
+    // Byte 0F, two empty lines, the lines, then ESPACAMENTO + 1 empty lines;
+    // closes the device. Throws PrintError naming the device.
+    void write(printing::DeviceOutput& device, const QString& spacing) const;
+};
+
+} // namespace velkora::service

@@ -1,0 +1,51 @@
+#include "service/device_printout.h"
+
+#include "models/brazilian_number.h"
+#include "printing/device_output.h"
+
+namespace velkora::service::device_printout {
+
+QString rule() {
+    return QString(54, QLatin1Char('-'));
+}
+
+QString padded(const QString& text, int width) {
+    return text.leftJustified(width);
+}
+
+QString paddedAndCut(const QString& text, int width) {
+    return text.leftJustified(width, QLatin1Char(' '), true);
+}
+
+QString currency(double value) {
+    // Written with an ordinary blank after "R$": the locale's own currency
+    // text puts a no-break space there, which the code pages of character
+    // printers have at another position or not at all, so cheap printers
+    // print it as a stray sign.
+    const QString amount = models::brazilian_number::money(value);
+    if (amount.startsWith(QLatin1Char('-')))
+        return QStringLiteral("-R$ ") + amount.mid(1);
+    return QStringLiteral("R$ ") + amount;
+}
+
+QStringList comandaLines(double code, const QString& table, const QDateTime& printedAt) {
+    return {padded(QStringLiteral("Comanda No.: ") + QString::number(qint64(code)), kLineWidth),
+            padded(QStringLiteral("Mesa No....: ") + table, kLineWidth),
+            padded(QStringLiteral("Data.......: ") +
+                       printedAt.date().toString(QStringLiteral("dd/MM/yyyy")) +
+                       QStringLiteral(" Hora: ") +
+                       printedAt.time().toString(QStringLiteral("HH:mm:ss")),
+                   30),
+            QString()};
+}
+
+void write(printing::DeviceOutput& device, const QStringList& lines, const QString& spacing) {
+    device.write(QString(kCondensedOn));
+    device.writeLine();
+    device.writeLine();
+    for (const QString& line : lines)
+        device.writeLine(line);
+    device.finish(spacing);
+}
+
+} // namespace velkora::service::device_printout
