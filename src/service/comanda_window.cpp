@@ -102,6 +102,7 @@ void ComandaWindow::connectOperations() {
     shortcut(QKeySequence(Qt::Key_F3), [this] { findByNumber(); });
     shortcut(QKeySequence(Qt::Key_F5), [this] { newComanda(); });
     shortcut(QKeySequence(Qt::Key_F6), [this] { openPayment(); });
+    shortcut(QKeySequence(Qt::Key_F7), [this] { printReceipt(); });
     shortcut(QKeySequence(Qt::Key_F12), [this] { leave(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_T), [this] { showComandaReport(); });
 
@@ -115,6 +116,7 @@ void ComandaWindow::connectOperations() {
     connect(m_cancelItemButton, &QPushButton::clicked, this, &ComandaWindow::cancelItem);
     connect(m_removeItemButton, &QPushButton::clicked, this, &ComandaWindow::removeItem);
     connect(m_closeButton, &QPushButton::clicked, this, &ComandaWindow::openPayment);
+    connect(m_printButton, &QPushButton::clicked, this, &ComandaWindow::printReceipt);
     connect(m_paymentPanel, &PaymentPanel::closeRequested, this, &ComandaWindow::closeComanda);
     m_grid->viewport()->installEventFilter(this);
     // An item changed in place in the grid counts in the total at once.
@@ -183,6 +185,13 @@ QString ComandaWindow::newComandaStatus() const {
 
 bool ComandaWindow::hasCurrentComanda() const {
     return currentComandaCode().has_value();
+}
+
+bool ComandaWindow::requireComanda() {
+    if (hasCurrentComanda())
+        return true;
+    ui::Prompt::info(this, windowTitle(), kNoComanda);
+    return false;
 }
 
 std::optional<double> ComandaWindow::currentComandaCode() const {
@@ -276,10 +285,10 @@ bool ComandaWindow::saveHeaderEdit() {
     return m_headerBindings->post();
 }
 
-void ComandaWindow::recalculate() {
+bool ComandaWindow::recalculate() {
     if (!m_headerBindings->flush())
-        return;
-    runGuarded(
+        return false;
+    return runGuarded(
         [&] { comanda_book::recalculate(*m_orders, *m_items, m_settings.commissionPercent); });
 }
 
@@ -456,10 +465,8 @@ void ComandaWindow::fractionLeft() {
 void ComandaWindow::openPayment() {
     if (!m_headerBindings->flush())
         return;
-    if (!hasCurrentComanda()) {
-        ui::Prompt::info(this, windowTitle(), kNoComanda);
+    if (!requireComanda())
         return;
-    }
     m_paymentPanel->open(m_orders->asDouble(QStringLiteral("Total")),
                          m_orders->asString(QStringLiteral("ForPagamento")));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/printer_settings.h"
+#include "printing/text_encoder.h"
 #include "service/comanda_book.h"
 #include "service/service_settings.h"
 #include "service/shop_details.h"
@@ -83,7 +84,8 @@ public:
     void cancelItem();
     void removeItem();
     void toggleKitchenFlag();
-    void recalculate();
+    // Recomputes the total; false when it could not be saved (said).
+    bool recalculate();
     void findTable(const QString& table);
     void findByNumber();
     void showNameSearch();
@@ -97,6 +99,14 @@ public:
     // closed, the window says so and closes.
     void openPayment();
     void closeComanda(double paid, const QString& means);
+    // "Imprime Comanda (F7)": recalculates, asks for the printer in the print
+    // dialog and sends the customer receipt there (printReceiptOn); nothing
+    // when the dialog is cancelled.
+    void printReceipt();
+    // The customer receipt of the current comanda as a raw document on
+    // printer, ended as the receipt printer's model asks; the outcome is told
+    // once the spooler has it.
+    void printReceiptOn(const QString& printer);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -117,10 +127,15 @@ private:
     void connectOperations();
     void fillWaiterList();
 
+    // comanda_window_printing.cpp
+    printing::TextEncoder printerEncoder();
+
     // comanda_window.cpp
     void openTables();
     void menuMesas();
     bool hasCurrentComanda() const;
+    // Says the comanda is not open and returns false when none is current.
+    bool requireComanda();
     std::optional<double> currentComandaCode() const;
     bool saveHeaderEdit();
     void showHeaderValues();
@@ -137,6 +152,7 @@ private:
     printing::PrinterSettings m_printerSettings;
     ShopDetails m_shop;
     printing::PrinterBackend* m_printerBackend = nullptr;
+    bool m_codePageProblemShown = false;
     QDate m_businessDate;
     QString m_newComandaTable;
 

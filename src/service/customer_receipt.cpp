@@ -1,6 +1,9 @@
 #include "service/customer_receipt.h"
 
+#include "data/dataset.h"
 #include "models/brazilian_number.h"
+#include "printing/receipt_text.h"
+#include "service/comanda_book.h"
 
 #include <QLocale>
 #include <cmath>
@@ -23,6 +26,37 @@ QString money(double value) {
     return models::brazilian_number::money(value);
 }
 } // namespace
+
+CustomerReceipt CustomerReceipt::ofComanda(data::Dataset& orders, data::Dataset& items) {
+    CustomerReceipt r;
+    r.code = orders.asDouble(QStringLiteral("Codigo"));
+    r.table = orders.asString(QStringLiteral("Mesa"));
+    r.customer = orders.asString(QStringLiteral("Nome"));
+    r.waiter = orders.asString(QStringLiteral("Entregador"));
+    r.addition = orders.asDouble(QStringLiteral("Acrescimo"));
+    r.discount = orders.asDouble(QStringLiteral("Desconto"));
+    r.total = orders.asDouble(QStringLiteral("Total"));
+    r.itemSum = comanda_book::itemSum(items);
+    const int quantity = items.fieldIndex(QStringLiteral("Quantidade"));
+    const int name = items.fieldIndex(QStringLiteral("NomeProduto"));
+    const int unitPrice = items.fieldIndex(QStringLiteral("Valor"));
+    const int total = items.fieldIndex(QStringLiteral("ValorTotal"));
+    const int rows = items.recordCount();
+    for (int row = 0; row < rows; ++row)
+        r.items << Item{
+            items.rowValue(row, quantity).toDouble(), items.rowValue(row, name).toString(),
+            items.rowValue(row, unitPrice).toDouble(), items.rowValue(row, total).toDouble()};
+    return r;
+}
+
+QByteArray CustomerReceipt::bytes(printing::PrinterModel model,
+                                  const printing::TextEncoder& encoder) const {
+    printing::ReceiptText text(encoder);
+    for (const QString& line : lines())
+        text.line(line);
+    text.end(model);
+    return text.bytes();
+}
 
 QString CustomerReceipt::fractionText(double quantity) {
     const auto is = [quantity](double v) { return std::abs(quantity - v) < 1e-9; };

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace velkora::data {
+class Dataset;
+}
+namespace velkora::printing {
+class TextEncoder;
+enum class PrinterModel;
+} // namespace velkora::printing
 
 namespace velkora::service {
 
@@ -32,11 +41,20 @@ struct CustomerReceipt {
     QString message2;
     QDateTime printedAt;
 
+    // The receipt of the current comanda of orders with the items of its
+    // view in order and their sum; the company, messages and time are left
+    // for the caller.
+    static CustomerReceipt ofComanda(data::Dataset& orders, data::Dataset& items);
+
     // The lines, each without its line end. A fraction of a pizza (0.5,
     // the stored third 0.33, 0.25) prints "1/2", "1/3", "1/4" and its
     // prices on one line; any other quantity prints the quantity and the
     // name, and the prices on the next line.
     QStringList lines() const;
+
+    // The bytes for the character printer: every line encoded and ended with
+    // CR LF, then the model's feed and cut command.
+    QByteArray bytes(printing::PrinterModel model, const printing::TextEncoder& encoder) const;
 
     // "1/2", "1/3" or "1/4" for a pizza fraction; empty for anything else.
     static QString fractionText(double quantity);

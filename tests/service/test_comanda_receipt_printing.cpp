@@ -1,0 +1,253 @@
+#include "../printing/scripted_backend.h"
+#include "base/app_paths.h"
+#include "base/clock.h"
+#include "data/dataset.h"
+#include "printing/cups_backend.h"
+#include "service/comanda_book.h"
+#include "service/comanda_window.h"
+#include "service_fixture.h"
+#include "ui/scripted_prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace velkora;
+using service::ComandaWindow;
+
+namespace {
+
+struct Item {
+    double quantity;
+    QString name;
+    double unitPrice;
+    double total;
+};
+
+// A comanda on table 007 whose stored total is stale: the receipt must show
+// the total recalculated from its items, discount and addition.
+void seedComanda(data::Database& db) {
+    data::Dataset orders(QStringLiteral("pedidos.db"), db);
+    orders.open();
+    const double code =
+        service::comanda_book::openComanda(orders, QDate(2026, 12, 17), QTime(20, 0));
+    orders.setValue(QStringLiteral("Mesa"), QStringLiteral("007"));
+    orders.setValue(QStringLiteral("Nome"), QStringLiteral("JOSÉ DA SILVA"));
+    orders.setValue(QStringLiteral("Entregador"), QStringLiteral("JOAO"));
+    orders.setValue(QStringLiteral("Desconto"), 10.0);
+    orders.setValue(QStringLiteral("Acrescimo"), 2.5);
+    orders.setValue(QStringLiteral("Total"), 1.0);
+    orders.post();
+    data::Dataset items(QStringLiteral("prodpedidos.DB"), db);
+    items.open();
+    const QList<Item> lines{{2, QStringLiteral("REFRIGERANTE LATA"), 5, 10},
+                            {0.5, QStringLiteral("PIZZA CALABRESA"), 36, 36},
+                            {0.5, QStringLiteral("PIZZA MUSSARELA"), 36, 0},
+                            {0.33, QStringLiteral("PIZZA PORTUGUESA"), 42, 42},
+                            {1, QStringLiteral("CAFÉ ESPECIAL"), 2257.5, 2257.5}};
+    for (const Item& line : lines) {
+        items.append();
+        items.setValue(QStringLiteral("Codigo"), code);
+        items.setValue(QStringLiteral("CodProduto"), 1);
+        items.setValue(QStringLiteral("NomeProduto"), line.name);
+        items.setValue(QStringLiteral("Quantidade"), line.quantity);
+        items.setValue(QStringLiteral("Valor"), line.unitPrice);
+        items.setValue(QStringLiteral("ValorTotal"), line.total);
+        items.post();
+    }
+}
+
+// The receipt as the printer must receive it: the lines written out by hand
+// in golden/comanda-receipt.txt (Latin-1 letters only, whose Windows-1252
+// bytes are their Latin-1 bytes), each with CR LF, then the model's ending
+// as the printer's manual gives it.
+QByteArray expectedBytes(const QByteArray& ending) {
+    QFile golden(QStringLiteral(VELKORA_SERVICE_GOLDEN "/comanda-receipt.txt"));
+    if (!golden.open(QIODevice::ReadOnly))
+        qFatal("no golden receipt");
+    QByteArray out;
+    for (const QString& line : QString::fromUtf8(golden.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        out += line.toLatin1() + "\r\n";
+    return out + ending;
+}
+
+const QString kCut = QStringLiteral("Impressão Enviada com Sucesso!");
+const QString kPlain = QStringLiteral("Impressão Padrão Enviada com Sucesso!");
+const QByteArray kFiveLines = QByteArray("\r\n").repeated(5);
+
+} // namespace
+
+// "Imprime Comanda (F7)": the customer receipt of the current comanda, built
+// from the database, through the print dialog to a raw queue.
+class TestComandaReceiptPrinting : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testing::ServiceFixture> m_fx;
+    std::unique_ptr<ui::ScriptedPrompt> m_prompt;
+    std::unique_ptr<ui::ScopedPrompt> m_scope;
+    ScriptedBackend m_scripted;
+    std::unique_ptr<ComandaWindow> m_window;
+    QHash<QString, QString> m_cups; // VELKORA_TEST_CUPS, when a scheduler runs
+
+    void setModel(const QString& code) {
+        m_fx->exec(QStringLiteral("DELETE FROM tbportaimpressora"));
+        if (!code.isNull())
+            m_fx->exec(
+                QStringLiteral("INSERT INTO tbportaimpressora (daruma) VALUES ('%1')").arg(code));
+    }
+    void openOnTable(printing::PrinterBackend& backend, bool comandaOpen = true) {
+        m_window = std::make_unique<ComandaWindow>();
+        m_window->setShopDetails({QStringLiteral("PIZZARIA BELLA NAPOLI")});
+        m_window->setPrinterBackend(backend);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(m_window->showTable(QStringLiteral("007")), comandaOpen);
+    }
+    QString capture() const { return m_cups.value(QStringLiteral("capture")); }
+    QStringList capturedJobs() const {
+        return QDir(capture()).entryList({QStringLiteral("job-*.bin")}, QDir::Files, QDir::Name);
+    }
+
+private slots:
+    void initTestCase() {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(21, 5, 9)));
+        QDir().mkpath(QFileInfo(AppPaths::configIniPath()).path());
+        QFile ini(AppPaths::configIniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[MENSAGEM]\nMSG1=VOLTE SEMPRE!\nMSG2=OBRIGADO PELA PREFERÊNCIA\n")
+                      .toUtf8());
+        const QString cups = qEnvironmentVariable("VELKORA_TEST_CUPS");
+        for (const QString& word : cups.split(u' ', Qt::SkipEmptyParts)) {
+            const qsizetype eq = word.indexOf(u'=');
+            m_cups.insert(word.left(eq), word.mid(eq + 1));
+        }
+        if (!m_cups.isEmpty()) {
+            qputenv("CUPS_SERVER", m_cups.value(QStringLiteral("server")).toUtf8());
+            // The print dialog offers the test scheduler's raw queue first.
+            qputenv("PRINTER", m_cups.value(QStringLiteral("raw")).toUtf8());
+        }
+    }
+    void cleanupTestCase() {
+        QFile::remove(AppPaths::configIniPath());
+        Clock::reset();
+    }
+    void init() {
+        m_fx = std::make_unique<testing::ServiceFixture>();
+        m_prompt = std::make_unique<ui::ScriptedPrompt>();
+        m_scope = std::make_unique<ui::ScopedPrompt>(*m_prompt);
+        m_scripted = ScriptedBackend();
+        seedComanda(m_fx->db());
+    }
+    void cleanup() {
+        m_window.reset();
+        QVERIFY2(!m_prompt->hasUnexpected(),
+                 qPrintable(m_prompt->texts().join(QLatin1String(" | "))));
+        m_scope.reset();
+        m_prompt.reset();
+        m_fx.reset();
+    }
+
+    void throughCups_data() {
+        QTest::addColumn<QString>("model"); // Daruma of tbPortaImpressora; null: no row
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("D") << "D" << kFiveLines + QByteArray::fromHex("1b6d") << kCut;
+        QTest::newRow("E") << "E" << kFiveLines + QByteArray::fromHex("1d564200") << kCut;
+        QTest::newRow("B") << "B" << kFiveLines + QByteArray::fromHex("1b6d") << kCut;
+        QTest::newRow("N") << "N" << QByteArray("\r\n").repeated(8) << kPlain;
+        QTest::newRow("no printer row") << QString() << QByteArray("\r\n").repeated(8) << kPlain;
+    }
+    // F7 through the print dialog on a real CUPS raw queue: the receipt
+    // reaches the printer byte for byte, the total recalculated first, and
+    // the success message comes once CUPS reports the job done.
+    void throughCups() {
+        QFETCH(QString, model);
+        QFETCH(QByteArray, ending);
+        QFETCH(QString, message);
+        if (m_cups.isEmpty())
+            QSKIP("VELKORA_TEST_CUPS is not set (scripts/test.sh starts a CUPS scheduler)");
+        setModel(model);
+        printing::CupsBackend cups;
+        openOnTable(cups);
+        const QStringList before = capturedJobs();
+        QString chosen;
+        m_prompt->onModal([&chosen](QDialog& dialog) {
+            chosen = dialog.objectName() + dialog.windowTitle();
+            return int(QDialog::Accepted);
+        });
+        m_prompt->answer(ui::Answer::Ok);
+        QTest::keyClick(m_window.get(), Qt::Key_F7);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->texts(), QStringList{message}, 15000);
+        QVERIFY(!chosen.isEmpty()); // the print dialog was shown
+        const QStringList after = capturedJobs();
+        QCOMPARE(after.size(), before.size() + 1);
+        QFile job(QDir(capture()).filePath(after.last()));
+        QVERIFY(job.open(QIODevice::ReadOnly));
+        QCOMPARE(job.readAll(), expectedBytes(ending));
+        QCOMPARE(m_fx->value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 2338.0);
+    }
+
+    // The button does what F7 does; a cancelled print dialog sends nothing
+    // and says nothing.
+    void cancelledDialogSendsNothing() {
+        setModel(QStringLiteral("E"));
+        openOnTable(m_scripted);
+        m_prompt->onModal([](QDialog&) { return int(QDialog::Rejected); });
+        QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("btnImprimeComanda")),
+                          Qt::LeftButton);
+        QCOMPARE(m_prompt->records().size(), 1); // the print dialog only
+        QCOMPARE(m_prompt->records().at(0).kind, ui::ScriptedPrompt::Record::Kind::Modal);
+        QCOMPARE(m_scripted.jobsStarted, 0);
+    }
+
+    // A spooler that refuses the printer: the error names it and no success
+    // message follows.
+    void refusedPrinterIsReported() {
+        setModel(QStringLiteral("D"));
+        m_scripted.refuseWith = QStringLiteral("A impressora \"%1\" não existe.");
+        openOnTable(m_scripted);
+        m_prompt->answer(ui::Answer::Ok);
+        m_window->printReceiptOn(QStringLiteral("CAIXA"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->records().size(), 1, 10000);
+        QCOMPARE(m_prompt->records().at(0).icon, ui::Icon::Error);
+        QVERIFY(m_prompt->texts().at(0).contains(u"\"CAIXA\""));
+        QVERIFY(!m_prompt->texts().at(0).contains(u"Sucesso"));
+    }
+
+    // The usual sequence: F7, then the comanda is closed at once while the
+    // spooler still prints. The outcome is told over the main window, not
+    // lost with the comanda window.
+    void outcomeOutlivesTheWindow() {
+        setModel(QStringLiteral("B"));
+        m_scripted.states = {{ScriptedBackend::Phase::Waiting, {}},
+                             {ScriptedBackend::Phase::Printing, {}},
+                             {ScriptedBackend::Phase::Failed, {}}};
+        QWidget mainWindow;
+        m_window = std::make_unique<ComandaWindow>(&mainWindow);
+        m_window->setPrinterBackend(m_scripted);
+        QVERIFY(m_window->showTable(QStringLiteral("007")));
+        m_window->printReceiptOn(QStringLiteral("CAIXA"));
+        m_window.reset();
+        m_prompt->answer(ui::Answer::Ok);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->records().size(), 1, 10000);
+        QCOMPARE(m_prompt->records().at(0).icon, ui::Icon::Error);
+        QVERIFY(m_prompt->texts().at(0).contains(u"\"CAIXA\""));
+        QVERIFY(m_scripted.received.startsWith(QByteArray(40, '=')));
+    }
+
+    // With no open comanda F7 says so and opens no print dialog.
+    void noComanda() {
+        m_fx->exec(QStringLiteral("UPDATE pedidos SET fechado = 'SIM'"));
+        openOnTable(m_scripted, false);
+        m_prompt->answer(ui::Answer::Ok);
+        QTest::keyClick(m_window.get(), Qt::Key_F7);
+        QCOMPARE(m_prompt->records().size(), 1);
+        QVERIFY(m_prompt->texts().at(0).contains(u"Comanda não aberta"));
+        QCOMPARE(m_scripted.jobsStarted, 0);
+    }
+};
+
+QTEST_MAIN(TestComandaReceiptPrinting)
+#include "test_comanda_receipt_printing.moc"
