@@ -4,7 +4,6 @@
 #include "data/dataset.h"
 #include "reports/report_output.h"
 #include "reports/report_renderer.h"
-#include "service/customer_receipt.h"
 
 namespace velkora::service::comanda_report {
 
@@ -150,15 +149,15 @@ reports::ReportLayout layout(const QString& company, const QDateTime& printedAt)
     return l;
 }
 
-reports::ReportData data(const Comanda& comanda) {
+reports::ReportData data(const CustomerReceipt& comanda, const QDate& date) {
     reports::ReportData d;
     d.values = {{QStringLiteral("Codigo"), comanda.code},
-                {QStringLiteral("Data"), comanda.date},
+                {QStringLiteral("Data"), date},
                 {QStringLiteral("Nome"), comanda.customer},
                 {QStringLiteral("Entregador"), comanda.waiter},
                 {QStringLiteral("Desconto"), comanda.discount},
                 {QStringLiteral("Total"), comanda.total}};
-    for (const Item& item : comanda.items) {
+    for (const CustomerReceipt::Item& item : comanda.items) {
         const QString fraction = CustomerReceipt::fractionText(item.quantity);
         d.rows.append(
             {{QStringLiteral("NomeProduto"), item.name},
@@ -171,29 +170,10 @@ reports::ReportData data(const Comanda& comanda) {
     return d;
 }
 
-Comanda current(data::Dataset& orders, data::Dataset& items) {
-    Comanda c;
-    c.code = orders.asDouble(QStringLiteral("Codigo"));
-    c.date = orders.asDate(QStringLiteral("Data"));
-    c.customer = orders.asString(QStringLiteral("Nome"));
-    c.waiter = orders.asString(QStringLiteral("Entregador"));
-    c.discount = orders.asDouble(QStringLiteral("Desconto"));
-    c.total = orders.asDouble(QStringLiteral("Total"));
-    const int name = items.fieldIndex(QStringLiteral("NomeProduto"));
-    const int quantity = items.fieldIndex(QStringLiteral("Quantidade"));
-    const int price = items.fieldIndex(QStringLiteral("Valor"));
-    const int total = items.fieldIndex(QStringLiteral("ValorTotal"));
-    // The stored items only: a line still being added is not part of it.
-    const int count = items.recordCount();
-    for (int row = 0; row < count; ++row)
-        c.items.append(
-            {items.rowValue(row, name).toString(), items.rowValue(row, quantity).toDouble(),
-             items.rowValue(row, price).toDouble(), items.rowValue(row, total).toDouble()});
-    return c;
-}
-
 void preview(QWidget* parent, const QString& company, data::Dataset& orders, data::Dataset& items) {
-    reports::showPreview(parent, layout(company, Clock::now()), data(current(orders, items)));
+    const CustomerReceipt comanda = CustomerReceipt::ofComanda(orders, items);
+    reports::showPreview(parent, layout(company, Clock::now()),
+                         data(comanda, orders.asDate(QStringLiteral("Data"))));
 }
 
 } // namespace velkora::service::comanda_report

@@ -409,11 +409,8 @@ void ComandaWindow::searchProduct() {
 }
 
 void ComandaWindow::showComandaReport() {
-    if (!hasCurrentComanda()) {
-        ui::Prompt::info(this, windowTitle(), kNoComanda);
-        return;
-    }
-    runGuarded([&] { comanda_report::preview(this, m_shop.companyName, *m_orders, *m_items); });
+    if (requireComanda())
+        runGuarded([&] { comanda_report::preview(this, m_shop.companyName, *m_orders, *m_items); });
 }
 
 // The second entry line: it prepares the current product, price and

@@ -156,9 +156,9 @@ void TestComandaReport::quantityColumn_data() {
 void TestComandaReport::quantityColumn() {
     QFETCH(double, quantity);
     QFETCH(QString, text);
-    comanda_report::Comanda comanda;
-    comanda.items = {{QStringLiteral("X"), quantity, 1, quantity}};
-    const reports::ReportData data = comanda_report::data(comanda);
+    service::CustomerReceipt comanda;
+    comanda.items = {{quantity, QStringLiteral("X"), 1, quantity}};
+    const reports::ReportData data = comanda_report::data(comanda, QDate(2026, 12, 17));
     QCOMPARE(data.rows.size(), 1);
     QCOMPARE(data.rows.first().value(QStringLiteral("Quantidade")).toString(), text);
 }
@@ -179,9 +179,12 @@ void TestComandaReport::pdfOfASeededComanda() {
     QVERIFY(orders.locate(QStringLiteral("Codigo"), code, Dataset::LocateMode::Exact));
 
     const QString pdf = m_dir->filePath(QStringLiteral("comanda.pdf"));
-    QCOMPARE(reports::exportPdf(comanda_report::layout(kCompany, Clock::now()),
-                                comanda_report::data(comanda_report::current(orders, items)), pdf),
-             std::nullopt);
+    QCOMPARE(
+        reports::exportPdf(comanda_report::layout(kCompany, Clock::now()),
+                           comanda_report::data(service::CustomerReceipt::ofComanda(orders, items),
+                                                orders.asDate(QStringLiteral("Data"))),
+                           pdf),
+        std::nullopt);
 
     // Line by line, blanks between columns made one; the other table's
     // comanda is not in it.
@@ -230,19 +233,22 @@ void TestComandaReport::readsTheComandaAsItIsNow() {
     items.setValue(QStringLiteral("Codigo"), code);
     items.setValue(QStringLiteral("NomeProduto"), QStringLiteral("AINDA NAO GRAVADO"));
 
-    const comanda_report::Comanda comanda = comanda_report::current(orders, items);
-    QCOMPARE(comanda.code, code);
-    QCOMPARE(comanda.date, QDate(2026, 12, 17));
-    QCOMPARE(comanda.customer, QStringLiteral("JOSE"));
-    QCOMPARE(comanda.waiter, QStringLiteral("JOAO"));
-    QCOMPARE(comanda.discount, 10.0);
-    QCOMPARE(comanda.total, 2345.5);
-    QCOMPARE(comanda.items.size(), kLines.size());
+    const reports::ReportData data = comanda_report::data(
+        service::CustomerReceipt::ofComanda(orders, items), orders.asDate(QStringLiteral("Data")));
+    const QVariantMap expectedValues{{QStringLiteral("Codigo"), code},
+                                     {QStringLiteral("Data"), QDate(2026, 12, 17)},
+                                     {QStringLiteral("Nome"), QStringLiteral("JOSE")},
+                                     {QStringLiteral("Entregador"), QStringLiteral("JOAO")},
+                                     {QStringLiteral("Desconto"), 10.0},
+                                     {QStringLiteral("Total"), 2345.5}};
+    QCOMPARE(data.values, expectedValues);
+    QCOMPARE(data.rows.size(), kLines.size());
     for (int i = 0; i < kLines.size(); ++i) {
-        QCOMPARE(comanda.items.at(i).name, kLines.at(i).name);
-        QCOMPARE(comanda.items.at(i).quantity, kLines.at(i).quantity);
-        QCOMPARE(comanda.items.at(i).unitPrice, kLines.at(i).price);
-        QCOMPARE(comanda.items.at(i).total, kLines.at(i).total);
+        QCOMPARE(data.rows.at(i).value(QStringLiteral("NomeProduto")).toString(),
+                 kLines.at(i).name);
+        QCOMPARE(data.rows.at(i).value(QStringLiteral("Valor")).toDouble(), kLines.at(i).price);
+        QCOMPARE(data.rows.at(i).value(QStringLiteral("ValorTotal")).toDouble(),
+                 kLines.at(i).total);
     }
     // reading moved neither cursor
     QCOMPARE(items.state(), Dataset::State::Insert);
