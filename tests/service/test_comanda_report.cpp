@@ -8,6 +8,7 @@
 #include "support/test_files.h"
 #include "ui/scripted_prompt.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -287,7 +288,11 @@ void TestComandaReport::ctrlTShowsThePreviewWithoutRecalculating() {
     auto window = openWindow();
     QCOMPARE(window->findChild<QLineEdit*>(QStringLiteral("DBEdit2"))->text(),
              QStringLiteral("999,00"));
-    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+    // pressed where the operator types: the product code
+    QLineEdit* code = window->findChild<QLineEdit*>(QStringLiteral("mskCodigo"));
+    QCOMPARE(QApplication::focusWidget(), code);
+    QTest::keyClick(code, Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(code->text(), QString());
 
     QCOMPARE(m_prompt->records().size(), 1);
     QCOMPARE(m_prompt->records().first().kind, ui::ScriptedPrompt::Record::Kind::Modal);
