@@ -97,7 +97,11 @@ void Dataset::edit() {
         append();
         return;
     }
-    RowHandle fresh = m_rows->readById(m_row->rid());
+    // Inside a write transaction the row is locked as it is read, so what
+    // the edit starts from stays true until the transaction ends: another
+    // terminal changing it meanwhile waits, and one that changed it first
+    // is seen.
+    RowHandle fresh = m_rows->readById(m_row->rid(), m_db->isInWriteTransaction());
     if (!fresh) {
         resetView([this] { afterViewChanged(std::nullopt, m_pos); });
         reportPosition();

@@ -60,7 +60,10 @@ public:
     // The row q is positioned on (q selects selectList()).
     RowHandle rowFrom(const QSqlQuery& q) const;
     // Reads one row by id now; null when it is no longer in the table.
-    RowHandle readById(qint64 rid);
+    // forUpdate (inside a write transaction) also locks the row until the
+    // transaction ends; on SQLite the write transaction already holds the
+    // whole database.
+    RowHandle readById(qint64 rid, bool forUpdate = false);
     const QVariant& value(const StoredRow& row, int field) const;
 
     // --- the list of the view's rows

@@ -7,6 +7,10 @@
 
 namespace velkora::printing {
 
+QWidget* outcomeWindow(QWidget* dialog) {
+    return dialog->parentWidget() ? dialog->parentWidget()->window() : dialog;
+}
+
 CharPrinter* sendReceipt(QWidget* parent, const QString& printer, const QByteArray& receipt,
                          PrinterModel model, std::function<void(bool printed)> done,
                          PrinterBackend& backend) {

@@ -19,6 +19,11 @@ const QStringList& ComandaClosing::paymentMeans() {
     return means;
 }
 
+namespace {
+const QString kClosedElsewhere =
+    QStringLiteral("Esta comanda já foi fechada em outro terminal. Nada foi gravado.");
+}
+
 double ComandaClosing::change(double total, double paid) {
     return std::round((paid - total) * 100.0) / 100.0;
 }
@@ -41,8 +46,13 @@ void ComandaClosing::close(double paid, const QString& means, const QDate& busin
 
     try {
         m_orders.database().writeTransaction([&] {
-            lowerStock();
+            // The header is read again, and held, before anything is
+            // written: a comanda another terminal closed meanwhile is not
+            // closed, nor its stock lowered, a second time.
             m_orders.edit();
+            if (m_orders.asString(QStringLiteral("Fechado")) == QLatin1String("SIM"))
+                throw InputError(kClosedElsewhere);
+            lowerStock();
             m_orders.setValue(QStringLiteral("Data"), businessDate);
             m_orders.setValue(QStringLiteral("Hora"), now);
             m_orders.setValue(QStringLiteral("Tipo"), QStringLiteral("BALCAO"));

@@ -34,7 +34,8 @@ public:
     // being edited is saved first, so a typed discount is kept even when the
     // closing fails.
     // Throws InputError (nothing written) when no comanda is current, when
-    // the amount is below the total or the means of payment is unknown;
+    // the amount is below the total or the means of payment is unknown, or
+    // when another terminal closed the comanda meanwhile;
     // rethrows the store's error after rolling everything back.
     void close(double paid, const QString& means, const QDate& businessDate, const QTime& now);
 

@@ -43,11 +43,9 @@ void ComandaWindow::printReceiptOn(const QString& printer) {
     receipt.message2 = m_settings.message2;
     receipt.printedAt = Clock::now();
     // The spooler is followed for a few seconds; the comanda is often
-    // closed meanwhile (F7, then F6), so the outcome is told over the window
-    // that opened this one.
-    QWidget* teller = parentWidget() ? parentWidget() : this;
-    printing::sendReceipt(teller, printer, receipt.bytes(model, printerEncoder()), model, {},
-                          *m_printerBackend);
+    // closed meanwhile (F7, then F6).
+    printing::sendReceipt(printing::outcomeWindow(this), printer,
+                          receipt.bytes(model, printerEncoder()), model, {}, *m_printerBackend);
 }
 
 } // namespace velkora::service

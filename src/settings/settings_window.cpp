@@ -302,8 +302,8 @@ void SettingsWindow::printTestPage(const QString& printer) {
         return;
     }
     const printing::TextEncoder encoder(settings.codePage);
-    printing::sendReceipt(this, printer, printing::testPageBytes(model, encoder), model, {},
-                          *m_backend);
+    printing::sendReceipt(printing::outcomeWindow(this), printer,
+                          printing::testPageBytes(model, encoder), model, {}, *m_backend);
 }
 
 void SettingsWindow::done(int result) {

@@ -4,6 +4,7 @@
 #include "data/sql_query.h"
 #include "dataset_fixture.h"
 
+#include <QProcess>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +34,36 @@ private slots:
         m_other = m_terminals.second.get();
     }
     void cleanup() { m_terminals.close(); }
+
+    // An edit started inside a write transaction starts from the row as
+    // another terminal committed it, also when that terminal was still
+    // inside its own transaction when the edit began: the edit waits for it.
+    // (A comanda closed at two terminals at once is closed only once.)
+    void editInTransactionSeesAnotherTerminalsChange() {
+        Dataset orders(QStringLiteral("pedidos.db"), *m_db);
+        orders.open();
+        addRow(orders, {{QStringLiteral("Codigo"), 1}, {QStringLiteral("Fechado"), "NAO"}});
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        const QString where = QStringLiteral("--server");
+#else
+        const QString where = test::databaseConfig(*m_terminals.dir).sqlitePath;
+#endif
+        QProcess worker;
+        worker.start(QStringLiteral(STORE_WORKER),
+                     {QStringLiteral("change"), where, QStringLiteral("700"),
+                      QStringLiteral("UPDATE pedidos SET fechado = 'SIM' WHERE codigo = 1")});
+        QVERIFY(worker.waitForReadyRead(30000));
+        QCOMPARE(worker.readLine().trimmed(), QByteArray("HOLDING"));
+        QString seen;
+        m_db->writeTransaction([&] {
+            orders.edit();
+            seen = orders.asString(QStringLiteral("Fechado"));
+            orders.cancel();
+        });
+        QVERIFY(worker.waitForFinished(30000));
+        QVERIFY2(worker.exitCode() == 0, worker.readAllStandardError().constData());
+        QCOMPARE(seen, QStringLiteral("SIM"));
+    }
 
     // A table never set, an empty table number, then the numbers; two open
     // comandas on one table in code order, whatever order they were added in.

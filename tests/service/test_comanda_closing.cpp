@@ -185,6 +185,40 @@ private slots:
             ComandaClosing(c.orders, c.items).close(10, QStringLiteral("DINHEIRO"), kDay, kTime));
     }
 
+    // Two terminals show the same comanda; the first closes it. The second's
+    // closing is refused: stock lowered once, the first payment kept.
+    void closedAtAnotherTerminal() {
+        testing::ServiceFixture f;
+        seedProducts(f);
+        Comanda first(f.db());
+        const double code = first.open(kLines);
+        data::Database otherTerminal(
+            testing::sqliteConfig(f.folder() + QStringLiteral("/velkora.db")),
+            QStringLiteral("terminal2"));
+        Comanda second(otherTerminal);
+        QVERIFY(second.orders.findKey(QStringLiteral("007")));
+
+        ComandaClosing(first.orders, first.items)
+            .close(50, QStringLiteral("DINHEIRO"), kDay, kTime);
+        const QString closed = storedRows(f);
+        try {
+            ComandaClosing(second.orders, second.items)
+                .close(100, QStringLiteral("TICKET"), kDay, kTime);
+            QFAIL("the comanda was closed twice");
+        } catch (const InputError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("outro terminal")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(storedRows(f), closed);
+        QCOMPARE(f.value(QStringLiteral("SELECT pago FROM pedidos WHERE codigo = %1").arg(code))
+                     .toDouble(),
+                 50.0);
+        QCOMPARE(
+            f.value(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 1")).toDouble(),
+            7.0);
+        QVERIFY(!second.orders.isEditing());
+    }
+
     void failureHalfWayLeavesEverything() {
         testing::ServiceFixture f;
         seedProducts(f);

@@ -335,6 +335,21 @@ private slots:
         QVERIFY(!m_backend.received.contains("Fone"));
     }
 
+    // The settings closed while the test page still prints: its outcome is
+    // told over the main window.
+    void testPageOutcomeOutlivesTheWindow() {
+        m_backend.states = {{ScriptedBackend::Phase::Waiting, {}},
+                            {ScriptedBackend::Phase::Completed, {}}};
+        QWidget mainWindow;
+        auto w = std::make_unique<SettingsWindow>(*m_ini, data::Database::main(), &mainWindow,
+                                                  &m_backend);
+        QTest::mouseClick(model(*w, QStringLiteral("Daruma")), Qt::LeftButton);
+        w->printTestPage(QStringLiteral("Balcao"));
+        w.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_prompt.texts(), QStringList{QStringLiteral("Impressão Enviada com Sucesso!")}, 10000);
+    }
+
     void testPageDialogCancelled() {
         auto w = open();
         m_prompt.onModal([](QDialog&) { return int(QDialog::Rejected); });

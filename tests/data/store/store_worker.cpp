@@ -8,6 +8,9 @@
 //                                    keeps it MS milliseconds and commits
 //   store_worker open FILE           opens the database (a first start
 //                                    creates it) and prints "OPEN"
+//   store_worker change FILE MS SQL  runs SQL in a write transaction, prints
+//                                    "HOLDING", keeps the transaction open
+//                                    MS milliseconds and commits
 //
 // Ends with 0, or 1 and the store's message on standard error.
 #include "../test_server.h"
@@ -68,6 +71,14 @@ int main(int argc, char** argv) {
             insertOrders(db, amount);
         } else if (mode == "hold") {
             db.writeTransaction([&] {
+                say("HOLDING");
+                QThread::msleep(amount);
+            });
+        } else if (mode == "change" && argc > 4) {
+            db.writeTransaction([&] {
+                QSqlQuery q(db.sql());
+                if (!q.exec(QString::fromUtf8(argv[4])))
+                    throw DataError(q.lastError().text());
                 say("HOLDING");
                 QThread::msleep(amount);
             });
