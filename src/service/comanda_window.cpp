@@ -9,6 +9,7 @@
 #include "models/display_format.h"
 #include "printing/printer_backend.h"
 #include "service/comanda_closing.h"
+#include "service/comanda_report.h"
 #include "service/options_panel.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
@@ -104,6 +105,7 @@ void ComandaWindow::connectOperations() {
     shortcut(QKeySequence(Qt::Key_F6), [this] { openPayment(); });
     shortcut(QKeySequence(Qt::Key_F7), [this] { printReceipt(); });
     shortcut(QKeySequence(Qt::Key_F12), [this] { leave(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_T), [this] { showComandaReport(); });
 
     connect(m_newButton, &QPushButton::clicked, this, &ComandaWindow::newComanda);
     connect(m_saveButton, &QPushButton::clicked, this, &ComandaWindow::saveComanda);
@@ -406,6 +408,11 @@ void ComandaWindow::toggleKitchenFlag() {
 void ComandaWindow::searchProduct() {
     ProductSearchDialog dialog(m_code, QStringLiteral("B"), this);
     ui::Prompt::current().showModal(dialog);
+}
+
+void ComandaWindow::showComandaReport() {
+    if (requireComanda())
+        runGuarded([&] { comanda_report::preview(this, m_shop.companyName, *m_orders, *m_items); });
 }
 
 // The second entry line: it prepares the current product, price and

@@ -93,6 +93,9 @@ public:
     void searchName(const QString& text);
     void searchProduct();
     void leave();
+    // The comanda report (Ctrl+T) in the print preview, as the comanda is
+    // now: nothing is recalculated or saved first.
+    void showComandaReport();
     // The payment panel (F6) and the closing it confirms: the comanda is
     // closed, the window says so and closes.
     void openPayment();

@@ -1,11 +1,11 @@
 #include "reports/report_output.h"
 #include "reports/report_renderer.h"
+#include "support/test_files.h"
 #include "ui/scripted_prompt.h"
 
 #include <QDate>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,14 +82,6 @@ ReportData rows(int count) {
     return data;
 }
 
-QString run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed>").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 } // namespace
 
 class TestReportRenderer : public QObject {
@@ -148,7 +140,8 @@ void TestReportRenderer::pdfHoldsTheTexts() {
     const QString pdf = dir.filePath(QStringLiteral("listagem.pdf"));
     QCOMPARE(exportPdf(listing(), rows(40), pdf), std::nullopt);
 
-    const QString text = run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text =
+        velkora::testing::programOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
     QCOMPARE(pages.size(), 2);
     QVERIFY2(pages[0].contains(u"PIZZARIA BELLA NAPOLI"), qPrintable(pages[0]));
@@ -161,7 +154,7 @@ void TestReportRenderer::pdfHoldsTheTexts() {
     QVERIFY(pages[1].contains(u"TOTAL R$ :2.384,50"));
     QVERIFY(pages[1].contains(u"Página 2 de 2"));
 
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = velkora::testing::programOutput(QStringLiteral("pdfinfo"), {pdf});
     QVERIFY2(info.contains(u"197 x 655 pts"), qPrintable(info)); // 69.6 x 231 mm, whole points
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 // Files for test fixtures.
 namespace velkora::testing {
@@ -12,5 +13,8 @@ void writeFile(const QString& path, const QByteArray& bytes,
                QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner);
 // The whole file; empty when it cannot be read.
 QByteArray readFile(const QString& path);
+// What a tool (pdftotext, pdfinfo) writes on its standard output; a text
+// naming the tool when it cannot be run or fails, so a comparison shows why.
+QString programOutput(const QString& program, const QStringList& arguments);
 
 } // namespace velkora::testing
