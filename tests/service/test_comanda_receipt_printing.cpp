@@ -112,6 +112,23 @@ class TestComandaReceiptPrinting : public QObject {
         return QDir(capture()).entryList({QStringLiteral("job-*.bin")}, QDir::Files, QDir::Name);
     }
 
+    // Each job stored since before: its name, size and last bytes.
+    QString capturedSummary(const QStringList& before) const {
+        QString out = QStringLiteral("jobs since the print:");
+        for (const QString& name : capturedJobs()) {
+            if (before.contains(name))
+                continue;
+            QFile f(QDir(capture()).filePath(name));
+            f.open(QIODevice::ReadOnly);
+            const QByteArray bytes = f.readAll();
+            out += QStringLiteral(" %1 (%2 bytes, ends %3)")
+                       .arg(name)
+                       .arg(bytes.size())
+                       .arg(QString::fromLatin1(bytes.right(8).toHex(' ')));
+        }
+        return out;
+    }
+
 private slots:
     void initTestCase() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(21, 5, 9)));
@@ -189,7 +206,8 @@ private slots:
         const QStringList after = capturedJobs();
         QFile job(QDir(capture()).filePath(after.last()));
         QVERIFY(job.open(QIODevice::ReadOnly));
-        QCOMPARE(job.readAll(), expectedBytes(ending));
+        const QByteArray received = job.readAll();
+        QVERIFY2(received == expectedBytes(ending), qPrintable(capturedSummary(before)));
         QCOMPARE(m_fx->value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 2338.0);
     }
 
