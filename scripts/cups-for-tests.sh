@@ -88,6 +88,18 @@ CONF
 python3 "$ROOT/scripts/raw-printer-listener.py" "$LISTENER_PORT" "$DIR/capture" \
   >"$DIR/log/listener.log" 2>&1 &
 echo $! >"$DIR/listener.pid"
+# A listener that cannot take its port (another test run has it) would leave
+# this scheduler's jobs to the other run's printer: stop here instead.
+for _ in $(seq 100); do
+  if ! kill -0 "$(cat "$DIR/listener.pid")" 2>/dev/null; then
+    echo "the test printer could not listen on port $LISTENER_PORT (in use?);" \
+      "choose another VELKORA_TEST_CUPS_PORT" >&2
+    cat "$DIR/log/listener.log" >&2
+    exit 1
+  fi
+  [ -e "$DIR/capture/.listening" ] && break
+  sleep 0.1
+done
 
 mkdir -p /run/cups 2>/dev/null || true
 /usr/sbin/cupsd -f -c "$DIR/cupsd.conf" -s "$DIR/cups-files.conf" >"$DIR/log/cupsd.out" 2>&1 &

@@ -13,6 +13,8 @@ server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
 server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
 server.bind(("127.0.0.1", port))
 server.listen(8)
+# Tells whoever started it that the port is taken and jobs can come.
+open(os.path.join(folder, ".listening"), "w").close()
 count = 0
 while True:
     conn, _ = server.accept()

@@ -62,14 +62,18 @@ void seedComanda(data::Database& db) {
 // The receipt as the printer must receive it: the lines written out by hand
 // in golden/comanda-receipt.txt (Latin-1 letters only, whose Windows-1252
 // bytes are their Latin-1 bytes), each with CR LF, then the model's ending
-// as the printer's manual gives it.
-QByteArray expectedBytes(const QByteArray& ending) {
+// as the printer's manual gives it. customer, when given, stands in the
+// customer line for the golden file's.
+QByteArray expectedBytes(const QByteArray& ending, const QString& customer = QString()) {
     QFile golden(QStringLiteral(VELKORA_SERVICE_GOLDEN "/comanda-receipt.txt"));
     if (!golden.open(QIODevice::ReadOnly))
         qFatal("no golden receipt");
     QByteArray out;
-    for (const QString& line : QString::fromUtf8(golden.readAll()).split(u'\n', Qt::SkipEmptyParts))
+    for (QString line : QString::fromUtf8(golden.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (!customer.isEmpty() && line.startsWith(QLatin1String("Cliente...: ")))
+            line = QStringLiteral("Cliente...: ") + customer;
         out += line.toLatin1() + "\r\n";
+    }
     return out + ending;
 }
 
@@ -112,19 +116,17 @@ class TestComandaReceiptPrinting : public QObject {
         return QDir(capture()).entryList({QStringLiteral("job-*.bin")}, QDir::Files, QDir::Name);
     }
 
-    // Each job stored since before: its name, size and last bytes.
-    QString capturedSummary(const QStringList& before) const {
-        QString out = QStringLiteral("jobs since the print:");
+    // The jobs the printer behind the queue stored since before that hold
+    // marker.
+    QList<QByteArray> jobsWith(const QByteArray& marker, const QStringList& before) const {
+        QList<QByteArray> out;
         for (const QString& name : capturedJobs()) {
             if (before.contains(name))
                 continue;
             QFile f(QDir(capture()).filePath(name));
-            f.open(QIODevice::ReadOnly);
-            const QByteArray bytes = f.readAll();
-            out += QStringLiteral(" %1 (%2 bytes, ends %3)")
-                       .arg(name)
-                       .arg(bytes.size())
-                       .arg(QString::fromLatin1(bytes.right(8).toHex(' ')));
+            if (f.open(QIODevice::ReadOnly))
+                if (const QByteArray bytes = f.readAll(); bytes.contains(marker))
+                    out << bytes;
         }
         return out;
     }
@@ -188,6 +190,10 @@ private slots:
         if (m_cups.isEmpty())
             QSKIP("VELKORA_TEST_CUPS is not set (scripts/test.sh starts a CUPS scheduler)");
         setModel(model);
+        // Each case's customer tells its job apart from every other job the
+        // scheduler prints.
+        const QString customer = QStringLiteral("JOSÉ DA SILVA ") + QTest::currentDataTag();
+        m_fx->exec(QStringLiteral("UPDATE pedidos SET nome = '%1'").arg(customer));
         printing::CupsBackend cups;
         openOnTable(cups);
         const QStringList before = capturedJobs();
@@ -202,12 +208,9 @@ private slots:
         QVERIFY(!chosen.isEmpty()); // the print dialog was shown
         // CUPS may call the job done a moment before the printer behind the
         // queue has stored what it received.
-        QTRY_COMPARE_WITH_TIMEOUT(capturedJobs().size(), before.size() + 1, 10000);
-        const QStringList after = capturedJobs();
-        QFile job(QDir(capture()).filePath(after.last()));
-        QVERIFY(job.open(QIODevice::ReadOnly));
-        const QByteArray received = job.readAll();
-        QVERIFY2(received == expectedBytes(ending), qPrintable(capturedSummary(before)));
+        const QByteArray marker = customer.toLatin1() + "\r\n";
+        QTRY_COMPARE_WITH_TIMEOUT(jobsWith(marker, before).size(), 1, 10000);
+        QCOMPARE(jobsWith(marker, before).at(0), expectedBytes(ending, customer));
         QCOMPARE(m_fx->value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 2338.0);
     }
 
