@@ -1,12 +1,11 @@
 #include "../printing/scripted_backend.h"
 #include "base/app_paths.h"
 #include "base/clock.h"
+#include "comanda_window_test.h"
 #include "data/dataset.h"
 #include "printing/cups_backend.h"
 #include "service/comanda_book.h"
 #include "service/comanda_window.h"
-#include "service_fixture.h"
-#include "ui/scripted_prompt.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,14 +84,10 @@ const QByteArray kFiveLines = QByteArray("\r\n").repeated(5);
 
 // "Imprime Comanda (F7)": the customer receipt of the current comanda, built
 // from the database, through the print dialog to a raw queue.
-class TestComandaReceiptPrinting : public QObject {
+class TestComandaReceiptPrinting : public testing::ComandaWindowTest {
     Q_OBJECT
 
-    std::unique_ptr<testing::ServiceFixture> m_fx;
-    std::unique_ptr<ui::ScriptedPrompt> m_prompt;
-    std::unique_ptr<ui::ScopedPrompt> m_scope;
     ScriptedBackend m_scripted;
-    std::unique_ptr<ComandaWindow> m_window;
     QHash<QString, QString> m_cups; // VELKORA_TEST_CUPS, when a scheduler runs
 
     void setModel(const QString& code) {
@@ -155,20 +150,11 @@ private slots:
         Clock::reset();
     }
     void init() {
-        m_fx = std::make_unique<testing::ServiceFixture>();
-        m_prompt = std::make_unique<ui::ScriptedPrompt>();
-        m_scope = std::make_unique<ui::ScopedPrompt>(*m_prompt);
+        startSession();
         m_scripted = ScriptedBackend();
         seedComanda(m_fx->db());
     }
-    void cleanup() {
-        m_window.reset();
-        QVERIFY2(!m_prompt->hasUnexpected(),
-                 qPrintable(m_prompt->texts().join(QLatin1String(" | "))));
-        m_scope.reset();
-        m_prompt.reset();
-        m_fx.reset();
-    }
+    void cleanup() { endSession(); }
 
     void throughCups_data() {
         QTest::addColumn<QString>("model"); // Daruma of tbPortaImpressora; null: no row
@@ -220,8 +206,7 @@ private slots:
         setModel(QStringLiteral("E"));
         openOnTable(m_scripted);
         m_prompt->onModal([](QDialog&) { return int(QDialog::Rejected); });
-        QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("btnImprimeComanda")),
-                          Qt::LeftButton);
+        QTest::mouseClick(button("btnImprimeComanda"), Qt::LeftButton);
         QCOMPARE(m_prompt->records().size(), 1); // the print dialog only
         QCOMPARE(m_prompt->records().at(0).kind, ui::ScriptedPrompt::Record::Kind::Modal);
         QCOMPARE(m_scripted.jobsStarted, 0);
