@@ -448,7 +448,7 @@ void ComandaWindow::valueLeft() {
 }
 
 void ComandaWindow::fractionLeft() {
-    if (!pizzaFractionFromText(m_fraction->text()) || m_pizzaPanel->isAssembling())
+    if (!pizzaFractionFromText(m_fraction->text()) || pizzaPanel().isAssembling())
         return;
     if (!hasCurrentComanda()) {
         ui::Prompt::info(this, windowTitle(), kNoComanda);
@@ -456,7 +456,7 @@ void ComandaWindow::fractionLeft() {
     }
     if (!saveHeaderEdit())
         return;
-    m_pizzaPanel->start(m_fraction->text());
+    pizzaPanel().start(m_fraction->text());
 }
 
 // --- closing

@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -93,6 +94,9 @@ public:
     void searchName(const QString& text);
     void searchProduct();
     void leave();
+    // The pizza assembly panel (pnlComb) over the item grid, built when
+    // first wanted.
+    PizzaAssemblyPanel& pizzaPanel();
     // The comanda report (Ctrl+T) in the print preview, as the comanda is
     // now: nothing is recalculated or saved first.
     void showComandaReport();
@@ -203,9 +207,10 @@ private:
 
     QTableView* m_grid = nullptr;
     models::DatasetModel* m_gridModel = nullptr;
-    PizzaAssemblyPanel* m_pizzaPanel = nullptr;
-    PaymentPanel* m_paymentPanel = nullptr; // pnlPgto
-    OptionsPanel* m_optionsPanel = nullptr; // pnlOpcoes
+    QGridLayout* m_gridLayout = nullptr;        // the grid, and the pizza panel over it
+    PizzaAssemblyPanel* m_pizzaPanel = nullptr; // see pizzaPanel()
+    PaymentPanel* m_paymentPanel = nullptr;     // pnlPgto
+    OptionsPanel* m_optionsPanel = nullptr;     // pnlOpcoes
 
     QLineEdit* m_total = nullptr;
     QLineEdit* m_discount = nullptr;

@@ -113,16 +113,7 @@ void ComandaWindow::buildLayout() {
     // Double clicks toggle the kitchen flag; typing edits a cell in place.
     m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     gridLayout->addWidget(m_grid, 0, 0);
-    PizzaAssemblyPanel::Host host;
-    host.items = m_items;
-    host.products = m_products;
-    host.orderCode = [this] { return currentComandaCode(); };
-    host.cancelPendingItem = [this] { cancelItem(); };
-    host.recalculate = [this] { recalculate(); };
-    host.businessDate = m_businessDate;
-    host.priceRule = m_settings.pizzaPriceRule;
-    m_pizzaPanel = new PizzaAssemblyPanel(host, gridArea);
-    gridLayout->addWidget(m_pizzaPanel, 0, 0, Qt::AlignTop);
+    m_gridLayout = gridLayout;
     layout->addWidget(gridArea, 1);
 
     layout->addWidget(buildTotals());
@@ -150,6 +141,24 @@ void ComandaWindow::buildLayout() {
     setTabOrder(m_fraction, m_productText);
     setTabOrder(m_productText, m_value);
     setTabOrder(m_value, m_productLookup);
+}
+
+PizzaAssemblyPanel& ComandaWindow::pizzaPanel() {
+    if (m_pizzaPanel)
+        return *m_pizzaPanel;
+    // Built when first wanted: most comandas never assemble a pizza, and
+    // the window opens faster without it.
+    PizzaAssemblyPanel::Host host;
+    host.items = m_items;
+    host.products = m_products;
+    host.orderCode = [this] { return currentComandaCode(); };
+    host.cancelPendingItem = [this] { cancelItem(); };
+    host.recalculate = [this] { recalculate(); };
+    host.businessDate = m_businessDate;
+    host.priceRule = m_settings.pizzaPriceRule;
+    m_pizzaPanel = new PizzaAssemblyPanel(host, m_gridLayout->parentWidget());
+    m_gridLayout->addWidget(m_pizzaPanel, 0, 0, Qt::AlignTop);
+    return *m_pizzaPanel;
 }
 
 QFrame* ComandaWindow::buildHeaderPanel() {

@@ -115,7 +115,8 @@ void ComandaWindow::reject() {
     if (!mayLeave())
         return;
     cancelItem();
-    m_pizzaPanel->cancel();
+    if (m_pizzaPanel)
+        m_pizzaPanel->cancel();
     QDialog::reject();
 }
 

@@ -156,7 +156,8 @@ private slots:
         // no comanda at all: the header panel stays hidden, nothing is written
         QVERIFY(!child<QFrame>("Panel6")->isVisible());
         QVERIFY(!child<QFrame>("Panpesquisa")->isVisible());
-        QVERIFY(!m_window->findChild<service::PizzaAssemblyPanel*>()->isVisible());
+        const auto* pizza = m_window->findChild<service::PizzaAssemblyPanel*>();
+        QVERIFY(!pizza || !pizza->isVisible());
         m_window->recalculate();
         QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM pedidos")).toInt(), 0);
     }
@@ -430,7 +431,7 @@ private slots:
     void pizzaHalfAndHalf() {
         open();
         newComanda();
-        auto* panel = m_window->findChild<service::PizzaAssemblyPanel*>();
+        auto* panel = &m_window->pizzaPanel();
         auto* fraction = edit("edQtde");
         for (const QString& text : {QStringLiteral("2"), QStringLiteral("1/5")}) {
             retype(fraction, text);
@@ -515,7 +516,7 @@ private slots:
         QFile::remove(ini);
         QCOMPARE(m_window->settings().pizzaPriceRule, service::PizzaPriceRule::Proportional);
         newComanda();
-        auto* panel = m_window->findChild<service::PizzaAssemblyPanel*>();
+        auto* panel = &m_window->pizzaPanel();
         retype(edit("edQtde"), QStringLiteral("1/2"));
         QTest::keyClick(edit("edQtde"), Qt::Key_Tab);
         QTRY_VERIFY(panel->flavourBox()->hasFocus());
