@@ -1,10 +1,13 @@
 #pragma once
 
+#include "base/app_paths.h"
 #include "data/dataset.h"
 #include "service/comanda_window.h"
 #include "service_fixture.h"
 #include "ui/scripted_prompt.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -21,11 +24,21 @@ protected:
     std::unique_ptr<ui::ScopedPrompt> m_scope;
     std::unique_ptr<service::ComandaWindow> m_window;
 
-    // For init(): the database and the prompt.
+    // For init(): the database, the prompt, and a program folder of the
+    // test's own, so its settings file is never another test's (the test
+    // programs run side by side from one folder).
     void startSession() {
         m_fx = std::make_unique<ServiceFixture>();
         m_prompt = std::make_unique<ui::ScriptedPrompt>();
         m_scope = std::make_unique<ui::ScopedPrompt>(*m_prompt);
+        AppPaths::setProgramDir(m_fx->folder());
+    }
+    // The settings file (CONFIG.INI) the next window opened reads.
+    void writeConfig(const QByteArray& text) {
+        QVERIFY(QDir().mkpath(AppPaths::dataDir()));
+        QFile ini(AppPaths::configIniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text);
     }
     // For cleanup(): the window without its pending header, then a check
     // that nothing was asked that the test did not expect.
@@ -40,6 +53,7 @@ protected:
         m_scope.reset();
         m_prompt.reset();
         m_fx.reset();
+        AppPaths::resetProgramDir();
     }
 
     template <typename T> T* child(const char* name) {

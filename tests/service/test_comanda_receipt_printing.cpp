@@ -1,5 +1,4 @@
 #include "../printing/scripted_backend.h"
-#include "base/app_paths.h"
 #include "base/clock.h"
 #include "comanda_window_test.h"
 #include "data/dataset.h"
@@ -129,11 +128,6 @@ class TestComandaReceiptPrinting : public testing::ComandaWindowTest {
 private slots:
     void initTestCase() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(21, 5, 9)));
-        QDir().mkpath(QFileInfo(AppPaths::configIniPath()).path());
-        QFile ini(AppPaths::configIniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[MENSAGEM]\nMSG1=VOLTE SEMPRE!\nMSG2=OBRIGADO PELA PREFERÊNCIA\n")
-                      .toUtf8());
         const QString cups = qEnvironmentVariable("VELKORA_TEST_CUPS");
         for (const QString& word : cups.split(u' ', Qt::SkipEmptyParts)) {
             const qsizetype eq = word.indexOf(u'=');
@@ -145,12 +139,12 @@ private slots:
             qputenv("PRINTER", m_cups.value(QStringLiteral("raw")).toUtf8());
         }
     }
-    void cleanupTestCase() {
-        QFile::remove(AppPaths::configIniPath());
-        Clock::reset();
-    }
+    void cleanupTestCase() { Clock::reset(); }
     void init() {
         startSession();
+        writeConfig(
+            QStringLiteral("[MENSAGEM]\nMSG1=VOLTE SEMPRE!\nMSG2=OBRIGADO PELA PREFERÊNCIA\n")
+                .toUtf8());
         m_scripted = ScriptedBackend();
         seedComanda(m_fx->db());
     }

@@ -503,17 +503,8 @@ private slots:
     }
 
     void pizzaProportionalSetting() {
-        QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/DADOS"));
-        const QString ini =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/DADOS/CONFIG.INI");
-        QFile::remove(ini);
-        {
-            QFile f(ini);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("[PIZZA]\nPRECO=PROPORCIONAL\n[ENTREGAS]\nCOMISSAO=dez\n");
-        }
+        writeConfig("[PIZZA]\nPRECO=PROPORCIONAL\n[ENTREGAS]\nCOMISSAO=dez\n");
         open();
-        QFile::remove(ini);
         QCOMPARE(m_window->settings().pizzaPriceRule, service::PizzaPriceRule::Proportional);
         newComanda();
         auto* panel = &m_window->pizzaPanel();

@@ -1,4 +1,3 @@
-#include "base/app_paths.h"
 #include "base/clock.h"
 #include "comanda_window_test.h"
 #include "data/dataset.h"
@@ -60,12 +59,6 @@ class TestOptionsPanel : public testing::ComandaWindowTest {
 
     QFrame* panel() { return child<QFrame>("pnlOpcoes"); }
 
-    void writeConfig(const QByteArray& text) {
-        QVERIFY(QDir().mkpath(AppPaths::dataDir()));
-        QFile ini(AppPaths::configIniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(text);
-    }
     void open() {
         m_window = std::make_unique<ComandaWindow>();
         service::ShopDetails shop;
@@ -121,7 +114,6 @@ class TestOptionsPanel : public testing::ComandaWindowTest {
 private slots:
     void init() {
         startSession();
-        AppPaths::setProgramDir(m_fx->folder());
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(21, 5, 9)));
         m_counterDevice = m_fx->folder() + QStringLiteral("/balcao.prn");
         m_kitchenDevice = m_fx->folder() + QStringLiteral("/cozinha.prn");
@@ -133,7 +125,6 @@ private slots:
     void cleanup() {
         endSession();
         Clock::reset();
-        AppPaths::resetProgramDir();
     }
 
     // "Opções" shows the panel and hides it again; nothing prints.
