@@ -158,6 +158,13 @@ void ComandaWindow::connectOperations() {
                         &Dataset::afterInsert, &Dataset::afterEdit})
         connect(m_orders, signal, this, &ComandaWindow::showHeaderValues);
     connect(m_orders, &Dataset::fieldChanged, this, &ComandaWindow::showHeaderValues);
+    // The payment panel is for the comanda it was opened on: when another
+    // becomes current (a move, or the comanda left the list because another
+    // terminal closed it) its amounts no longer apply.
+    connect(m_orders, &Dataset::afterScroll, this, [this] {
+        if (m_paymentPanel->isVisible() && currentComandaCode() != m_paymentComanda)
+            m_paymentPanel->hide();
+    });
 
     for (QWidget* w : std::initializer_list<QWidget*>{
              m_code, m_quantity, m_subTotal, m_fraction, m_productText, m_value, m_productLookup,
@@ -466,6 +473,7 @@ void ComandaWindow::openPayment() {
         return;
     if (!requireComanda())
         return;
+    m_paymentComanda = currentComandaCode();
     m_paymentPanel->open(m_orders->asDouble(QStringLiteral("Total")),
                          m_orders->asString(QStringLiteral("ForPagamento")));
 }

@@ -210,6 +210,7 @@ private:
     QGridLayout* m_gridLayout = nullptr;        // the grid, and the pizza panel over it
     PizzaAssemblyPanel* m_pizzaPanel = nullptr; // see pizzaPanel()
     PaymentPanel* m_paymentPanel = nullptr;     // pnlPgto
+    std::optional<double> m_paymentComanda;     // the comanda the panel was opened for
     OptionsPanel* m_optionsPanel = nullptr;     // pnlOpcoes
 
     QLineEdit* m_total = nullptr;

@@ -117,6 +117,44 @@ private slots:
             9.0);
     }
 
+    // Two comandas; the one being paid is closed at another terminal before
+    // "Confirma": refused, the panel closes with it, and the other comanda,
+    // now current, stays open and unpaid.
+    void paymentForAComandaClosedElsewhere() {
+        open();
+        newComanda();
+        typeCode(QStringLiteral("25"));
+        newComanda();
+        typeCode(QStringLiteral("7"));
+        QTest::keyClick(m_window.get(), Qt::Key_F6);
+        QVERIFY(child<QFrame>("pnlPgto")->isVisible());
+        const double paying = m_window->comandas().asDouble(QStringLiteral("Codigo"));
+        {
+            data::Database otherTerminal(
+                testing::sqliteConfig(m_fx->folder() + QStringLiteral("/velkora.db")),
+                QStringLiteral("terminal2"));
+            QSqlQuery close(otherTerminal.sql());
+            QVERIFY(close.exec(
+                QStringLiteral("UPDATE pedidos SET fechado = 'SIM', pago = 6.5 WHERE codigo = %1")
+                    .arg(paying)));
+        }
+        retype(edit("ePago"), QStringLiteral("100"));
+        m_prompt->answer(ui::Answer::Yes);
+        m_prompt->answer(ui::Answer::Ok);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        QVERIFY2(m_prompt->texts().last().contains(QStringLiteral("outro terminal")),
+                 qPrintable(m_prompt->texts().last()));
+        QVERIFY(!child<QFrame>("pnlPgto")->isVisible());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(
+            stored(QStringLiteral(
+                       "SELECT group_concat(CAST(codigo AS INTEGER) || ':' || fechado || ':' || "
+                       "quote(pago), ' ') FROM (SELECT * FROM pedidos ORDER BY "
+                       "codigo)"))
+                .toString(),
+            QStringLiteral("1:NAO:NULL 2:SIM:6.5"));
+    }
+
     void paymentPanelCancelsOrHasNothingToClose() {
         open();
         QTest::mouseClick(button("btnFechaComanda"), Qt::LeftButton);
