@@ -241,6 +241,25 @@ private slots:
         QVERIFY(m_scripted.received.startsWith(QByteArray(40, '=')));
     }
 
+    // A code page CONFIG.INI names wrongly: said once, at the first
+    // printout, which goes out in Windows-1252.
+    void unknownCodePageIsSaidOnce() {
+        writeConfig("[IMPRESSORAS]\nCODIFICACAO=CP437\n");
+        setModel(QStringLiteral("D"));
+        openOnTable(m_scripted);
+        for (int print = 0; print < 2; ++print)
+            m_prompt->answer(ui::Answer::Ok);
+        m_prompt->answer(ui::Answer::Ok);
+        m_window->printReceiptOn(QStringLiteral("CAIXA"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->texts().size(), 2, 10000);
+        m_window->printReceiptOn(QStringLiteral("CAIXA"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->texts().size(), 3, 10000);
+        QVERIFY2(m_prompt->texts().at(0).contains(QStringLiteral("\"CP437\"")),
+                 qPrintable(m_prompt->texts().at(0)));
+        QCOMPARE(m_prompt->texts().mid(1), QStringList(2, kCut));
+        QVERIFY(m_scripted.received.contains("Cliente...: JOS\xC9 DA SILVA\r\n"));
+    }
+
     // With no open comanda F7 says so and opens no print dialog.
     void noComanda() {
         m_fx->exec(QStringLiteral("UPDATE pedidos SET fechado = 'SIM'"));
