@@ -11,6 +11,7 @@
 //
 //   bench_models [--runs N]
 
+#include "bench_support.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "models/binding_set.h"
@@ -37,6 +38,8 @@ using data::Dataset;
 
 namespace {
 
+using bench::exec;
+
 constexpr int kDays = 500;
 constexpr int kOrdersPerDay = 2000;
 constexpr int kOpenComandas = 60;
@@ -44,11 +47,6 @@ const QDate kFirstDay(2024, 1, 1);
 // The day the grids and the form show; its orders have 3 item lines, the
 // others one.
 constexpr int kShownDay = kDays - 2; // the open comandas are of the last day
-
-void exec(QSqlQuery& q) {
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
 
 // Orders of kDays days with their item lines, then the open comandas.
 void seed(data::Database& db) {

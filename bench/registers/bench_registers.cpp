@@ -8,6 +8,7 @@
 //
 //   bench_registers [--runs N]
 
+#include "bench_support.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "registers/customers_window.h"
@@ -35,6 +36,8 @@ using namespace velkora;
 
 namespace {
 
+using bench::exec;
+
 constexpr int kCustomers = 32767;
 constexpr int kProducts = 5000;
 constexpr int kGroups = 20;
@@ -43,11 +46,6 @@ constexpr int kSuppliers = 200;
 const QStringList kNames{"ANA",   "ÁLVARO", "BEATRIZ", "CARLOS", "ÉRICA",  "FÁBIO",   "GABRIELA",
                          "HUGO",  "ÍRIS",   "JOÃO",    "LUCAS",  "MARIA",  "NATÁLIA", "OTÁVIO",
                          "PAULO", "RAFAEL", "SÉRGIO",  "TÂNIA",  "ÚRSULA", "VÍTOR"};
-
-void exec(QSqlQuery& q) {
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
 
 void seed(data::Database& db) {
     db.writeTransaction([&] {

@@ -37,13 +37,10 @@ using namespace velkora;
 
 namespace {
 
+using bench::exec;
+
 constexpr int kOpenComandas = 60;
 constexpr int kProducts = 2000;
-
-void exec(QSqlQuery& q) {
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
 
 void seed(data::Database& db, int orders) {
     db.writeTransaction([&] {

@@ -31,12 +31,9 @@ using namespace velkora;
 
 namespace {
 
-constexpr int kOpenComandas = 60;
+using bench::exec;
 
-void exec(QSqlQuery& q) {
-    if (!q.exec())
-        throw std::runtime_error(q.lastError().text().toStdString());
-}
+constexpr int kOpenComandas = 60;
 
 void exec(data::Database& db, const QString& sql) {
     QSqlQuery q(db.sql());

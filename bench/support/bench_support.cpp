@@ -6,8 +6,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace velkora::bench {
 
@@ -37,6 +40,11 @@ void openSeeded(QCoreApplication& app, SeededDatabase& out, int defaultRuns,
     seed(db, out.orders);
     std::printf("seeded %d orders in %.1f s\n", seededRows ? seededRows(out.orders) : out.orders,
                 seeding.elapsed() / 1000.0);
+}
+
+void exec(QSqlQuery& q) {
+    if (!q.exec())
+        throw std::runtime_error(q.lastError().text().toStdString());
 }
 
 double median(QList<double> values) {

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCoreApplication;
+class QSqlQuery;
 namespace velkora::data {
 class Database;
 }
@@ -29,6 +30,10 @@ struct SeededDatabase {
 void openSeeded(QCoreApplication& app, SeededDatabase& out, int defaultRuns,
                 const std::function<void(data::Database&, int orders)>& seed,
                 const std::function<int(int orders)>& seededRows = {});
+
+// Runs a prepared seeding statement; a failure ends the benchmark with the
+// store's message (std::runtime_error).
+void exec(QSqlQuery& q);
 
 double median(QList<double> values);
 // Milliseconds one call of work takes.
