@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/customer_receipt.h"
 #include "service/shop_details.h"
 
 #include <QDateTime>
@@ -18,12 +19,8 @@ namespace velkora::service {
 // every item with its unit and total price, the sub-total, discount,
 // addition and total to pay, and the waiter.
 struct CounterBill {
-    struct Item {
-        double quantity = 0;
-        QString name;
-        double unitPrice = 0; // Valor
-        double total = 0;     // ValorTotal
-    };
+    // Quantidade, NomeProduto, Valor and ValorTotal, as on the receipt.
+    using Item = CustomerReceipt::Item;
 
     ShopDetails shop;
     double code = 0;

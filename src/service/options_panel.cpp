@@ -5,8 +5,8 @@
 #include "data/dataset.h"
 #include "printing/device_output.h"
 #include "printing/print_error.h"
-#include "service/comanda_book.h"
 #include "service/counter_bill.h"
+#include "service/customer_receipt.h"
 #include "service/kitchen_ticket.h"
 #include "ui/prompt.h"
 
@@ -23,25 +23,6 @@ const QString kBillFailed =
     QStringLiteral("A conta não foi impressa na impressora do balcão \"%1\".\n%2");
 const QString kTicketFailed =
     QStringLiteral("O pedido não foi impresso na impressora da cozinha \"%1\".\n%2");
-
-// The item lines of the comanda, in their order, read without moving the
-// item cursor.
-template <typename Item, typename Fill> QList<Item> itemsOf(Dataset& items, Fill fill) {
-    const int rows = items.recordCount();
-    QList<Item> out;
-    out.reserve(rows);
-    for (int row = 0; row < rows; ++row) {
-        const auto value = [&](const char* field) {
-            return items.rowValue(row, items.fieldIndex(QLatin1String(field)));
-        };
-        Item item;
-        item.quantity = value("Quantidade").toDouble();
-        item.name = value("NomeProduto").toString();
-        fill(item, value);
-        out.append(item);
-    }
-    return out;
-}
 
 } // namespace
 
@@ -75,19 +56,17 @@ void OptionsPanel::printCounterBill() {
         return;
     const ShopDetails shop = m_host.shop();
     send(shop.counterDevice, kBillFailed, [&] {
-        Dataset& orders = *m_host.orders;
+        // The comanda as the customer receipt reads it.
+        const CustomerReceipt comanda = CustomerReceipt::ofComanda(*m_host.orders, *m_host.items);
         CounterBill bill;
         bill.shop = shop;
-        bill.code = orders.asDouble(QStringLiteral("Codigo"));
-        bill.table = orders.asString(QStringLiteral("Mesa"));
-        bill.items = itemsOf<CounterBill::Item>(*m_host.items, [](auto& item, const auto& value) {
-            item.unitPrice = value("Valor").toDouble();
-            item.total = value("ValorTotal").toDouble();
-        });
-        bill.itemSum = comanda_book::itemSum(*m_host.items);
-        bill.discount = orders.asDouble(QStringLiteral("Desconto"));
-        bill.addition = orders.asDouble(QStringLiteral("Acrescimo"));
-        bill.total = orders.asDouble(QStringLiteral("Total"));
+        bill.code = comanda.code;
+        bill.table = comanda.table;
+        bill.items = comanda.items;
+        bill.itemSum = comanda.itemSum;
+        bill.discount = comanda.discount;
+        bill.addition = comanda.addition;
+        bill.total = comanda.total;
         bill.waiter = m_host.waiter();
         bill.printedAt = Clock::now();
         return bill;
@@ -104,10 +83,14 @@ void OptionsPanel::printKitchenTicket() {
         ticket.companyName = shop.companyName;
         ticket.code = orders.asDouble(QStringLiteral("Codigo"));
         ticket.table = orders.asString(QStringLiteral("Mesa"));
-        ticket.items =
-            itemsOf<KitchenTicket::Item>(*m_host.items, [](auto& item, const auto& value) {
-                item.kitchenFlag = value("Imprime").toString();
-            });
+        Dataset& items = *m_host.items;
+        const int quantity = items.fieldIndex(QStringLiteral("Quantidade"));
+        const int name = items.fieldIndex(QStringLiteral("NomeProduto"));
+        const int flag = items.fieldIndex(QStringLiteral("Imprime"));
+        for (int row = 0, rows = items.recordCount(); row < rows; ++row)
+            ticket.items << KitchenTicket::Item{items.rowValue(row, quantity).toDouble(),
+                                                items.rowValue(row, name).toString(),
+                                                items.rowValue(row, flag).toString()};
         ticket.printedAt = Clock::now();
         return ticket;
     });
