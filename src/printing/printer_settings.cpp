@@ -5,7 +5,7 @@
 
 namespace velkora::printing {
 
-PrinterSettings PrinterSettings::load(const data::ProfileFile& ini) {
+PrinterSettings PrinterSettings::load(const data::ProfileFile::Values& ini) {
     PrinterSettings settings;
     settings.spacing = ini.readString(kPrintersSection, kSpacingKey, settings.spacing);
     const QString pageName = ini.readString(kPrintersSection, kCodePageKey);

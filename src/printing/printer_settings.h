@@ -1,12 +1,9 @@
 #pragma once
 
+#include "data/profile_file.h"
 #include "printing/code_page.h"
 
 #include <QString>
-
-namespace velkora::data {
-class ProfileFile;
-}
 
 namespace velkora::printing {
 
@@ -26,7 +23,8 @@ struct PrinterSettings {
     // printout ends (see spacingLines).
     QString spacing = QStringLiteral("5");
 
-    static PrinterSettings load(const data::ProfileFile& ini);
+    // From one reading of CONFIG.INI.
+    static PrinterSettings load(const data::ProfileFile::Values& ini);
 };
 
 // The number of empty lines that end a device printout: ESPACAMENTO + 1,

@@ -57,8 +57,9 @@ double shownNumber(const QLineEdit* edit) {
 } // namespace
 
 ComandaWindow::ComandaWindow(QWidget* parent) : QDialog(parent) {
-    m_settings = ServiceSettings::load(data::ProfileFile::config());
-    m_printerSettings = printing::PrinterSettings::load(data::ProfileFile::config());
+    const data::ProfileFile::Values ini = data::ProfileFile::config().read();
+    m_settings = ServiceSettings::load(ini);
+    m_printerSettings = printing::PrinterSettings::load(ini);
     m_printerBackend = &printing::PrinterBackend::platform();
     m_businessDate = m_settings.businessDate();
     openTables();

@@ -16,14 +16,12 @@ QDate ServiceSettings::businessDate() const {
     return date.isValid() ? date : Clock::today();
 }
 
-ServiceSettings ServiceSettings::load(const data::ProfileFile& ini) {
+ServiceSettings ServiceSettings::load(const data::ProfileFile::Values& ini) {
     ServiceSettings s;
     s.businessDateText = ini.readString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA"),
                                         Clock::today().toString(kDateFormat));
     s.commissionPercent = ini.readString(QStringLiteral("ENTREGAS"), QStringLiteral("COMISSAO"),
                                          QStringLiteral("10"));
-    s.feedCount = ini.readString(QStringLiteral("IMPRESSORAS"), QStringLiteral("ESPACAMENTO"),
-                                 QStringLiteral("5"));
     s.message1 = ini.readString(QStringLiteral("MENSAGEM"), QStringLiteral("MSG1"),
                                 QStringLiteral("    Agradecemos pela preferencia."));
     s.message2 = ini.readString(QStringLiteral("MENSAGEM"), QStringLiteral("MSG2"),

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "data/profile_file.h"
 #include "service/pizza_pricing.h"
 
 #include <QDate>
 #include <QString>
-
-namespace velkora::data {
-class ProfileFile;
-}
 
 namespace velkora::service {
 
@@ -15,7 +12,6 @@ namespace velkora::service {
 struct ServiceSettings {
     QString businessDateText;  // [MOVIMENTO] DATA, default today dd/mm/yyyy
     QString commissionPercent; // [ENTREGAS] COMISSAO, default "10", kept as text
-    QString feedCount;         // [IMPRESSORAS] ESPACAMENTO, default "5"
     QString message1;          // [MENSAGEM] MSG1
     QString message2;          // [MENSAGEM] MSG2
     PizzaPriceRule pizzaPriceRule = PizzaPriceRule::DearestFlavour; // [PIZZA] PRECO
@@ -24,7 +20,8 @@ struct ServiceSettings {
     // the text is not a date.
     QDate businessDate() const;
 
-    static ServiceSettings load(const data::ProfileFile& ini);
+    // From one reading of CONFIG.INI.
+    static ServiceSettings load(const data::ProfileFile::Values& ini);
 };
 
 } // namespace velkora::service

@@ -296,7 +296,7 @@ void SettingsWindow::printTestPage(const QString& printer) {
     const printing::PrinterModel model = printing::printerModelFromCode(m_model->current());
     printing::PrinterSettings settings;
     try {
-        settings = printing::PrinterSettings::load(m_ini);
+        settings = printing::PrinterSettings::load(m_ini.read());
     } catch (const data::DataError& e) {
         ui::Prompt::error(this, kCaption, e.message());
         return;

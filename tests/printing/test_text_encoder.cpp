@@ -115,7 +115,7 @@ void TestTextEncoder::codePageSetting() {
     file.write(iniText.toUtf8());
     file.close();
 
-    const auto settings = PrinterSettings::load(velkora::data::ProfileFile(file.fileName()));
+    const auto settings = PrinterSettings::load(velkora::data::ProfileFile(file.fileName()).read());
     QCOMPARE(settings.codePage, page);
     QCOMPARE(settings.spacing, spacing);
     QCOMPARE(!settings.codePageProblem.isEmpty(), problem);

@@ -747,7 +747,7 @@ void TestMainWindow::sessionInTheMainWindow() {
     QCOMPARE(dateLabel->text(), QStringLiteral("16/12/2026"));
     // A comanda window opened now dates its orders with it; the computer's
     // date stays.
-    QCOMPARE(service::ServiceSettings::load(data::ProfileFile::config()).businessDate(),
+    QCOMPARE(service::ServiceSettings::load(data::ProfileFile::config().read()).businessDate(),
              QDate(2026, 12, 16));
     QCOMPARE(Clock::today(), QDate(2026, 12, 17));
 
