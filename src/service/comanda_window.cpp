@@ -458,11 +458,7 @@ void ComandaWindow::valueLeft() {
 void ComandaWindow::fractionLeft() {
     if (!pizzaFractionFromText(m_fraction->text()) || pizzaPanel().isAssembling())
         return;
-    if (!hasCurrentComanda()) {
-        ui::Prompt::info(this, windowTitle(), kNoComanda);
-        return;
-    }
-    if (!saveHeaderEdit())
+    if (!requireComanda() || !saveHeaderEdit())
         return;
     pizzaPanel().start(m_fraction->text());
 }
