@@ -16,17 +16,17 @@ class CharPrinter;
 // Title of every raw receipt document.
 inline const QString kReceiptTitle = QStringLiteral("CUPOM DE VENDA");
 
-// Sends a finished receipt (ending included) to printer as one raw document
-// titled "CUPOM DE VENDA", follows it, and tells the user how it ended (see
-// announceOutcome). done, when given, is called after that message with
-// whether the receipt printed. Returns the character printer, owned by
-// parent and deleted once done; the call itself does not wait.
 // The window to tell a receipt's outcome over when it is sent from dialog:
 // the window that opened the dialog, which outlives it (a comanda or the
 // settings are often closed while the spooler still prints); the dialog
 // itself when nothing opened it.
 QWidget* outcomeWindow(QWidget* dialog);
 
+// Sends a finished receipt (ending included) to printer as one raw document
+// titled "CUPOM DE VENDA", follows it, and tells the user how it ended (see
+// announceOutcome). done, when given, is called after that message with
+// whether the receipt printed. Returns the character printer, owned by
+// parent and deleted once done; the call itself does not wait.
 CharPrinter* sendReceipt(QWidget* parent, const QString& printer, const QByteArray& receipt,
                          PrinterModel model, std::function<void(bool printed)> done = {},
                          PrinterBackend& backend = PrinterBackend::platform());
