@@ -24,7 +24,17 @@ export VELKORA_TEST_CUPS
 unset PRINTER LPDEST
 
 cd "$BUILD"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+status=0
+ctest --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+
+# CTest shows a suite as skipped only when none of its own cases ran; a
+# suite that passed may still have skipped some. Name every skipped case.
+log="$BUILD/Testing/Temporary/LastTest.log"
+if [ -f "$log" ] && grep -q '^SKIP   : ' "$log"; then
+  echo "Skipped cases:"
+  grep '^SKIP   : ' "$log" | sed 's/^SKIP   : /  /'
+fi
+[ "$status" -eq 0 ] || exit "$status"
 
 # Bounded fuzzing of the archive reader.
 if [ -x "$ROOT/scripts/fuzz.sh" ]; then

@@ -1,6 +1,7 @@
 #include "printing/char_printer.h"
 
 #include "printing/print_error.h"
+#include "printing/printer_state_text.h"
 
 namespace velkora::printing {
 
@@ -34,11 +35,12 @@ void CharPrinter::openDoc(const QString& title) {
     m_job.reset();
     m_outcome.reset();
     m_failure.clear();
+    m_failureDetail.clear();
     m_open = true;
     try {
         m_job = m_backend.startJob(m_printer, title);
     } catch (const PrintError& e) {
-        m_failure = e.message();
+        fail(e);
     }
 }
 
@@ -48,7 +50,7 @@ void CharPrinter::sendData(QByteArrayView bytes) {
     try {
         m_job->write(bytes);
     } catch (const PrintError& e) {
-        m_failure = e.message();
+        fail(e);
         m_job.reset(); // withdraws the half-sent document
     }
 }
@@ -61,11 +63,11 @@ void CharPrinter::closeDoc() {
         try {
             m_job->finish();
         } catch (const PrintError& e) {
-            m_failure = e.message();
+            fail(e);
         }
     }
     if (!m_failure.isEmpty()) {
-        settle(PrintOutcome::Result::Failed, m_failure);
+        settle(PrintOutcome::Result::Failed, m_failure, m_failureDetail);
         return;
     }
     m_elapsed.start();
@@ -82,13 +84,13 @@ bool CharPrinter::poll() {
         status = m_job->status();
     } catch (const PrintError& e) {
         settle(PrintOutcome::Result::Waiting,
-               e.message() + QStringLiteral(" O documento pode ainda ser impresso."));
+               e.message() + QStringLiteral(" O documento pode ainda ser impresso."), e.detail());
         return true;
     }
+    const QString state = printerStateText(status.printerReasons, status.printerMessage);
     const QString printerSays =
-        status.printerMessage.isEmpty()
-            ? QString()
-            : QStringLiteral(" A impressora informa: \"%1\".").arg(status.printerMessage);
+        state.isEmpty() ? QString() : QStringLiteral(" A impressora informa: %1.").arg(state);
+    const QString detail = printerStateDetail(status.printerReasons, status.printerMessage);
     switch (status.phase) {
     case JobStatus::Phase::Completed:
         settle(PrintOutcome::Result::Printed, QString());
@@ -97,7 +99,8 @@ bool CharPrinter::poll() {
         settle(PrintOutcome::Result::Failed,
                QStringLiteral("A impressora \"%1\" não imprimiu o documento: o trabalho foi "
                               "cancelado ou abortado.%2")
-                   .arg(m_printer, printerSays));
+                   .arg(m_printer, printerSays),
+               detail);
         return true;
     case JobStatus::Phase::Waiting:
     case JobStatus::Phase::Printing:
@@ -108,13 +111,20 @@ bool CharPrinter::poll() {
     settle(PrintOutcome::Result::Waiting,
            QStringLiteral("O documento ainda aguarda na fila da impressora \"%1\" e não foi "
                           "impresso. Verifique se ela está ligada e conectada.%2")
-               .arg(m_printer, printerSays));
+               .arg(m_printer, printerSays),
+           detail);
     return true;
 }
 
-void CharPrinter::settle(PrintOutcome::Result result, const QString& message) {
+void CharPrinter::fail(const PrintError& error) {
+    m_failure = error.message();
+    m_failureDetail = error.detail();
+}
+
+void CharPrinter::settle(PrintOutcome::Result result, const QString& message,
+                         const QString& detail) {
     m_timer.stop();
-    m_outcome = PrintOutcome{result, m_printer, message};
+    m_outcome = PrintOutcome{result, m_printer, message, detail};
     QMetaObject::invokeMethod(
         this, [this, outcome = *m_outcome] { emit finished(outcome); }, Qt::QueuedConnection);
 }

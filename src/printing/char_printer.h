@@ -13,6 +13,8 @@
 
 namespace velkora::printing {
 
+class PrintError;
+
 // The character printer: one raw document at a time on a spooler printer,
 // its bytes sent unchanged. openDoc starts a document (nothing when one is
 // open), sendData appends bytes (no line end is added), closeDoc ends it.
@@ -54,13 +56,15 @@ signals:
     void finished(const velkora::printing::PrintOutcome& outcome);
 
 private:
-    void settle(PrintOutcome::Result result, const QString& message);
+    void fail(const PrintError& error);
+    void settle(PrintOutcome::Result result, const QString& message, const QString& detail = {});
 
     QString m_printer;
     PrinterBackend& m_backend;
     std::unique_ptr<RawPrintJob> m_job;
     bool m_open = false;
     QString m_failure; // the first failure of the open document
+    QString m_failureDetail;
     std::optional<PrintOutcome> m_outcome;
 
     std::chrono::milliseconds m_limit{5000};

@@ -26,13 +26,33 @@ QString lastCupsError() {
     case IPP_STATUS_ERROR_TIMEOUT:
         return QStringLiteral("o serviço de impressão não respondeu");
     default:
-        return QStringLiteral("o serviço de impressão recusou o pedido (%1)")
-            .arg(QString::fromUtf8(cupsLastErrorString()));
+        return QStringLiteral("o serviço de impressão recusou o pedido");
     }
 }
 
 int giveUpOnSilence(http_t*, void*) {
     return 0;
+}
+
+using Connection = std::unique_ptr<http_t, decltype(&httpClose)>;
+
+// A connection to the scheduler ("host:port", or the environment's when
+// empty) that gives up after kSilenceMs of silence; null when it cannot be
+// made.
+Connection connectTo(const QString& server) {
+    QByteArray host = cupsServer();
+    int port = ippPort();
+    if (!server.isEmpty()) {
+        const qsizetype colon = server.lastIndexOf(u':');
+        host = server.left(colon).toUtf8();
+        port = colon < 0 ? port : server.mid(colon + 1).toInt();
+    }
+    Connection http(httpConnect2(host.constData(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                 kSilenceMs, nullptr),
+                    &httpClose);
+    if (http)
+        httpSetTimeout(http.get(), kSilenceMs / 1000.0, giveUpOnSilence, nullptr);
+    return http;
 }
 
 class CupsPrintJob final : public RawPrintJob {
@@ -48,32 +68,22 @@ private:
     // Throws what failed with the reason (by default the last CUPS error).
     [[noreturn]] void fail(const QString& what, const QString& reason = {}) const;
     ipp_t* newRequest(ipp_op_t operation) const;
-    // The printer's printer-state-message, empty when it has none.
-    QString printerStateMessage() const;
+    // The printer's printer-state-message and printer-state-reasons.
+    void readPrinterState(JobStatus& status) const;
 
     QByteArray m_printer;
-    std::unique_ptr<http_t, decltype(&httpClose)> m_http{nullptr, &httpClose};
+    Connection m_http{nullptr, &httpClose};
     int m_jobId = 0;
     bool m_finished = false;
 };
 
 CupsPrintJob::CupsPrintJob(const QString& server, const QString& printer, const QString& title)
-    : m_printer(printer.toUtf8()) {
-    QByteArray host = cupsServer();
-    int port = ippPort();
-    if (!server.isEmpty()) {
-        const qsizetype colon = server.lastIndexOf(u':');
-        host = server.left(colon).toUtf8();
-        port = colon < 0 ? port : server.mid(colon + 1).toInt();
-    }
-    m_http.reset(httpConnect2(host.constData(), port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kSilenceMs, nullptr));
+    : m_printer(printer.toUtf8()), m_http(connectTo(server)) {
     if (!m_http) {
         throw PrintError(QStringLiteral("Não foi possível imprimir em \"%1\": o serviço de "
                                         "impressão (CUPS) não está disponível.")
                              .arg(printer));
     }
-    httpSetTimeout(m_http.get(), kSilenceMs / 1000.0, giveUpOnSilence, nullptr);
     const QByteArray docName = title.toUtf8();
     m_jobId = cupsCreateJob(m_http.get(), m_printer.constData(), docName.constData(), 0, nullptr);
     if (m_jobId == 0) {
@@ -110,7 +120,8 @@ CupsPrintJob::~CupsPrintJob() {
 void CupsPrintJob::fail(const QString& what, const QString& reason) const {
     throw PrintError(
         QStringLiteral("Falha ao imprimir em \"%1\": %2; %3.")
-            .arg(QString::fromUtf8(m_printer), what, reason.isEmpty() ? lastCupsError() : reason));
+            .arg(QString::fromUtf8(m_printer), what, reason.isEmpty() ? lastCupsError() : reason),
+        QString::fromUtf8(cupsLastErrorString()));
 }
 
 void CupsPrintJob::write(QByteArrayView bytes) {
@@ -139,38 +150,55 @@ ipp_t* CupsPrintJob::newRequest(ipp_op_t operation) const {
     return request;
 }
 
-QString CupsPrintJob::printerStateMessage() const {
+QStringList keywords(ipp_attribute_t* attr) {
+    QStringList list;
+    for (int i = 0; attr && i < ippGetCount(attr); ++i) {
+        const QString keyword = QString::fromUtf8(ippGetString(attr, i, nullptr));
+        if (keyword != u"none")
+            list << keyword;
+    }
+    return list;
+}
+
+void CupsPrintJob::readPrinterState(JobStatus& status) const {
     ipp_t* request = newRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
-                 "printer-state-message");
+    const char* const wanted[] = {"printer-state-message", "printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                  wanted);
     ipp_t* response = cupsDoRequest(m_http.get(), request, "/");
-    QString message;
-    if (ipp_attribute_t* attr = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
-        message = QString::fromUtf8(ippGetString(attr, 0, nullptr)).trimmed();
+    if (status.printerMessage.isEmpty()) {
+        if (ipp_attribute_t* attr =
+                ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            status.printerMessage = QString::fromUtf8(ippGetString(attr, 0, nullptr)).trimmed();
+    }
+    if (status.printerReasons.isEmpty())
+        status.printerReasons =
+            keywords(ippFindAttribute(response, "printer-state-reasons", IPP_TAG_KEYWORD));
     ippDelete(response);
-    return message;
 }
 
 JobStatus CupsPrintJob::status() {
     ipp_t* request = newRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", m_jobId);
-    const char* const wanted[] = {"job-state", "job-printer-state-message"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+    const char* const wanted[] = {"job-state", "job-printer-state-message",
+                                  "job-printer-state-reasons"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr,
                   wanted);
     ipp_t* response = cupsDoRequest(m_http.get(), request, "/");
     ipp_attribute_t* attr = ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
     const int state = attr ? ippGetInteger(attr, 0) : 0;
     // What the printer said while this job was on it; the printer's current
     // message otherwise (a stopped printer's reason, say).
-    QString message;
+    JobStatus status;
     if (ipp_attribute_t* said =
             ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-        message = QString::fromUtf8(ippGetString(said, 0, nullptr)).trimmed();
+        status.printerMessage = QString::fromUtf8(ippGetString(said, 0, nullptr)).trimmed();
+    status.printerReasons =
+        keywords(ippFindAttribute(response, "job-printer-state-reasons", IPP_TAG_KEYWORD));
     ippDelete(response);
     if (state == 0)
         fail(QStringLiteral("não foi possível saber a situação do trabalho"));
 
-    JobStatus status;
     switch (static_cast<ipp_jstate_t>(state)) {
     case IPP_JSTATE_COMPLETED:
         status.phase = JobStatus::Phase::Completed;
@@ -186,7 +214,8 @@ JobStatus CupsPrintJob::status() {
         status.phase = JobStatus::Phase::Waiting;
         break;
     }
-    status.printerMessage = message.isEmpty() ? printerStateMessage() : message;
+    if (status.printerMessage.isEmpty() || status.printerReasons.isEmpty())
+        readPrinterState(status);
     return status;
 }
 
@@ -194,6 +223,28 @@ JobStatus CupsPrintJob::status() {
 
 std::unique_ptr<RawPrintJob> CupsBackend::startJob(const QString& printer, const QString& title) {
     return std::make_unique<CupsPrintJob>(m_server, printer, title);
+}
+
+PrinterList CupsBackend::printers() {
+    PrinterList list;
+    const Connection http = connectTo(m_server);
+    if (!http) {
+        list.serverAnswers = false;
+        return list;
+    }
+    cups_dest_t* dests = nullptr;
+    const int count = cupsGetDests2(http.get(), &dests);
+    for (int i = 0; i < count; ++i) {
+        if (!dests[i].instance)
+            list.printers << QString::fromUtf8(dests[i].name);
+    }
+    cupsFreeDests(count, dests);
+    // A silent scheduler gives no list and an error; one without printers
+    // answers "not found".
+    const ipp_status_t status = cupsLastError();
+    if (count == 0 && status > IPP_STATUS_OK_CONFLICTING && status != IPP_STATUS_ERROR_NOT_FOUND)
+        list.serverAnswers = false;
+    return list;
 }
 
 } // namespace velkora::printing

@@ -15,6 +15,7 @@ public:
     explicit CupsBackend(QString server = {}) : m_server(std::move(server)) {}
 
     std::unique_ptr<RawPrintJob> startJob(const QString& printer, const QString& title) override;
+    PrinterList printers() override;
 
 private:
     QString m_server;

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "printing/printer_model.h"
-
 #include <QMetaType>
 #include <QString>
-
-class QWidget;
 
 namespace velkora::printing {
 
@@ -20,16 +16,14 @@ struct PrintOutcome {
     Result result = Result::Failed;
     QString printer;
     // For Waiting and Failed: what happened, in Portuguese, naming the
-    // printer (and quoting the printer's own message when it has one).
+    // printer (and saying what the printer reports about itself).
     QString message;
+    // The spooler's own words behind the message (often English), for
+    // "Mostrar detalhes"; empty when it said nothing.
+    QString detail = {};
 
     bool printed() const { return result == Result::Printed; }
 };
-
-// Tells the user how a receipt ended, through the prompt seam: the model's
-// success message (see successMessage) when it printed, a warning that it is
-// still waiting, or the failure as an error.
-void announceOutcome(QWidget* parent, const PrintOutcome& outcome, PrinterModel model);
 
 } // namespace velkora::printing
 

@@ -1,7 +1,5 @@
 #include "printing/printer_model.h"
 
-#include "data/dataset.h"
-
 namespace velkora::printing {
 
 namespace {
@@ -20,15 +18,6 @@ PrinterModel printerModelFromCode(const QString& code) {
     if (value == u"B")
         return PrinterModel::Bematech;
     return PrinterModel::Other;
-}
-
-PrinterModel readPrinterModel(data::Database& db) {
-    data::Dataset settings(QStringLiteral("tbPortaImpressora.DB"), db);
-    settings.open();
-    settings.first();
-    return settings.isEmpty()
-               ? PrinterModel::Other
-               : printerModelFromCode(settings.value(QStringLiteral("Daruma")).toString());
 }
 
 bool cutsPaper(PrinterModel model) {

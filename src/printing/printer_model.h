@@ -3,10 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-namespace velkora::data {
-class Database;
-}
-
 namespace velkora::printing {
 
 // The receipt printer's model, field Daruma of the printer-settings row:
@@ -15,12 +11,9 @@ namespace velkora::printing {
 enum class PrinterModel { Daruma, Epson, Bematech, Other };
 
 // "D", "E", "B" (blanks around ignored, either case); anything else, an
-// empty value or no row at all is Other.
+// empty value or no row at all is Other. The caller reads the code where it
+// is stored and hands the model to what it prints.
 PrinterModel printerModelFromCode(const QString& code);
-
-// The model stored in the one row of tbPortaImpressora.DB, read now; Other
-// when the table has no row. Throws DataError when the table cannot be read.
-PrinterModel readPrinterModel(data::Database& db);
 
 // The bytes that end a receipt after its last line: five CR LF and the cut
 // command for a model that cuts (ESC "m" for Daruma and Bematech; GS V 66 0,

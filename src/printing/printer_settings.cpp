@@ -1,5 +1,6 @@
 #include "printing/printer_settings.h"
 
+#include "data/config_keys.h"
 #include "data/profile_file.h"
 #include "printing/print_error.h"
 
@@ -7,8 +8,10 @@ namespace velkora::printing {
 
 PrinterSettings PrinterSettings::load(const data::ProfileFile::Values& ini) {
     PrinterSettings settings;
-    settings.spacing = ini.readString(kPrintersSection, kSpacingKey, settings.spacing);
-    const QString pageName = ini.readString(kPrintersSection, kCodePageKey);
+    settings.spacing = data::config::kSpacing.read(ini);
+    if (!data::config::kCodePage.isIn(ini))
+        return settings;
+    const QString pageName = data::config::kCodePage.read(ini);
     if (pageName.isEmpty())
         return settings;
     if (const auto page = codePageFromText(pageName)) {
@@ -17,7 +20,7 @@ PrinterSettings PrinterSettings::load(const data::ProfileFile::Values& ini) {
         settings.codePageProblem =
             QStringLiteral("A codificação \"%1\" da seção [%2] de CONFIG.INI não é conhecida "
                            "(use WINDOWS-1252, PC850 ou PC860). As impressões sairão em %3.")
-                .arg(pageName, kPrintersSection, codePageName(settings.codePage));
+                .arg(pageName, data::config::kCodePage.section, codePageName(settings.codePage));
     }
     return settings;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/config_keys.h"
 #include "data/profile_file.h"
 #include "printing/code_page.h"
 
@@ -7,13 +8,8 @@
 
 namespace velkora::printing {
 
-// Section and keys of CONFIG.INI read by the printouts.
-inline const QString kPrintersSection = QStringLiteral("IMPRESSORAS");
-inline const QString kSpacingKey = QStringLiteral("ESPACAMENTO");
-// The code page receipts and tickets are encoded in (see codePageFromText).
-inline const QString kCodePageKey = QStringLiteral("CODIFICACAO");
-
-// What a window that prints reads from the settings file when it is created.
+// What a window that prints reads from the settings file when it is created:
+// [IMPRESSORAS] CODIFICACAO and ESPACAMENTO (data::config).
 struct PrinterSettings {
     CodePage codePage = kDefaultCodePage;
     // Set when CODIFICACAO names no known code page; the default page is
@@ -21,7 +17,7 @@ struct PrinterSettings {
     QString codePageProblem;
     // ESPACAMENTO as written ("5" when missing); checked when a device
     // printout ends (see spacingLines).
-    QString spacing = QStringLiteral("5");
+    QString spacing = data::config::kSpacing.defaultValue;
 
     // From one reading of CONFIG.INI.
     static PrinterSettings load(const data::ProfileFile::Values& ini);

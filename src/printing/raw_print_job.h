@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 namespace velkora::printing {
 
@@ -17,6 +18,9 @@ struct JobStatus {
     // The printer's own words on its state, when it has any
     // ("The printer may not exist or is unavailable at this time.").
     QString printerMessage;
+    // The spooler's keywords for the printer's state ("offline-report",
+    // "media-empty-error"); empty when it gives none.
+    QStringList printerReasons;
 };
 
 // One raw document on a spooler printer: the bytes go to the printer as they

@@ -128,4 +128,26 @@ std::unique_ptr<RawPrintJob> WindowsSpoolerBackend::startJob(const QString& prin
     return std::make_unique<SpoolerPrintJob>(printer, title);
 }
 
+PrinterList WindowsSpoolerBackend::printers() {
+    const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    DWORD needed = 0;
+    DWORD count = 0;
+    EnumPrintersW(flags, nullptr, 4, nullptr, 0, &needed, &count);
+    PrinterList list;
+    if (needed == 0) {
+        // No printer, or the spooler service is not running.
+        list.serverAnswers = GetLastError() != RPC_S_SERVER_UNAVAILABLE;
+        return list;
+    }
+    std::vector<BYTE> buffer(needed);
+    if (!EnumPrintersW(flags, nullptr, 4, buffer.data(), needed, &needed, &count)) {
+        list.serverAnswers = false;
+        return list;
+    }
+    const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i)
+        list.printers << QString::fromWCharArray(info[i].pPrinterName);
+    return list;
+}
+
 } // namespace velkora::printing

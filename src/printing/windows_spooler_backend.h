@@ -10,6 +10,7 @@ namespace velkora::printing {
 class WindowsSpoolerBackend final : public PrinterBackend {
 public:
     std::unique_ptr<RawPrintJob> startJob(const QString& printer, const QString& title) override;
+    PrinterList printers() override;
 };
 
 } // namespace velkora::printing

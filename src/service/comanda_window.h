@@ -106,7 +106,8 @@ public:
     void closeComanda(double paid, const QString& means);
     // "Imprime Comanda (F7)": recalculates, asks for the printer in the print
     // dialog and sends the customer receipt there (printReceiptOn); nothing
-    // when the dialog is cancelled.
+    // when the dialog is cancelled. While a receipt of the same comanda is
+    // still being followed, says so and starts no second one.
     void printReceipt();
     // The customer receipt of the current comanda as a raw document on
     // printer, ended as the receipt printer's model asks; the outcome is told
@@ -135,6 +136,8 @@ private:
 
     // comanda_window_printing.cpp
     printing::TextEncoder printerEncoder();
+    // True, after saying so, while the current comanda's receipt is printing.
+    bool receiptStillPrinting();
 
     // comanda_window.cpp
     void openTables();

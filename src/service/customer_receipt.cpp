@@ -1,7 +1,7 @@
 #include "service/customer_receipt.h"
 
 #include "data/dataset.h"
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 #include "printing/receipt_text.h"
 #include "service/comanda_book.h"
 
@@ -18,12 +18,12 @@ const QString kMoneyLead = QStringLiteral("         R$ ");
 // The shortest text of up to 15 significant digits, decimal comma, no
 // thousands points: 2, 36, 12,5.
 QString general(double value) {
-    QLocale plain = models::brazilian_number::locale();
+    QLocale plain = numbers::brazilian_number::locale();
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     return plain.toString(value, 'g', 15);
 }
 QString money(double value) {
-    return models::brazilian_number::money(value);
+    return numbers::brazilian_number::money(value);
 }
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "service/device_printout.h"
 
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 #include "printing/device_output.h"
 
 namespace velkora::service::device_printout {
@@ -22,7 +22,7 @@ QString currency(double value) {
     // text puts a no-break space there, which the code pages of character
     // printers have at another position or not at all, so cheap printers
     // print it as a stray sign.
-    const QString amount = models::brazilian_number::money(value);
+    const QString amount = numbers::brazilian_number::money(value);
     if (amount.startsWith(QLatin1Char('-')))
         return QStringLiteral("-R$ ") + amount.mid(1);
     return QStringLiteral("R$ ") + amount;

@@ -1,6 +1,6 @@
 #include "service/kitchen_ticket.h"
 
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 #include "service/customer_receipt.h"
 #include "service/device_printout.h"
 
@@ -12,7 +12,7 @@ using device_printout::paddedAndCut;
 QString KitchenTicket::quantityColumn(double quantity) {
     QString text = CustomerReceipt::fractionText(quantity);
     if (text.isEmpty())
-        text = models::brazilian_number::general(quantity);
+        text = numbers::brazilian_number::general(quantity);
     return padded(text, 6).left(5);
 }
 

@@ -1,7 +1,7 @@
 #include "service/quantity_text.h"
 
 #include "data/data_error.h"
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 #include "service/service_error.h"
 
 #include <QLocale>
@@ -21,7 +21,7 @@ QString notANumber(const QString& text) {
 double decimal(const QString& text) {
     std::optional<double> value;
     try {
-        value = models::brazilian_number::parse(text);
+        value = numbers::brazilian_number::parse(text);
     } catch (const data::DataError&) {
         throw InputError(notANumber(text));
     }
@@ -42,7 +42,7 @@ double percentage(const QString& text) {
     const QString trimmed = text.trimmed();
     double value = QLocale::c().toDouble(trimmed, &ok);
     if (!ok)
-        value = models::brazilian_number::locale().toDouble(trimmed, &ok);
+        value = numbers::brazilian_number::locale().toDouble(trimmed, &ok);
     if (!ok || !std::isfinite(value))
         throw InputError(QStringLiteral("O percentual de comissão \"%1\" das configurações "
                                         "([ENTREGAS] COMISSAO) não é um número.")

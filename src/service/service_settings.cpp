@@ -1,6 +1,7 @@
 #include "service/service_settings.h"
 
 #include "base/clock.h"
+#include "data/config_keys.h"
 #include "data/profile_file.h"
 
 namespace velkora::service {
@@ -17,17 +18,13 @@ QDate ServiceSettings::businessDate() const {
 }
 
 ServiceSettings ServiceSettings::load(const data::ProfileFile::Values& ini) {
+    namespace config = data::config;
     ServiceSettings s;
-    s.businessDateText = ini.readString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA"),
-                                        Clock::today().toString(kDateFormat));
-    s.commissionPercent = ini.readString(QStringLiteral("ENTREGAS"), QStringLiteral("COMISSAO"),
-                                         QStringLiteral("10"));
-    s.message1 = ini.readString(QStringLiteral("MENSAGEM"), QStringLiteral("MSG1"),
-                                QStringLiteral("    Agradecemos pela preferencia."));
-    s.message2 = ini.readString(QStringLiteral("MENSAGEM"), QStringLiteral("MSG2"),
-                                QStringLiteral("         Volte Sempre!"));
-    s.pizzaPriceRule =
-        pizzaPriceRuleFromSetting(ini.readString(QStringLiteral("PIZZA"), QStringLiteral("PRECO")));
+    s.businessDateText = config::kBusinessDate.read(ini);
+    s.commissionPercent = config::kCommission.read(ini);
+    s.message1 = config::kMessage1.read(ini);
+    s.message2 = config::kMessage2.read(ini);
+    s.pizzaPriceRule = pizzaPriceRuleFromSetting(config::kPizzaPrice.read(ini));
     return s;
 }
 

@@ -1,24 +1,19 @@
 #include "session/business_date.h"
 
-#include "base/clock.h"
 #include "base/program_identity.h"
+#include "data/config_keys.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
 namespace velkora::session {
 
-namespace {
-const QString kSection = QStringLiteral("MOVIMENTO");
-const QString kKey = QStringLiteral("DATA");
-} // namespace
-
 QString BusinessDate::read(const data::ProfileFile& ini) {
     return read(ini.read());
 }
 
 QString BusinessDate::read(const data::ProfileFile::Values& values) {
-    return values.readString(kSection, kKey, Clock::today().toString(kDateFormat));
+    return data::config::kBusinessDate.read(values);
 }
 
 std::optional<QString> BusinessDate::problem(const QString& text) {
@@ -32,7 +27,7 @@ std::optional<QString> BusinessDate::problem(const QString& text) {
 }
 
 void BusinessDate::write(data::ProfileFile& ini, const QString& text) {
-    ini.writeString(kSection, kKey, text);
+    data::config::kBusinessDate.write(ini, text);
 }
 
 } // namespace velkora::session

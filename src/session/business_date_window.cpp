@@ -2,6 +2,7 @@
 
 #include "base/clock.h"
 #include "base/program_identity.h"
+#include "data/config_keys.h"
 #include "data/data_error.h"
 #include "data/profile_file.h"
 #include "session/business_date.h"
@@ -91,8 +92,7 @@ BusinessDateWindow::BusinessDateWindow(data::ProfileFile& settings, std::functio
         ui::Prompt::error(parent, kCaption, e.message());
     }
     m_dateBox->setText(BusinessDate::read(values));
-    const QString picture = values.readString(QStringLiteral("EMPRESA"), QStringLiteral("IMAGEM"),
-                                              QStringLiteral("LOGO.PNG"));
+    const QString picture = data::config::kPicture.read(values);
     if (!picture.isEmpty()) {
         const auto loaded = ui::loadPicture(picture);
         if (const auto* image = std::get_if<QImage>(&loaded))

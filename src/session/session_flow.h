@@ -45,8 +45,13 @@ public:
     // The users' list; refused unless an administrator is logged in.
     void manageUsers();
 
+    // The user logged in; nothing before the first login. Rights are asked
+    // here, never read back from a window.
     const std::optional<UserAccount>& user() const { return m_user; }
     bool isAdministrator() const { return m_user && m_user->isAdministrator(); }
+    // Takes user as the one logged in, for a host that identified the user
+    // by other means; emits nothing.
+    void setUser(std::optional<UserAccount> user) { m_user = std::move(user); }
 
 signals:
     // A successful login: the login name and the ADMIN value of its row.

@@ -1,53 +1,41 @@
 #include "settings/settings_values.h"
 
 #include "base/program_identity.h"
+#include "data/config_keys.h"
 #include "data/profile_file.h"
-#include "printing/code_page.h"
-#include "printing/printer_settings.h"
 
 namespace velkora::settings {
 
 namespace {
 
-const QString kEmpresa = QStringLiteral("EMPRESA");
-const QString kEntregas = QStringLiteral("ENTREGAS");
-const QString kMensagem = QStringLiteral("MENSAGEM");
-const QString kImpressoras = QStringLiteral("IMPRESSORAS");
+namespace config = data::config;
 
 struct Key {
-    const QString& section;
-    QString key;
-    QString fallback;
+    const config::Key& key;
     QString SettingsValues::*member;
 };
 
 const QList<Key>& companyKeys() {
-    static const QString naoInformado = QStringLiteral("Não informado");
     static const QList<Key> keys = {
-        {kEmpresa, QStringLiteral("NOME"), QStringLiteral("VELKORA "), &SettingsValues::nome},
-        {kEmpresa, QStringLiteral("ENDERECO"), naoInformado, &SettingsValues::endereco},
-        {kEmpresa, QStringLiteral("BAIRRO"), naoInformado, &SettingsValues::bairro},
-        {kEmpresa, QStringLiteral("CIDADE"), naoInformado, &SettingsValues::cidade},
-        {kEmpresa, QStringLiteral("TELEFONE"), QStringLiteral("(00)0000-0000"),
-         &SettingsValues::telefone},
-        {kEmpresa, QStringLiteral("IMAGEM"), QStringLiteral("LOGO.PNG"), &SettingsValues::imagem},
-        {kEntregas, QStringLiteral("COMISSAO"), QStringLiteral("1,00"), &SettingsValues::comissao},
-        {kMensagem, QStringLiteral("MSG1"), QStringLiteral("    Agradecemos pela preferencia."),
-         &SettingsValues::msg1},
-        {kMensagem, QStringLiteral("MSG2"), QStringLiteral("  Volte Sempre"),
-         &SettingsValues::msg2},
+        {config::kCompanyName, &SettingsValues::nome},
+        {config::kCompanyAddress, &SettingsValues::endereco},
+        {config::kCompanyDistrict, &SettingsValues::bairro},
+        {config::kCompanyCity, &SettingsValues::cidade},
+        {config::kCompanyPhone, &SettingsValues::telefone},
+        {config::kPicture, &SettingsValues::imagem},
+        {config::kCommission, &SettingsValues::comissao},
+        {config::kMessage1, &SettingsValues::msg1},
+        {config::kMessage2, &SettingsValues::msg2},
     };
     return keys;
 }
 
 const QList<Key>& printerKeys() {
     static const QList<Key> keys = {
-        {kImpressoras, QStringLiteral("BALCAO"), QStringLiteral("LPT1"), &SettingsValues::balcao},
-        {kImpressoras, QStringLiteral("COZINHA"), QStringLiteral("LPT2"), &SettingsValues::cozinha},
-        {kImpressoras, QStringLiteral("ESPACAMENTO"), QStringLiteral("5"),
-         &SettingsValues::espacamento},
-        {kImpressoras, printing::kCodePageKey, printing::codePageName(printing::kDefaultCodePage),
-         &SettingsValues::codificacao},
+        {config::kCounterPrinter, &SettingsValues::balcao},
+        {config::kKitchenPrinter, &SettingsValues::cozinha},
+        {config::kSpacing, &SettingsValues::espacamento},
+        {config::kCodePage, &SettingsValues::codificacao},
     };
     return keys;
 }
@@ -59,7 +47,7 @@ SettingsValues SettingsValues::load(const data::ProfileFile& ini) {
     SettingsValues v;
     for (const QList<Key>* keys : {&companyKeys(), &printerKeys()})
         for (const Key& k : *keys)
-            v.*k.member = values.readString(k.section, k.key, k.fallback);
+            v.*k.member = k.key.read(values, config::Reader::SettingsWindow);
     return v;
 }
 
@@ -78,10 +66,10 @@ std::optional<QString> SettingsValues::problem() const {
 
 void SettingsValues::save(data::ProfileFile& ini, const SettingsValues& before) const {
     for (const Key& k : companyKeys())
-        ini.writeString(k.section, k.key, this->*k.member);
+        k.key.write(ini, this->*k.member);
     for (const Key& k : printerKeys())
         if (this->*k.member != before.*k.member)
-            ini.writeString(k.section, k.key, this->*k.member);
+            k.key.write(ini, this->*k.member);
 }
 
 } // namespace velkora::settings

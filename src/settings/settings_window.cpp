@@ -4,11 +4,11 @@
 #include "data/database.h"
 #include "data/profile_file.h"
 #include "printing/code_page.h"
-#include "printing/printer_choice.h"
 #include "printing/printer_settings.h"
-#include "printing/receipt_sender.h"
 #include "printing/test_page.h"
 #include "printing/text_encoder.h"
+#include "printing/ui/printer_choice.h"
+#include "printing/ui/receipt_sender.h"
 #include "settings/printer_model_row.h"
 #include "ui/enter_moves_on.h"
 #include "ui/letter_case.h"
@@ -287,7 +287,7 @@ void SettingsWindow::onModelSaveClicked() {
 }
 
 void SettingsWindow::onTestClicked() {
-    if (const auto printer = printing::choosePrinter(this))
+    if (const auto printer = printing::choosePrinter(this, *m_backend))
         printTestPage(*printer);
 }
 

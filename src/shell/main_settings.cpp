@@ -1,9 +1,8 @@
 #include "shell/main_settings.h"
 
-#include "base/clock.h"
+#include "data/config_keys.h"
 #include "data/data_error.h"
 #include "data/profile_file.h"
-#include "shell/status_texts.h"
 
 namespace velkora::shell {
 
@@ -16,21 +15,17 @@ MainSettings MainSettings::load(const data::ProfileFile& file) {
     } catch (const data::DataError& e) {
         unreadable = e.message();
     }
-    const QString empresa = QStringLiteral("EMPRESA");
-    const QString impressoras = QStringLiteral("IMPRESSORAS");
-    const QString naoInformado = QStringLiteral("Não Informado");
+    namespace config = data::config;
     MainSettings s;
-    s.EmpresaNome = ini.readString(empresa, QStringLiteral("NOME"), kDefaultCompanyName);
-    s.EmpresaEndereco = ini.readString(empresa, QStringLiteral("ENDERECO"), naoInformado);
-    s.EmpresaBairro = ini.readString(empresa, QStringLiteral("BAIRRO"), naoInformado);
-    s.EmpresaCidade = ini.readString(empresa, QStringLiteral("CIDADE"), naoInformado);
-    s.EmpresaTelefone =
-        ini.readString(empresa, QStringLiteral("TELEFONE"), QStringLiteral("(00)0000-0000"));
-    s.PortaBalcao = ini.readString(impressoras, QStringLiteral("BALCAO"), QStringLiteral("LPT1"));
-    s.PortaCozinha = ini.readString(impressoras, QStringLiteral("COZINHA"), QStringLiteral("LPT2"));
-    s.imagem = ini.readString(empresa, QStringLiteral("IMAGEM"), QStringLiteral("LOGO.PNG"));
-    s.dataMovimento = ini.readString(QStringLiteral("MOVIMENTO"), QStringLiteral("DATA"),
-                                     dateText(Clock::today()));
+    s.EmpresaNome = config::kCompanyName.read(ini);
+    s.EmpresaEndereco = config::kCompanyAddress.read(ini);
+    s.EmpresaBairro = config::kCompanyDistrict.read(ini);
+    s.EmpresaCidade = config::kCompanyCity.read(ini);
+    s.EmpresaTelefone = config::kCompanyPhone.read(ini);
+    s.PortaBalcao = config::kCounterPrinter.read(ini);
+    s.PortaCozinha = config::kKitchenPrinter.read(ini);
+    s.imagem = config::kPicture.read(ini);
+    s.dataMovimento = config::kBusinessDate.read(ini);
     s.unreadable = unreadable;
     return s;
 }

@@ -10,9 +10,6 @@ class ProfileFile;
 
 namespace velkora::shell {
 
-// Company name used when the settings file names none.
-inline const QString kDefaultCompanyName = QStringLiteral("WWW.VELKORA.COM.BR");
-
 // What the main window reads from the settings file once, when it is
 // created, and holds for the other windows: the company data printed on
 // receipts and listings and the device names of the two printers. Changes

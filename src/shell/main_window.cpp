@@ -5,6 +5,7 @@
 #include "base/program_identity.h"
 #include "data/profile_file.h"
 #include "service/comanda_window.h"
+#include "session/session_flow.h"
 #include "shell/comanda_launcher.h"
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
@@ -88,9 +89,9 @@ MainWindow::MainWindow(ProgramLauncher& launcher, QWidget* parent)
 
     showPicture();
     m_businessDateLabel->setText(m_settings.dataMovimento);
-    applyAccessRights(); // nobody has logged in yet: administrator functions stay hidden
 
     connectSession();
+    applyAccessRights(); // nobody has logged in yet: administrator functions stay hidden
 
     // The window sees every key first: shortcuts and the Caps/Num Lock panes.
     qApp->installEventFilter(this);
@@ -311,15 +312,12 @@ void MainWindow::refreshKeyPanes() {
 }
 
 QString MainWindow::accessLevel() const {
-    return m_accessLabel->text();
-}
-
-void MainWindow::setAccessLevel(const QString& admin) {
-    m_accessLabel->setText(admin);
+    const auto& user = m_session->user();
+    return user ? user->admin : QString();
 }
 
 void MainWindow::applyAccessRights() {
-    const bool admin = m_accessLabel->text() == QLatin1String("S");
+    const bool admin = m_session->isAdministrator();
     for (QToolButton* b :
          {m_settingsButton, m_dailyCashButton, m_employeesButton, m_productsButton})
         b->setVisible(admin);

@@ -42,11 +42,11 @@ public:
     // The values read from the settings file when the window was created.
     const MainSettings& settings() const { return m_settings; }
 
-    // The logged-in user's ADMIN value ("S" for an administrator).
+    // The logged-in user's ADMIN value ("S" for an administrator); empty
+    // before the first login.
     QString accessLevel() const;
-    void setAccessLevel(const QString& admin);
-    // Shows the administrator-only buttons and menus when the access label (`LabAcesso`) holds
-    // exactly "S", hides them otherwise.
+    // Shows the administrator-only buttons and menus when the session's user
+    // is an administrator (ADMIN exactly "S"), hides them otherwise.
     void applyAccessRights();
 
     // The window "Ok" on the sale panel stands for, from the checked option.

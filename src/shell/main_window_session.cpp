@@ -31,7 +31,9 @@ void MainWindow::onLoggedIn(const QString& login, const QString& admin) {
     m_logoffAction->setText(caption);
     m_logoffAction->setToolTip(caption);
     m_logoffAction->setStatusTip(caption);
-    setAccessLevel(admin);
+    // The hidden label shows the value for whoever looks; rights are asked
+    // of the session.
+    m_accessLabel->setText(admin);
     applyAccessRights();
 }
 

@@ -18,6 +18,7 @@ public:
     QString refuseWith;      // startJob throws this
     int failWriteNumber = 0; // the n-th write throws (1-based); 0 never
     QList<velkora::printing::JobStatus> states{{Phase::Completed, {}}}; // the last repeats
+    velkora::printing::PrinterList installed{true, {QStringLiteral("Caixa-01")}};
 
     // What the test can look at afterwards.
     int jobsStarted = 0;
@@ -35,6 +36,8 @@ public:
         titles << title;
         return std::make_unique<Job>(*this, printer);
     }
+
+    velkora::printing::PrinterList printers() override { return installed; }
 
 private:
     class Job final : public velkora::printing::RawPrintJob {

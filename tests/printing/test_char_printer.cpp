@@ -1,13 +1,15 @@
 #include "printing/char_printer.h"
 #include "printing/cups_backend.h"
-#include "printing/printer_choice.h"
-#include "printing/receipt_sender.h"
+#include "printing/printer_state_text.h"
+#include "printing/ui/printer_choice.h"
+#include "printing/ui/receipt_sender.h"
 #include "scripted_backend.h"
 #include "ui/scripted_prompt.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -52,8 +54,15 @@ private slots:
     void announcesHowTheReceiptEnded_data();
     void announcesHowTheReceiptEnded();
     void cancelledPrintDialogSendsNothing();
+    void noPrinterToChoose_data();
+    void noPrinterToChoose();
     void printServerDoesNotAnswer_data();
     void printServerDoesNotAnswer();
+    void printerListOfASilentServer_data();
+    void printerListOfASilentServer();
+    void printerStateInPortuguese_data();
+    void printerStateInPortuguese();
+    void noticeWhilePrinting();
 };
 
 void TestCharPrinter::sendsEveryByteUnchanged() {
@@ -84,26 +93,35 @@ void TestCharPrinter::outcome_data() {
     QTest::addColumn<Result>("result");
     QTest::addColumn<QString>("says"); // part of the message
     QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QString>("detail"); // part of the spooler's own words, for the details
 
     const QList<QByteArray> pieces{"um", "dois"};
     QTest::newRow("printer cannot be opened")
         << QStringLiteral("A impressora \"%1\" não existe.") << 0 << QList<JobStatus>{}
-        << Result::Failed << QStringLiteral("\"Caixa-01\" não existe") << QByteArray();
-    QTest::newRow("second write fails") << QString() << 2 << QList<JobStatus>{} << Result::Failed
-                                        << QStringLiteral("falha de escrita") << QByteArray("um");
+        << Result::Failed << QStringLiteral("\"Caixa-01\" não existe") << QByteArray() << QString();
+    QTest::newRow("second write fails")
+        << QString() << 2 << QList<JobStatus>{} << Result::Failed
+        << QStringLiteral("falha de escrita") << QByteArray("um") << QString();
     QTest::newRow("queued, printing, completed")
         << QString() << 0
         << QList<JobStatus>{{Phase::Waiting, {}}, {Phase::Printing, {}}, {Phase::Completed, {}}}
-        << Result::Printed << QString() << QByteArray("umdois");
+        << Result::Printed << QString() << QByteArray("umdois") << QString();
+    // CUPS speaks English: the user reads Portuguese, the original goes to
+    // the details.
     QTest::newRow("aborted by the spooler")
         << QString() << 0
         << QList<JobStatus>{{Phase::Printing, {}},
-                            {Phase::Failed, QStringLiteral("The printer is not responding.")}}
-        << Result::Failed << QStringLiteral("\"The printer is not responding.\"")
-        << QByteArray("umdois");
+                            {Phase::Failed,
+                             QStringLiteral("The printer is not responding."),
+                             {QStringLiteral("offline-report")}}}
+        << Result::Failed
+        << QStringLiteral("A impressora informa: a impressora está desligada ou desconectada; a "
+                          "impressora não responde.")
+        << QByteArray("umdois") << QStringLiteral("The printer is not responding.");
     QTest::newRow("still waiting when time runs out")
         << QString() << 0 << QList<JobStatus>{{Phase::Waiting, QStringLiteral("Sem papel")}}
-        << Result::Waiting << QStringLiteral("\"Sem papel\"") << QByteArray("umdois");
+        << Result::Waiting << QStringLiteral("\"Sem papel\"") << QByteArray("umdois")
+        << QStringLiteral("Sem papel");
 }
 
 void TestCharPrinter::outcome() {
@@ -113,6 +131,7 @@ void TestCharPrinter::outcome() {
     QFETCH(Result, result);
     QFETCH(QString, says);
     QFETCH(QByteArray, received);
+    QFETCH(QString, detail);
     ScriptedBackend backend;
     backend.refuseWith = refuse;
     backend.failWriteNumber = failWrite;
@@ -125,6 +144,8 @@ void TestCharPrinter::outcome() {
     QVERIFY2(got.message.contains(says), qPrintable(got.message));
     if (result != Result::Printed)
         QVERIFY2(got.message.contains(u"\"Caixa-01\""), qPrintable(got.message));
+    QVERIFY2(!got.message.contains(u"The printer"), qPrintable(got.message));
+    QVERIFY2(got.detail.contains(detail), qPrintable(got.detail));
     QCOMPARE(backend.received, received);
     // A document that failed half-way is withdrawn, never left to print.
     QCOMPARE(backend.withdrawn, failWrite != 0);
@@ -195,7 +216,8 @@ void TestCharPrinter::cancelledPrintDialogSendsNothing() {
     ScriptedPrompt prompt;
     prompt.onModal([](QDialog&) { return int(QDialog::Rejected); });
     velkora::ui::ScopedPrompt scoped(prompt);
-    QCOMPARE(choosePrinter(nullptr), std::nullopt);
+    ScriptedBackend backend; // with one printer installed
+    QCOMPARE(choosePrinter(nullptr, backend), std::nullopt);
     QCOMPARE(prompt.records().size(), 1);
     QCOMPARE(prompt.records().at(0).kind, ScriptedPrompt::Record::Kind::Modal);
 }
@@ -233,6 +255,146 @@ void TestCharPrinter::printServerDoesNotAnswer() {
     QVERIFY2(got.message.contains(u"\"Caixa-01\"") && got.message.contains(says),
              qPrintable(got.message));
     QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestCharPrinter::noPrinterToChoose_data() {
+    QTest::addColumn<bool>("serverAnswers");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("no printer installed")
+        << true << int(velkora::ui::Icon::Warning)
+        << QStringLiteral("Nenhuma impressora está instalada neste computador. Para adicionar a "
+                          "impressora de cupons");
+    QTest::newRow("print server silent")
+        << false << int(velkora::ui::Icon::Error)
+        << QStringLiteral("não responde, por isso nenhuma impressora pode ser usada agora");
+}
+
+// With nothing to choose from, the user hears why and how to add a printer
+// instead of an empty print dialog.
+void TestCharPrinter::noPrinterToChoose() {
+    QFETCH(bool, serverAnswers);
+    QFETCH(int, icon);
+    QFETCH(QString, says);
+    ScriptedPrompt prompt;
+    prompt.answer(velkora::ui::Answer::Ok);
+    velkora::ui::ScopedPrompt scoped(prompt);
+    ScriptedBackend backend;
+    backend.installed = {serverAnswers, {}};
+    QCOMPARE(choosePrinter(nullptr, backend), std::nullopt);
+    QCOMPARE(prompt.records().size(), 1); // no print dialog
+    const ScriptedPrompt::Record& r = prompt.records().at(0);
+    QCOMPARE(r.kind, ScriptedPrompt::Record::Kind::Message);
+    QCOMPARE(int(r.icon), icon);
+    QVERIFY2(r.text.contains(says), qPrintable(r.text));
+    QCOMPARE(backend.jobsStarted, 0);
+}
+
+void TestCharPrinter::printerListOfASilentServer_data() {
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("no print server") << false;
+    QTest::newRow("silent print server") << true;
+}
+
+// Asking CUPS for its printers gives up within seconds and says the server
+// did not answer (the print dialog would show an empty list, then nothing).
+void TestCharPrinter::printerListOfASilentServer() {
+    QFETCH(bool, listening);
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    const quint16 port = silent.serverPort();
+    if (!listening)
+        silent.close();
+    CupsBackend backend(QStringLiteral("127.0.0.1:%1").arg(port));
+    QElapsedTimer clock;
+    clock.start();
+    const PrinterList list = backend.printers();
+    QVERIFY(!list.serverAnswers);
+    QVERIFY(list.printers.isEmpty());
+    QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestCharPrinter::printerStateInPortuguese_data() {
+    QTest::addColumn<QStringList>("reasons");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing said") << QStringList{} << QString() << QString();
+    QTest::newRow("none") << QStringList{QStringLiteral("none")} << QString() << QString();
+    QTest::newRow("switched off")
+        << QStringList{QStringLiteral("offline-report")}
+        << QStringLiteral("The printer is not responding.")
+        << QStringLiteral("a impressora está desligada ou desconectada; a impressora não responde");
+    QTest::newRow("still connecting")
+        << QStringList{QStringLiteral("connecting-to-device")}
+        << QStringLiteral("Waiting for printer to become available.")
+        << QStringLiteral("a impressora não responde e a conexão com ela está sendo tentada de "
+                          "novo; aguardando a impressora ficar disponível");
+    QTest::newRow("out of paper, two ways of saying it")
+        << QStringList{QStringLiteral("media-empty-error"), QStringLiteral("media-empty-warning")}
+        << QString() << QStringLiteral("acabou o papel");
+    QTest::newRow("cover open") << QStringList{QStringLiteral("cover-open-error")} << QString()
+                                << QStringLiteral("a tampa da impressora está aberta");
+    QTest::newRow("message in another case")
+        << QStringList{} << QStringLiteral("the printer is busy")
+        << QStringLiteral("a impressora está ocupada");
+    QTest::newRow("retry later") << QStringList{}
+                                 << QStringLiteral(
+                                        "Network host \"10.0.0.9\" is busy; will retry in 30 "
+                                        "seconds.")
+                                 << QStringLiteral(
+                                        "a impressora não atende; nova tentativa em 30 segundos");
+    QTest::newRow("stopped with a reason typed by hand")
+        << QStringList{QStringLiteral("paused")} << QStringLiteral("Sem papel")
+        << QStringLiteral("a impressora está parada no serviço de impressão; \"Sem papel\"");
+    QTest::newRow("unknown keyword says nothing")
+        << QStringList{QStringLiteral("com.example-vendor-thing")} << QString() << QString();
+}
+
+void TestCharPrinter::printerStateInPortuguese() {
+    QFETCH(QStringList, reasons);
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(printerStateText(reasons, message), text);
+    // The spooler's own words stay available for the details.
+    QVERIFY(printerStateDetail(reasons, message).contains(message.trimmed()));
+}
+
+// While the spooler is followed the window shows that it prints, and the
+// document counts as in progress; both end with the outcome. The outcome's
+// message keeps the spooler's English for "Mostrar detalhes".
+void TestCharPrinter::noticeWhilePrinting() {
+    ScriptedBackend backend;
+    backend.states = {{Phase::Waiting, QStringLiteral("The printer is not responding.")}};
+    ScriptedPrompt prompt;
+    prompt.answer(velkora::ui::Answer::Ok);
+    velkora::ui::ScopedPrompt scoped(prompt);
+    QWidget window;
+    window.show();
+    const QString document = QStringLiteral("comanda 7");
+    QVERIFY(!receiptInProgress(document));
+    std::optional<bool> done;
+    QPointer<CharPrinter> printer = sendReceipt(
+        &window, kPrinter, "cupom", PrinterModel::Daruma, [&done](bool ok) { done = ok; }, backend,
+        document);
+    printer->setFollowing(std::chrono::milliseconds(300), std::chrono::milliseconds(10));
+    auto* notice = window.findChild<QProgressDialog*>(QStringLiteral("printingNotice"));
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QVERIFY2(notice->labelText().contains(u"Imprimindo em \"Caixa-01\""),
+             qPrintable(notice->labelText()));
+    QVERIFY(receiptInProgress(document));
+    QVERIFY(!receiptInProgress(QStringLiteral("comanda 8")));
+
+    QTRY_VERIFY_WITH_TIMEOUT(done.has_value(), 5000);
+    QVERIFY(!*done);
+    QVERIFY(!receiptInProgress(document));
+    QVERIFY(!window.findChild<QProgressDialog*>(QStringLiteral("printingNotice")));
+    QCOMPARE(prompt.records().size(), 1);
+    const ScriptedPrompt::Record& r = prompt.records().at(0);
+    QCOMPARE(r.icon, velkora::ui::Icon::Warning);
+    QVERIFY2(r.text.contains(u"a impressora não responde"), qPrintable(r.text));
+    QVERIFY2(!r.text.contains(u"The printer"), qPrintable(r.text));
+    QVERIFY2(r.detail.contains(u"The printer is not responding."), qPrintable(r.detail));
 }
 
 QTEST_MAIN(TestCharPrinter)

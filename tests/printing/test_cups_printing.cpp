@@ -1,8 +1,8 @@
 #include "golden_case.h"
 #include "printing/char_printer.h"
 #include "printing/cups_backend.h"
-#include "printing/receipt_sender.h"
 #include "printing/test_page.h"
+#include "printing/ui/receipt_sender.h"
 #include "ui/scripted_prompt.h"
 
 #include <QDir>

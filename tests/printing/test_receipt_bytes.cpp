@@ -1,12 +1,8 @@
-#include "data/alias_config.h"
-#include "data/database.h"
-#include "data/dataset.h"
 #include "golden_case.h"
 #include "printing/printer_model.h"
 #include "printing/receipt_text.h"
 #include "printing/test_page.h"
 
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velkora::printing;
@@ -22,8 +18,6 @@ private slots:
     void golden_data();
     void golden();
     void piecesKeepTheirOrder();
-    void modelFromTheSettingsRow_data();
-    void modelFromTheSettingsRow();
 };
 
 void TestReceiptBytes::endingByModel_data() {
@@ -74,38 +68,6 @@ void TestReceiptBytes::piecesKeepTheirOrder() {
     receipt.text(u"1/2   ").text(u"R$ 36").line(u"").control('\x0F').line(u"Ação");
     QCOMPARE(receipt.bytes(), QByteArray("1/2   R$ 36\r\n\x0F"
                                          "A\x87\xC6o\r\n"));
-}
-
-void TestReceiptBytes::modelFromTheSettingsRow_data() {
-    QTest::addColumn<QStringList>("rows"); // Daruma of each row, in order
-    QTest::addColumn<PrinterModel>("model");
-    QTest::newRow("empty table") << QStringList{} << PrinterModel::Other;
-    QTest::newRow("Epson") << QStringList{"E"} << PrinterModel::Epson;
-    QTest::newRow("Bematech") << QStringList{"B"} << PrinterModel::Bematech;
-    QTest::newRow("other") << QStringList{"N"} << PrinterModel::Other;
-    QTest::newRow("empty field") << QStringList{""} << PrinterModel::Other;
-    QTest::newRow("first row counts") << QStringList{"D", "E"} << PrinterModel::Daruma;
-}
-
-// The model is read from the database when a receipt ends, so a choice
-// saved in the settings window counts for the next receipt.
-void TestReceiptBytes::modelFromTheSettingsRow() {
-    QFETCH(QStringList, rows);
-    QFETCH(PrinterModel, model);
-    QTemporaryDir dir;
-    velkora::data::AliasConfig config;
-    config.sqlitePath = dir.filePath(QStringLiteral("velkora.db"));
-    velkora::data::Database db(config, QStringLiteral("printer-model"));
-    {
-        velkora::data::Dataset table(QStringLiteral("TBPORTAIMPRESSORA"), db);
-        table.open();
-        for (const QString& code : rows) {
-            table.append();
-            table.field(QStringLiteral("Daruma")).setValue(code);
-            table.post();
-        }
-    }
-    QCOMPARE(readPrinterModel(db), model);
 }
 
 QTEST_GUILESS_MAIN(TestReceiptBytes)

@@ -1,4 +1,5 @@
 #include "data/profile_file.h"
+#include "printing/code_page_tables.h"
 #include "printing/print_error.h"
 #include "printing/printer_settings.h"
 #include "printing/text_encoder.h"
@@ -19,6 +20,8 @@ private slots:
     void encodes();
     void everyPortugueseLetterHasItsOwnByte_data();
     void everyPortugueseLetterHasItsOwnByte();
+    void upperHalfMatchesThePublishedTable_data();
+    void upperHalfMatchesThePublishedTable();
     void codePageSetting_data();
     void codePageSetting();
     void spacing_data();
@@ -86,6 +89,47 @@ void TestTextEncoder::everyPortugueseLetterHasItsOwnByte() {
     }
 }
 
+void TestTextEncoder::upperHalfMatchesThePublishedTable_data() {
+    QTest::addColumn<CodePage>("page");
+    QTest::addColumn<QString>("table"); // golden/codepages/, written by make_tables.py
+    QTest::newRow("WINDOWS-1252") << CodePage::Windows1252 << QStringLiteral("windows-1252.txt");
+    QTest::newRow("PC850") << CodePage::Pc850 << QStringLiteral("pc850.txt");
+    QTest::newRow("PC860") << CodePage::Pc860 << QStringLiteral("pc860.txt");
+}
+
+// Every one of the 128 upper bytes against Python's codecs: the character
+// the program's table gives the byte, and the byte that character encodes
+// to. A byte the page leaves undefined has no character.
+void TestTextEncoder::upperHalfMatchesThePublishedTable() {
+    QFETCH(CodePage, page);
+    QFETCH(QString, table);
+    QFile file(QStringLiteral(VELKORA_PRINTING_GOLDEN "/codepages/") + table);
+    QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    QCOMPARE(lines.size(), 128);
+    const auto& half = upperHalfOf(page);
+    const TextEncoder encoder(page);
+    for (int i = 0; i < 128; ++i) {
+        const QList<QByteArray> fields = lines.at(i).split(' ');
+        QCOMPARE(fields.size(), 2);
+        bool ok = false;
+        QCOMPARE(fields.at(0).toInt(&ok, 16), 0x80 + i);
+        const QByteArray byteName = fields.at(0);
+        if (fields.at(1) == "-") {
+            QVERIFY2(half.at(i) == 0, byteName.constData());
+            continue;
+        }
+        const char16_t expected = char16_t(fields.at(1).toUInt(&ok, 16));
+        QVERIFY(ok);
+        QVERIFY2(half.at(i) == expected,
+                 qPrintable(QStringLiteral("byte %1: U+%2 instead of U+%3")
+                                .arg(QString::fromLatin1(byteName))
+                                .arg(int(half.at(i)), 4, 16, QLatin1Char('0'))
+                                .arg(int(expected), 4, 16, QLatin1Char('0'))));
+        QCOMPARE(encoder.encode(QString(QChar(expected))), QByteArray(1, char(0x80 + i)));
+    }
+}
+
 void TestTextEncoder::codePageSetting_data() {
     QTest::addColumn<QString>("iniText");
     QTest::addColumn<CodePage>("page");
@@ -102,6 +146,42 @@ void TestTextEncoder::codePageSetting_data() {
                             << CodePage::Windows1252 << QStringLiteral("5") << false;
     QTest::newRow("unknown page") << QStringLiteral("[IMPRESSORAS]\nCODIFICACAO=EBCDIC\n")
                                   << CodePage::Windows1252 << QStringLiteral("5") << true;
+    // Every spelling the setting accepts, and near misses it refuses.
+    const struct {
+        const char* text;
+        std::optional<CodePage> page;
+    } names[] = {
+        {"850", CodePage::Pc850},
+        {"CP850", CodePage::Pc850},
+        {"PC850", CodePage::Pc850},
+        {"cp850", CodePage::Pc850},
+        {"PC-850", CodePage::Pc850},
+        {"PC 850", CodePage::Pc850},
+        {"860", CodePage::Pc860},
+        {"CP860", CodePage::Pc860},
+        {"PC860", CodePage::Pc860},
+        {"pc-860", CodePage::Pc860},
+        {"1252", CodePage::Windows1252},
+        {"CP1252", CodePage::Windows1252},
+        {"WINDOWS-1252", CodePage::Windows1252},
+        {"windows1252", CodePage::Windows1252},
+        {"Windows 1252", CodePage::Windows1252},
+        {"85", std::nullopt},
+        {"8500", std::nullopt},
+        {"CP8500", std::nullopt},
+        {"PC437", std::nullopt},
+        {"437", std::nullopt},
+        {"UTF-8", std::nullopt},
+        {"ISO-8859-1", std::nullopt},
+        {"LATIN1", std::nullopt},
+        {"WINDOWS-1250", std::nullopt},
+        {"PC850X", std::nullopt},
+    };
+    for (const auto& n : names) {
+        QTest::addRow("CODIFICACAO=%s", n.text)
+            << QStringLiteral("[IMPRESSORAS]\nCODIFICACAO=%1\n").arg(QLatin1String(n.text))
+            << n.page.value_or(CodePage::Windows1252) << QStringLiteral("5") << !n.page;
+    }
 }
 
 void TestTextEncoder::codePageSetting() {
@@ -119,8 +199,12 @@ void TestTextEncoder::codePageSetting() {
     QCOMPARE(settings.codePage, page);
     QCOMPARE(settings.spacing, spacing);
     QCOMPARE(!settings.codePageProblem.isEmpty(), problem);
-    if (problem)
-        QVERIFY(settings.codePageProblem.contains(QStringLiteral("\"EBCDIC\"")));
+    if (problem) {
+        const QString typed =
+            iniText.section(u'=', 1).trimmed(); // the value as written, named in the message
+        QVERIFY2(settings.codePageProblem.contains(u'"' + typed + u'"'),
+                 qPrintable(settings.codePageProblem));
+    }
 }
 
 void TestTextEncoder::spacing_data() {

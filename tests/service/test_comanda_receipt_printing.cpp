@@ -260,6 +260,66 @@ private slots:
         QVERIFY(m_scripted.received.contains("Cliente...: JOS\xC9 DA SILVA\r\n"));
     }
 
+    // F7 with no printer installed, or a print server that does not answer:
+    // no empty print dialog, a message saying why and how to add a printer.
+    void noPrinterToChoose_data() {
+        QTest::addColumn<bool>("serverAnswers");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no printer installed")
+            << true << QStringLiteral("Nenhuma impressora está instalada");
+        QTest::newRow("print server silent")
+            << false << QStringLiteral("nenhuma impressora pode ser usada agora");
+    }
+    void noPrinterToChoose() {
+        QFETCH(bool, serverAnswers);
+        QFETCH(QString, says);
+        setModel(QStringLiteral("D"));
+        m_scripted.installed = {serverAnswers, {}};
+        openOnTable(m_scripted);
+        m_prompt->answer(ui::Answer::Ok);
+        QTest::keyClick(m_window.get(), Qt::Key_F7);
+        QCOMPARE(m_prompt->records().size(), 1);
+        QCOMPARE(m_prompt->records().at(0).kind, ui::ScriptedPrompt::Record::Kind::Message);
+        QVERIFY2(m_prompt->texts().at(0).contains(says), qPrintable(m_prompt->texts().at(0)));
+        QCOMPARE(m_scripted.jobsStarted, 0);
+    }
+
+    // While the spooler is followed (up to 5 s) the window shows that it
+    // prints, and F7 does not start a second receipt of the same comanda.
+    void secondReceiptWaitsForTheFirst() {
+        setModel(QStringLiteral("D"));
+        m_scripted.states = {{ScriptedBackend::Phase::Waiting, {}},
+                             {ScriptedBackend::Phase::Printing, {}}};
+        openOnTable(m_scripted);
+        m_window->printReceiptOn(QStringLiteral("CAIXA"));
+        auto* notice = m_window->findChild<QWidget*>(QStringLiteral("printingNotice"));
+        QVERIFY(notice);
+        QVERIFY(notice->isVisible());
+        m_prompt->answer(ui::Answer::Ok);
+        QTest::keyClick(m_window.get(), Qt::Key_F7);
+        QCOMPARE(m_prompt->records().size(), 1); // no print dialog
+        QCOMPARE(m_prompt->records().at(0).kind, ui::ScriptedPrompt::Record::Kind::Message);
+        QVERIFY2(m_prompt->texts().at(0).contains(u"ainda está sendo impresso"),
+                 qPrintable(m_prompt->texts().at(0)));
+        m_prompt->answer(ui::Answer::Ok);
+        m_window->printReceiptOn(QStringLiteral("CAIXA"));
+        QCOMPARE(m_prompt->texts().size(), 2);
+        QCOMPARE(m_scripted.jobsStarted, 1);
+
+        // Once the first one is told, the next may go.
+        m_scripted.states = {{ScriptedBackend::Phase::Completed, {}}};
+        m_prompt->answer(ui::Answer::Ok);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->texts().size(), 3, 10000);
+        QVERIFY(!m_window->findChild<QWidget*>(QStringLiteral("printingNotice")));
+        m_prompt->answer(ui::Answer::Ok);
+        m_window->printReceiptOn(QStringLiteral("CAIXA"));
+        QCOMPARE(m_scripted.jobsStarted, 2);
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->texts().size(), 4, 10000);
+        QCOMPARE(m_prompt->texts().at(2), kCut);
+        QCOMPARE(m_prompt->texts().at(3), kCut);
+        QVERIFY(!m_prompt->hasUnexpected());
+    }
+
     // With no open comanda F7 says so and opens no print dialog.
     void noComanda() {
         m_fx->exec(QStringLiteral("UPDATE pedidos SET fechado = 'SIM'"));

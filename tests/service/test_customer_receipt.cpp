@@ -1,11 +1,19 @@
+#include "data/alias_config.h"
+#include "data/database.h"
+#include "data/dataset.h"
 #include "printing/printer_model.h"
 #include "printing/receipt_text.h"
 #include "service/customer_receipt.h"
+#include "service/stored_printer_model.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
+using velkora::printing::PrinterModel;
 using velkora::service::CustomerReceipt;
+
+Q_DECLARE_METATYPE(velkora::printing::PrinterModel)
 
 // The customer receipt's lines against a receipt written out by hand.
 class TestCustomerReceipt : public QObject {
@@ -49,7 +57,7 @@ private slots:
         velkora::printing::ReceiptText text;
         for (const QString& line : sample().lines())
             text.line(line);
-        text.end(velkora::printing::PrinterModel::Epson);
+        text.end(PrinterModel::Epson);
         const QByteArray bytes = text.bytes();
         QVERIFY(
             bytes.startsWith(QByteArray(QByteArray(40, '=') + "\r\nPIZZARIA BELLA NAPOLI\r\n")));
@@ -75,6 +83,38 @@ private slots:
         QFETCH(double, quantity);
         QFETCH(QString, text);
         QCOMPARE(CustomerReceipt::fractionText(quantity), text);
+    }
+
+    void modelFromTheSettingsRow_data() {
+        QTest::addColumn<QStringList>("rows"); // Daruma of each row, in order
+        QTest::addColumn<PrinterModel>("model");
+        QTest::newRow("empty table") << QStringList{} << PrinterModel::Other;
+        QTest::newRow("Epson") << QStringList{"E"} << PrinterModel::Epson;
+        QTest::newRow("Bematech") << QStringList{"B"} << PrinterModel::Bematech;
+        QTest::newRow("other") << QStringList{"N"} << PrinterModel::Other;
+        QTest::newRow("empty field") << QStringList{""} << PrinterModel::Other;
+        QTest::newRow("first row counts") << QStringList{"D", "E"} << PrinterModel::Daruma;
+    }
+
+    // The model is read from the database when a receipt ends, so a choice
+    // saved in the settings window counts for the next receipt.
+    void modelFromTheSettingsRow() {
+        QFETCH(QStringList, rows);
+        QFETCH(PrinterModel, model);
+        QTemporaryDir dir;
+        velkora::data::AliasConfig config;
+        config.sqlitePath = dir.filePath(QStringLiteral("velkora.db"));
+        velkora::data::Database db(config, QStringLiteral("printer-model"));
+        {
+            velkora::data::Dataset table(QStringLiteral("TBPORTAIMPRESSORA"), db);
+            table.open();
+            for (const QString& code : rows) {
+                table.append();
+                table.field(QStringLiteral("Daruma")).setValue(code);
+                table.post();
+            }
+        }
+        QCOMPARE(velkora::service::readPrinterModel(db), model);
     }
 };
 

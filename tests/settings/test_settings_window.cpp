@@ -350,6 +350,29 @@ private slots:
             m_prompt.texts(), QStringList{QStringLiteral("Impressão Enviada com Sucesso!")}, 10000);
     }
 
+    // "Testar Agora!" with no printer installed, or a print server that does
+    // not answer: a message saying why and how to add one, no empty dialog.
+    void testPageWithoutPrinters_data() {
+        QTest::addColumn<bool>("serverAnswers");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no printer installed")
+            << true << QStringLiteral("Nenhuma impressora está instalada");
+        QTest::newRow("print server silent")
+            << false << QStringLiteral("nenhuma impressora pode ser usada agora");
+    }
+    void testPageWithoutPrinters() {
+        QFETCH(bool, serverAnswers);
+        QFETCH(QString, says);
+        m_backend.installed = {serverAnswers, {}};
+        auto w = open();
+        m_prompt.answer(ui::Answer::Ok);
+        QTest::mouseClick(button(*w, "SpeedButton1"), Qt::LeftButton);
+        QCOMPARE(m_prompt.records().size(), 1);
+        QCOMPARE(m_prompt.records().at(0).kind, ui::ScriptedPrompt::Record::Kind::Message);
+        QVERIFY2(m_prompt.texts().at(0).contains(says), qPrintable(m_prompt.texts().at(0)));
+        QCOMPARE(m_backend.jobsStarted, 0);
+    }
+
     void testPageDialogCancelled() {
         auto w = open();
         m_prompt.onModal([](QDialog&) { return int(QDialog::Rejected); });

@@ -8,6 +8,7 @@
 #include "data/profile_file.h"
 #include "service/comanda_window.h"
 #include "service/service_settings.h"
+#include "session/session_flow.h"
 #include "session/user_store.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
@@ -116,9 +117,15 @@ private slots:
     void statusBar();
     void keyStatePanes();
     void sessionInTheMainWindow();
+    void settingsOnlyForAdministrators_data();
+    void settingsOnlyForAdministrators();
 
 private:
     std::unique_ptr<MainWindow> createWindow();
+    // Makes a user whose ADMIN field holds admin the session's user, as a
+    // login would, and lets the window apply the rights (the login window
+    // itself is driven in sessionInTheMainWindow).
+    void logInAs(MainWindow& w, const QString& admin);
 
     QTemporaryDir m_dir;
     QString m_program;
@@ -127,6 +134,7 @@ private:
     std::optional<ui::ScopedPrompt> m_scope;
     RecordingLauncher m_launcher;
     int m_case = 0;
+    int m_users = 0;
 };
 
 void TestMainWindow::init() {
@@ -150,6 +158,16 @@ void TestMainWindow::cleanup() {
 
 std::unique_ptr<MainWindow> TestMainWindow::createWindow() {
     return std::make_unique<MainWindow>(m_launcher);
+}
+
+void TestMainWindow::logInAs(MainWindow& w, const QString& admin) {
+    session::UserAccount user;
+    user.id = ++m_users;
+    user.login = QStringLiteral("USUARIO%1").arg(user.id);
+    user.status = QStringLiteral("S");
+    user.admin = admin;
+    w.session().setUser(user);
+    w.applyAccessRights();
 }
 
 void TestMainWindow::defaultsWithoutSettingsFile() {
@@ -251,8 +269,7 @@ void TestMainWindow::layoutAndCaptions() {
                                   QStringLiteral("&Entregas (F4)"), QStringLiteral("F&uncionários"),
                                   QStringLiteral("&Produtos"),      QStringLiteral("C&aixa Diário"),
                                   QStringLiteral("C&onfiguções"),   QStringLiteral("&Sair")};
-    w->setAccessLevel(QStringLiteral("S"));
-    w->applyAccessRights();
+    logInAs(*w, QStringLiteral("S"));
     w->show();
     int lastX = -1;
     for (int i = 0; i < kToolBar.size(); ++i) {
@@ -301,8 +318,7 @@ void TestMainWindow::layoutAndCaptions() {
 
 void TestMainWindow::menuStructure() {
     auto w = createWindow();
-    w->setAccessLevel(QStringLiteral("S"));
-    w->applyAccessRights();
+    logInAs(*w, QStringLiteral("S"));
     // "name=Caption" per item, in order; "+" marks the items that work now.
     const QStringList expected = {
         QStringLiteral("Arquivos1=Arquivos"),
@@ -412,10 +428,8 @@ void TestMainWindow::administratorVisibility() {
     // Nobody logged in yet: the administrator's functions are hidden.
     QCOMPARE(shownButtons(*w).size(), 4);
     // After an administrator, the next user's rights replace them.
-    w->setAccessLevel(QStringLiteral("S"));
-    w->applyAccessRights();
-    w->setAccessLevel(access);
-    w->applyAccessRights();
+    logInAs(*w, QStringLiteral("S"));
+    logInAs(*w, access);
     QCOMPARE(w->accessLevel(), access);
     QCOMPARE(shownButtons(*w), buttons);
     QCOMPARE(visibleMenu(w->menuBar()), menu);
@@ -434,8 +448,7 @@ void TestMainWindow::functionKeys() {
     QFETCH(int, key);
     QFETCH(QString, target);
     auto w = createWindow();
-    w->setAccessLevel(QStringLiteral("N")); // the keys work for every user
-    w->applyAccessRights();
+    logInAs(*w, QStringLiteral("N")); // the keys work for every user
     auto* edit = new QLineEdit(w->findChild<QWidget*>(QStringLiteral("Panel4")));
     w->show();
     edit->show();
@@ -585,8 +598,7 @@ void TestMainWindow::ending() {
     QFETCH(QStringList, started);
     QFETCH(bool, ended);
     auto w = createWindow();
-    w->setAccessLevel(QStringLiteral("S"));
-    w->applyAccessRights();
+    logInAs(*w, QStringLiteral("S"));
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QSignalSpy endSpy(w.get(), &MainWindow::programEnded);
@@ -620,8 +632,7 @@ void TestMainWindow::ending() {
 
 void TestMainWindow::aboutBox() {
     auto w = createWindow();
-    w->setAccessLevel(QStringLiteral("N"));
-    w->applyAccessRights();
+    logInAs(*w, QStringLiteral("N"));
     QString title;
     Qt::WindowFlags flags;
     QColor background;
@@ -768,6 +779,40 @@ void TestMainWindow::sessionInTheMainWindow() {
                                    QStringLiteral("TFLogin")}));
     QVERIFY(!m_prompt.hasUnexpected());
     QVERIFY(w->isVisible());
+}
+
+void TestMainWindow::settingsOnlyForAdministrators_data() {
+    QTest::addColumn<QString>("route"); // a tool bar button or a menu action
+    QTest::addColumn<QString>("access");
+    QTest::addColumn<bool>("opens");
+    for (const char* route : {"SbtConfig", "ConfiguraesGerais1"}) {
+        QTest::addRow("%s, administrator", route) << route << "S" << true;
+        QTest::addRow("%s, ordinary user", route) << route << "N" << false;
+        QTest::addRow("%s, lower-case s", route) << route << "s" << false;
+        QTest::addRow("%s, nobody logged in", route) << route << QString() << false;
+    }
+}
+
+// The settings window opens for an administrator only, whichever way it is
+// asked for: a hidden button or menu still refuses when clicked or
+// triggered by other means.
+void TestMainWindow::settingsOnlyForAdministrators() {
+    QFETCH(QString, route);
+    QFETCH(QString, access);
+    QFETCH(bool, opens);
+    auto w = createWindow();
+    if (!access.isNull())
+        logInAs(*w, access);
+    w->show();
+    m_prompt.onModal([](QDialog& d) { return int(d.objectName() == u"TfrmConfig"); });
+    if (auto* button = w->findChild<QToolButton*>(route))
+        button->click();
+    else
+        w->findChild<QAction*>(route)->trigger();
+    QStringList windows;
+    for (const Record& r : m_prompt.records())
+        windows.append(r.caption);
+    QCOMPARE(windows, opens ? QStringList{QStringLiteral("TfrmConfig")} : QStringList{});
 }
 
 QTEST_MAIN(TestMainWindow)

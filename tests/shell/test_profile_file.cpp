@@ -1,4 +1,6 @@
 #include "base/app_paths.h"
+#include "base/clock.h"
+#include "data/config_keys.h"
 #include "data/data_error.h"
 #include "data/profile_file.h"
 #include "support/test_files.h"
@@ -51,6 +53,8 @@ private slots:
     void unreadableFileIsNotAMissingOne_data();
     void unreadableFileIsNotAMissingOne();
     void valuesAreOneReading();
+    void everyKeyOfTheSettingsFile_data();
+    void everyKeyOfTheSettingsFile();
 
 private:
     QTemporaryDir m_dir;
@@ -380,6 +384,76 @@ void TestProfileFile::valuesAreOneReading() {
     QVERIFY(QFile::remove(m_path));
     QVERIFY(values.hasKey(QStringLiteral("movimento"), QStringLiteral("data")));
     QVERIFY(!ini.read().hasKey(QStringLiteral("EMPRESA"), QStringLiteral("NOME")));
+}
+
+void TestProfileFile::everyKeyOfTheSettingsFile_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("programDefault");
+    QTest::addColumn<QString>("settingsWindowDefault");
+    const QString naoInformado = QStringLiteral("Não Informado");
+    const QString naoinformado = QStringLiteral("Não informado");
+    const struct {
+        const char* section;
+        const char* key;
+        QString program;
+        QString settingsWindow;
+    } rows[] = {
+        {"EMPRESA", "NOME", QStringLiteral("WWW.VELKORA.COM.BR"), QStringLiteral("VELKORA ")},
+        {"EMPRESA", "ENDERECO", naoInformado, naoinformado},
+        {"EMPRESA", "BAIRRO", naoInformado, naoinformado},
+        {"EMPRESA", "CIDADE", naoInformado, naoinformado},
+        {"EMPRESA", "TELEFONE", QStringLiteral("(00)0000-0000"), QStringLiteral("(00)0000-0000")},
+        {"EMPRESA", "IMAGEM", QStringLiteral("LOGO.PNG"), QStringLiteral("LOGO.PNG")},
+        {"ENTREGAS", "COMISSAO", QStringLiteral("10"), QStringLiteral("1,00")},
+        {"MENSAGEM", "MSG1", QStringLiteral("    Agradecemos pela preferencia."),
+         QStringLiteral("    Agradecemos pela preferencia.")},
+        {"MENSAGEM", "MSG2", QStringLiteral("         Volte Sempre!"),
+         QStringLiteral("  Volte Sempre")},
+        {"IMPRESSORAS", "BALCAO", QStringLiteral("LPT1"), QStringLiteral("LPT1")},
+        {"IMPRESSORAS", "COZINHA", QStringLiteral("LPT2"), QStringLiteral("LPT2")},
+        {"IMPRESSORAS", "ESPACAMENTO", QStringLiteral("5"), QStringLiteral("5")},
+        {"IMPRESSORAS", "CODIFICACAO", QStringLiteral("WINDOWS-1252"),
+         QStringLiteral("WINDOWS-1252")},
+        {"MOVIMENTO", "DATA", QStringLiteral("17/12/2026"), QStringLiteral("17/12/2026")},
+        {"PIZZA", "PRECO", QString(), QString()},
+        {"BACKUP", "TAMANHO_VOLUME", QStringLiteral("1400000"), QStringLiteral("1400000")},
+    };
+    for (const auto& r : rows) {
+        QTest::addRow("%s %s", r.section, r.key)
+            << QString::fromLatin1(r.section) << QString::fromLatin1(r.key) << r.program
+            << r.settingsWindow;
+    }
+}
+
+// Each key of CONFIG.INI is declared once, with its defaults; what is
+// written through the declaration is what every reader gets back.
+void TestProfileFile::everyKeyOfTheSettingsFile() {
+    namespace config = velkora::data::config;
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, programDefault);
+    QFETCH(QString, settingsWindowDefault);
+    velkora::Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
+    const config::Key* found = nullptr;
+    for (const config::Key* k : config::allKeys()) {
+        if (k->section == section && k->name == key) {
+            QVERIFY2(!found, "declared twice");
+            found = k;
+        }
+    }
+    QVERIFY(found);
+    const ProfileFile::Values none; // no file
+    QCOMPARE(found->read(none), programDefault);
+    QCOMPARE(found->read(none, config::Reader::SettingsWindow), settingsWindowDefault);
+
+    ProfileFile ini(m_path);
+    found->write(ini, QStringLiteral("  valor lido  "));
+    const ProfileFile::Values values = ini.read();
+    QVERIFY(found->isIn(values));
+    QCOMPARE(found->read(values), QStringLiteral("valor lido"));
+    QCOMPARE(values.readString(section, key), QStringLiteral("valor lido"));
+    velkora::Clock::reset();
 }
 
 QTEST_GUILESS_MAIN(TestProfileFile)

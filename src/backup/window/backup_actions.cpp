@@ -6,6 +6,7 @@
 #include "base/instance_lock.h"
 #include "base/program_identity.h"
 #include "data/alias_config.h"
+#include "data/config_keys.h"
 #include "data/data_error.h"
 #include "data/profile_file.h"
 #include "data/store_check.h"
@@ -35,9 +36,9 @@ std::optional<DataFolderLock> BackupActions::takeForRestore(const DataLocation& 
 }
 
 qint32 BackupActions::volumeSize() {
-    constexpr qint32 kDefault = 1400000;
-    const QString text = data::ProfileFile::config().readString(QStringLiteral("BACKUP"),
-                                                                QStringLiteral("TAMANHO_VOLUME"));
+    const auto& key = data::config::kBackupVolumeSize;
+    const qint32 kDefault = key.defaultValue.toInt();
+    const QString text = key.read(data::ProfileFile::config().read());
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
     if (!ok || value < 0 || value > 0x7FFFFFFF)

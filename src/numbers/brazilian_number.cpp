@@ -1,11 +1,11 @@
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 
 #include "data/data_error.h"
 
 #include <QRegularExpression>
 #include <cmath>
 
-namespace velkora::models::brazilian_number {
+namespace velkora::numbers::brazilian_number {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::optional<double> parse(const QString& text) {
     return m.captured(1) == QLatin1String("-") ? -magnitude : magnitude;
 }
 
-} // namespace velkora::models::brazilian_number
+} // namespace velkora::numbers::brazilian_number

@@ -24,11 +24,19 @@ QWidget* outcomeWindow(QWidget* dialog);
 
 // Sends a finished receipt (ending included) to printer as one raw document
 // titled "CUPOM DE VENDA", follows it, and tells the user how it ended (see
-// announceOutcome). done, when given, is called after that message with
-// whether the receipt printed. Returns the character printer, owned by
-// parent and deleted once done; the call itself does not wait.
+// announceOutcome). While it is followed a notice over parent says that it
+// is printing. done, when given, is called after that message with whether
+// the receipt printed. document, when given, names what is printed
+// ("comanda 12"): receiptInProgress(document) holds until the outcome is
+// known. Returns the character printer, owned by parent and deleted once
+// done; the call itself does not wait.
 CharPrinter* sendReceipt(QWidget* parent, const QString& printer, const QByteArray& receipt,
                          PrinterModel model, std::function<void(bool printed)> done = {},
-                         PrinterBackend& backend = PrinterBackend::platform());
+                         PrinterBackend& backend = PrinterBackend::platform(),
+                         const QString& document = {});
+
+// Whether a receipt of document sent by sendReceipt is still being
+// followed, so a second one is not started meanwhile.
+bool receiptInProgress(const QString& document);
 
 } // namespace velkora::printing

@@ -1,4 +1,4 @@
-#include "printing/print_outcome.h"
+#include "printing/ui/outcome_message.h"
 
 #include "base/program_identity.h"
 #include "ui/prompt.h"
@@ -12,11 +12,11 @@ void announceOutcome(QWidget* parent, const PrintOutcome& outcome, PrinterModel 
         Prompt::info(parent, kProgramName, successMessage(model));
         return;
     case PrintOutcome::Result::Waiting:
-        Prompt::current().message(
-            parent, {kProgramName, outcome.message, ui::Icon::Warning, ui::Buttons::Ok});
+        Prompt::current().message(parent, {kProgramName, outcome.message, ui::Icon::Warning,
+                                           ui::Buttons::Ok, outcome.detail});
         return;
     case PrintOutcome::Result::Failed:
-        Prompt::error(parent, kProgramName, outcome.message);
+        Prompt::error(parent, kProgramName, outcome.message, outcome.detail);
         return;
     }
 }

@@ -1,0 +1,149 @@
+#include "data/config_keys.h"
+
+#include "base/clock.h"
+#include "base/program_identity.h"
+
+#include <QDate>
+
+namespace velkora::data::config {
+
+namespace {
+const QString kEmpresa = QStringLiteral("EMPRESA");
+const QString kImpressoras = QStringLiteral("IMPRESSORAS");
+const QString kNaoInformado = QStringLiteral("Não Informado");
+const QString kSettingsWindow = QStringLiteral("settings window (Configurações Gerais)");
+const QString kByHand = QStringLiteral("by hand");
+} // namespace
+
+const Key kCompanyName{kEmpresa,
+                       QStringLiteral("NOME"),
+                       QStringLiteral("WWW.VELKORA.COM.BR"),
+                       QStringLiteral("VELKORA "),
+                       QStringLiteral("text"),
+                       kSettingsWindow};
+const Key kCompanyAddress{kEmpresa,
+                          QStringLiteral("ENDERECO"),
+                          kNaoInformado,
+                          QStringLiteral("Não informado"),
+                          QStringLiteral("text"),
+                          kSettingsWindow};
+const Key kCompanyDistrict{kEmpresa,
+                           QStringLiteral("BAIRRO"),
+                           kNaoInformado,
+                           QStringLiteral("Não informado"),
+                           QStringLiteral("text"),
+                           kSettingsWindow};
+const Key kCompanyCity{kEmpresa,
+                       QStringLiteral("CIDADE"),
+                       kNaoInformado,
+                       QStringLiteral("Não informado"),
+                       QStringLiteral("text"),
+                       kSettingsWindow};
+const Key kCompanyPhone{kEmpresa,  QStringLiteral("TELEFONE"), QStringLiteral("(00)0000-0000"),
+                        QString(), QStringLiteral("text"),     kSettingsWindow};
+const Key kPicture{kEmpresa,
+                   QStringLiteral("IMAGEM"),
+                   QStringLiteral("LOGO.PNG"),
+                   QString(),
+                   QStringLiteral("a picture file's path, relative to the working folder "
+                                  "(ui::loadPicture)"),
+                   kSettingsWindow};
+const Key kCommission{QStringLiteral("ENTREGAS"),
+                      QStringLiteral("COMISSAO"),
+                      QStringLiteral("10"),
+                      QStringLiteral("1,00"),
+                      QStringLiteral("a percentage with a decimal comma, 0 to 100 "
+                                     "(SettingsValues::problem, the commission rule)"),
+                      kSettingsWindow};
+const Key kMessage1{QStringLiteral("MENSAGEM"),
+                    QStringLiteral("MSG1"),
+                    QStringLiteral("    Agradecemos pela preferencia."),
+                    QString(),
+                    QStringLiteral("text, at most 50 characters"),
+                    kSettingsWindow};
+const Key kMessage2{QStringLiteral("MENSAGEM"),
+                    QStringLiteral("MSG2"),
+                    QStringLiteral("         Volte Sempre!"),
+                    QStringLiteral("  Volte Sempre"),
+                    QStringLiteral("text, at most 50 characters"),
+                    kSettingsWindow};
+const Key kCounterPrinter{kImpressoras,
+                          QStringLiteral("BALCAO"),
+                          QStringLiteral("LPT1"),
+                          QString(),
+                          QStringLiteral("a device name or file (printing::DeviceOutput)"),
+                          kSettingsWindow};
+const Key kKitchenPrinter{kImpressoras,
+                          QStringLiteral("COZINHA"),
+                          QStringLiteral("LPT2"),
+                          QString(),
+                          QStringLiteral("a device name or file (printing::DeviceOutput)"),
+                          kSettingsWindow};
+const Key kSpacing{kImpressoras,
+                   QStringLiteral("ESPACAMENTO"),
+                   QStringLiteral("5"),
+                   QString(),
+                   QStringLiteral("a whole number of lines, at most 100 "
+                                  "(printing::spacingLines)"),
+                   kSettingsWindow};
+const Key kCodePage{kImpressoras,
+                    QStringLiteral("CODIFICACAO"),
+                    QStringLiteral("WINDOWS-1252"),
+                    QString(),
+                    QStringLiteral("a code page name: WINDOWS-1252, PC850, PC860 and their "
+                                   "aliases (printing::codePageFromText)"),
+                    kSettingsWindow};
+// Its default is the day it is read (see defaultFor).
+const Key kBusinessDate{QStringLiteral("MOVIMENTO"),
+                        QStringLiteral("DATA"),
+                        QString(),
+                        QString(),
+                        QStringLiteral("a date dd/mm/yyyy (session::BusinessDate, "
+                                       "service::ServiceSettings::businessDate)"),
+                        QStringLiteral("business-date window (Data do Sistema)")};
+const Key kPizzaPrice{QStringLiteral("PIZZA"),
+                      QStringLiteral("PRECO"),
+                      QString(),
+                      QString(),
+                      QStringLiteral("how a mixed pizza is priced: PROPORCIONAL by each flavour's "
+                                     "share, anything else the dearest flavour once "
+                                     "(service::pizzaPriceRuleFromSetting)"),
+                      kByHand};
+const Key kBackupVolumeSize{QStringLiteral("BACKUP"),
+                            QStringLiteral("TAMANHO_VOLUME"),
+                            QStringLiteral("1400000"),
+                            QString(),
+                            QStringLiteral("bytes per archive volume, 0 to 2147483647 "
+                                           "(backup::BackupActions::volumeSize)"),
+                            kByHand};
+
+const QList<const Key*>& allKeys() {
+    static const QList<const Key*> keys = {
+        &kCompanyName,  &kCompanyAddress, &kCompanyDistrict, &kCompanyCity,
+        &kCompanyPhone, &kPicture,        &kCommission,      &kMessage1,
+        &kMessage2,     &kCounterPrinter, &kKitchenPrinter,  &kSpacing,
+        &kCodePage,     &kBusinessDate,   &kPizzaPrice,      &kBackupVolumeSize};
+    return keys;
+}
+
+QString Key::defaultFor(Reader reader) const {
+    if (reader == Reader::SettingsWindow && !settingsWindowDefault.isNull())
+        return settingsWindowDefault;
+    if (this == &kBusinessDate)
+        return Clock::today().toString(kDateFormat);
+    return defaultValue;
+}
+
+QString Key::read(const ProfileFile::Values& ini, Reader reader) const {
+    return ini.readString(section, name, defaultFor(reader));
+}
+
+bool Key::isIn(const ProfileFile::Values& ini) const {
+    return ini.hasKey(section, name);
+}
+
+void Key::write(ProfileFile& ini, const QString& value) const {
+    ini.writeString(section, name, value);
+}
+
+} // namespace velkora::data::config
