@@ -28,6 +28,7 @@ private slots:
     void failingQueue_data();
     void failingQueue();
     void failureIsAnnouncedWithoutSuccess();
+    void printersOfTheScheduler();
 
 private:
     PrintOutcome print(const QString& queue, const QByteArray& bytes,
@@ -120,7 +121,18 @@ void TestCupsPrinting::failingQueue() {
     QCOMPARE(outcome.result, result);
     QVERIFY2(outcome.message.contains(u'"' + queue + u'"'), qPrintable(outcome.message));
     QVERIFY2(outcome.message.contains(says), qPrintable(outcome.message));
+    // The scheduler's English stays in the details.
+    QVERIFY2(!outcome.message.contains(u"printer", Qt::CaseInsensitive),
+             qPrintable(outcome.message));
     QCOMPARE(capturedJobs(), before);
+}
+
+// The queues the print dialog would offer, asked before it is shown.
+void TestCupsPrinting::printersOfTheScheduler() {
+    const PrinterList list = m_backend.printers();
+    QVERIFY(list.serverAnswers);
+    QVERIFY2(list.printers.contains(m_env.value(QStringLiteral("raw"))),
+             qPrintable(list.printers.join(u',')));
 }
 
 // The settings window's "Testar Agora!" on a queue that refuses: an error
