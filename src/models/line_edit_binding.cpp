@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/field_value.h"
 #include "models/display_format.h"
+#include "ui/plain_text_validator.h"
 
 #include <QLineEdit>
 
@@ -15,6 +16,10 @@ LineEditBinding::LineEditBinding(BindingSet& set, QLineEdit* editor, const QStri
     : FieldBinding(set, fieldName, editor) {
     if (field().kind == FieldKind::Text && field().width > 0)
         editor->setMaxLength(field().width);
+    // Names and notes end up on receipts: a control character typed or
+    // pasted (ESC, BEL...) would reach the printer as a command.
+    if (field().kind == FieldKind::Text && !editor->validator())
+        editor->setValidator(new ui::PlainTextValidator(editor));
     connect(editor, &QLineEdit::textEdited, this, &LineEditBinding::onTextEdited);
 }
 
@@ -48,7 +53,10 @@ QString LineEditBinding::typedText() const {
 }
 
 QVariant LineEditBinding::valueFromText(const QString& text) const {
-    return display_format::fromText(field(), m_upperCase ? text.toUpper() : text);
+    // Also for text the edit got without its validator (set by the program,
+    // or a window's own validator in its place).
+    const QString plain = ui::withoutControlCharacters(text);
+    return display_format::fromText(field(), m_upperCase ? plain.toUpper() : plain);
 }
 
 QVariant LineEditBinding::editorValue() const {

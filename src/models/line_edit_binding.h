@@ -9,7 +9,8 @@ class QLineEdit;
 namespace velkora::models {
 
 // A QLineEdit bound to a field: text as typed (cut to the field's width,
-// upper case on request), numbers in the Brazilian form, dates dd/mm/yyyy.
+// upper case on request, never a control character), numbers in the
+// Brazilian form, dates dd/mm/yyyy.
 class LineEditBinding : public FieldBinding {
     Q_OBJECT
 

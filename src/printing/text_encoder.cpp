@@ -10,8 +10,16 @@ namespace velkora::printing {
 
 namespace {
 
-bool isAscii(QStringView text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+// Printable ASCII only: no control character, nothing above 7E.
+bool isPlainAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+// C0 controls, DEL and the C1 controls: ESC, GS, BEL, CSI and the like drive
+// printers and terminals.
+bool isControl(char32_t ch) {
+    return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
 }
 
 bool isMark(char32_t ch) {
@@ -81,7 +89,7 @@ unsigned char TextEncoder::byteOf(char16_t ch) const {
 }
 
 void TextEncoder::append(QByteArray& out, QStringView text) const {
-    if (isAscii(text)) {
+    if (isPlainAscii(text)) {
         out.append(text.toLatin1());
         return;
     }
@@ -91,9 +99,14 @@ void TextEncoder::append(QByteArray& out, QStringView text) const {
     const QList<uint> points = composed.toUcs4();
     for (const uint point : points) {
         const char32_t ch = point;
+        if (isControl(ch)) {
+            // Text never carries a printer command: a control character
+            // stored in a name prints as a blank, which keeps the columns.
+            out.append(' ');
+            continue;
+        }
         if (ch < 0x10000) {
-            if (const unsigned char byte = byteOf(static_cast<char16_t>(ch));
-                byte != 0 || ch == 0) {
+            if (const unsigned char byte = byteOf(static_cast<char16_t>(ch)); byte != 0) {
                 out.append(static_cast<char>(byte));
                 continue;
             }

@@ -8,8 +8,11 @@
 
 namespace velkora::printing {
 
-// Turns text into the bytes of one single-byte code page. ASCII, control
-// characters included, passes unchanged. A character the page lacks becomes
+// Turns text into the bytes of one single-byte code page. Printable ASCII
+// passes unchanged; every control character (C0, DEL, C1: ESC, GS, BEL...)
+// becomes a blank, so text can never send a printer command: a printout's own
+// commands are written as control bytes apart from its text (see
+// ReceiptText::control, DeviceOutput::writeControl). A character the page lacks becomes
 // its unaccented letter ("ő" → "o", "Ŕ" → "R"), a few typographic signs
 // become their plain form (curly quotes, dashes, the ellipsis), and anything
 // else becomes "?": never a wrong letter and never nothing.

@@ -37,6 +37,9 @@ struct ReportElement {
     double fontSize = 8; // points
     bool bold = false;
     ValueFormat format = ValueFormat::Text;
+    // Detail band: a text wider than rect goes on over more lines, and the
+    // row grows to hold them (the other elements keep their places).
+    bool wordWrap = false;
 };
 
 struct ReportBand {

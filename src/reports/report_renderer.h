@@ -30,10 +30,14 @@ public:
 private:
     struct Placement {
         const ReportBand* band;
-        int row;    // detail rows only; -1 otherwise
-        double top; // millimetres from the top of the printable area
+        int row;       // detail rows only; -1 otherwise
+        double top;    // millimetres from the top of the printable area
+        double height; // millimetres; more than the band's for a row grown by wrapping
     };
     void paginate();
+    // The height of the detail band for a row: its own, or more where a
+    // wrapping element needs more lines.
+    double rowHeight(int row) const;
     void paintBand(QPainter& painter, const Placement& placement, int page, double dotsPerMm) const;
 
     ReportLayout m_layout;

@@ -99,10 +99,14 @@ reports::ReportBand title(const QString& company, const QDateTime& printedAt) {
 }
 
 reports::ReportBand detail() {
+    // A name too long for its column goes on over more lines: the whole name
+    // prints, the numbers stay on the row's first line.
+    ReportElement name = field(QStringLiteral("NomeProduto"), kNameColumn, ValueFormat::Text, {7});
+    name.wordWrap = true;
     reports::ReportBand band;
     band.height = kSmallLine;
     band.elements = {
-        field(QStringLiteral("NomeProduto"), kNameColumn, ValueFormat::Text, {7}),
+        name,
         field(QStringLiteral("Quantidade"), kQuantityColumn, ValueFormat::Text,
               {7, false, kCentre}),
         label(QStringLiteral("x"), kTimesColumn, {7, false, kCentre}),
@@ -119,19 +123,23 @@ reports::ReportBand summary() {
     ReportElement itemSum = field(QStringLiteral("ValorTotal"), line(values, 1.5),
                                   ValueFormat::Money, {8, false, kRight});
     itemSum.kind = ElementKind::Sum; // "###,##0.00"
+    // The item sum, plus the addition, less the discount, gives the total.
     reports::ReportBand band;
-    band.height = 20;
+    band.height = 24;
     band.elements = {
         rule(0.5),
         label(QStringLiteral("TOTAL                     R$ :"), line(captions, 1.5)),
         itemSum,
-        label(QStringLiteral("TOTAL DESCONTO R$ :"), line(captions, 5.5)),
-        field(QStringLiteral("Desconto"), line(values, 5.5), ValueFormat::Money,
+        label(QStringLiteral("TOTAL ACRESCIMO R$ :"), line(captions, 5.5)),
+        field(QStringLiteral("Acrescimo"), line(values, 5.5), ValueFormat::Money,
               {8, false, kRight}),
-        label(QStringLiteral("TOTAL R$ :"), line(captions, 9.5), {8, true}),
-        field(QStringLiteral("Total"), line(values, 9.5), ValueFormat::Money, {8, true, kRight}),
-        rule(14),
-        label(QStringLiteral("Obs:"), line(captions, 15), {8, true}),
+        label(QStringLiteral("TOTAL DESCONTO R$ :"), line(captions, 9.5)),
+        field(QStringLiteral("Desconto"), line(values, 9.5), ValueFormat::Money,
+              {8, false, kRight}),
+        label(QStringLiteral("TOTAL R$ :"), line(captions, 13.5), {8, true}),
+        field(QStringLiteral("Total"), line(values, 13.5), ValueFormat::Money, {8, true, kRight}),
+        rule(18),
+        label(QStringLiteral("Obs:"), line(captions, 19), {8, true}),
     };
     return band;
 }
@@ -155,6 +163,7 @@ reports::ReportData data(const CustomerReceipt& comanda, const QDate& date) {
                 {QStringLiteral("Data"), date},
                 {QStringLiteral("Nome"), comanda.customer},
                 {QStringLiteral("Entregador"), comanda.waiter},
+                {QStringLiteral("Acrescimo"), comanda.addition},
                 {QStringLiteral("Desconto"), comanda.discount},
                 {QStringLiteral("Total"), comanda.total}};
     for (const CustomerReceipt::Item& item : comanda.items) {

@@ -21,9 +21,9 @@ namespace velkora::service::comanda_report {
 // printedAt: the date and time after "Data / Hora ".
 reports::ReportLayout layout(const QString& company, const QDateTime& printedAt);
 
-// The report's values (Codigo, Data, Nome, Entregador, Desconto, Total) and
-// one row per item (NomeProduto, Quantidade, Valor, ValorTotal) of a
-// comanda, date being its Data. The total is the stored one: the report does
+// The report's values (Codigo, Data, Nome, Entregador, Acrescimo, Desconto,
+// Total) and one row per item (NomeProduto, Quantidade, Valor, ValorTotal)
+// of a comanda, date being its Data. The total is the stored one: the report does
 // not recalculate. A pizza fraction shows as "1/2", "1/3" or "1/4", any
 // other quantity as a number.
 reports::ReportData data(const CustomerReceipt& comanda, const QDate& date);

@@ -7,34 +7,39 @@ namespace velkora::service {
 
 using device_printout::currency;
 using device_printout::kLineWidth;
+using device_printout::Line;
 using device_printout::padded;
 using device_printout::paddedAndCut;
 using device_printout::rule;
 
 namespace {
-// A total line: its label in condensed print, cut to 31 characters, then
-// the value in normal print, wider.
-QString totalLine(const QString& label, double value) {
-    return device_printout::kCondensedOn + padded(label, 36).left(31) +
-           device_printout::kCondensedOff + currency(value);
+// A total line: its label in condensed print, cut to 31 characters and
+// padded to 36, then the value in normal print, wider.
+Line totalLine(const QString& label, double value) {
+    return Line()
+        .control(device_printout::kCondensedOn)
+        .append(padded(label.left(31), 36))
+        .control(device_printout::kCondensedOff)
+        .append(currency(value));
 }
 } // namespace
 
-QStringList CounterBill::lines() const {
-    QStringList out{padded(shop.companyName, kLineWidth),
+QList<Line> CounterBill::lines() const {
+    QList<Line> out{padded(shop.companyName, kLineWidth),
                     padded(shop.address + QStringLiteral(" - ") + shop.district, kLineWidth),
                     padded(shop.city + QStringLiteral(" - Fone: ") + shop.telephone, kLineWidth),
                     rule()};
     out << device_printout::comandaLines(code, table, printedAt)
         << QStringLiteral("QTDE. PRODUTO                    VALOR UN  VALOR TOTAL") << rule();
     for (const Item& item : items)
-        out << KitchenTicket::quantityColumn(item.quantity) + paddedAndCut(item.name, 28) +
-                   padded(currency(item.unitPrice), 12) + currency(item.total);
+        out << QString(KitchenTicket::quantityColumn(item.quantity) + paddedAndCut(item.name, 28) +
+                       padded(currency(item.unitPrice), 12) + currency(item.total));
     out << QString() << rule() << totalLine(QStringLiteral("SUB-TOTAL R$...:"), itemSum)
         << totalLine(QStringLiteral("DESCONTO R$....:"), discount)
         << totalLine(QStringLiteral("ACRESCIMO R$...:"), addition)
         << totalLine(QStringLiteral("VALOR TOTAL R$.:"), total)
-        << device_printout::kCondensedOn + rule() << QStringLiteral("GARCOM: ") + waiter << rule()
+        << Line().control(device_printout::kCondensedOn).append(rule())
+        << QString(QStringLiteral("GARCOM: ") + waiter) << rule()
         << QStringLiteral("AGRADECEMOS A PREFERENCIA !");
     return out;
 }

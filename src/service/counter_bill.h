@@ -1,12 +1,12 @@
 #pragma once
 
 #include "service/customer_receipt.h"
+#include "service/device_printout.h"
 #include "service/shop_details.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace velkora::printing {
 class DeviceOutput;
@@ -36,7 +36,7 @@ struct CounterBill {
     // The lines after the opening byte 0F and its two empty lines; the
     // total lines carry the bytes 0F and 12 that switch condensed print on
     // and off around their labels.
-    QStringList lines() const;
+    QList<device_printout::Line> lines() const;
     // Byte 0F, two empty lines, the lines, then ESPACAMENTO + 1 empty lines;
     // closes the device. Throws PrintError naming the device.
     void write(printing::DeviceOutput& device, const QString& spacing) const;

@@ -5,6 +5,27 @@
 
 namespace velkora::service::device_printout {
 
+Line& Line::append(const QString& text) {
+    if (!text.isEmpty())
+        m_pieces.append({text, 0});
+    return *this;
+}
+
+Line& Line::control(char byte) {
+    m_pieces.append({QString(), byte});
+    return *this;
+}
+
+void Line::writeTo(printing::DeviceOutput& device) const {
+    for (const Piece& piece : m_pieces) {
+        if (piece.control)
+            device.writeControl(piece.control);
+        else
+            device.write(piece.text);
+    }
+    device.writeLine();
+}
+
 QString rule() {
     return QString(54, QLatin1Char('-'));
 }
@@ -28,7 +49,7 @@ QString currency(double value) {
     return QStringLiteral("R$ ") + amount;
 }
 
-QStringList comandaLines(double code, const QString& table, const QDateTime& printedAt) {
+QList<Line> comandaLines(double code, const QString& table, const QDateTime& printedAt) {
     return {padded(QStringLiteral("Comanda No.: ") + QString::number(qint64(code)), kLineWidth),
             padded(QStringLiteral("Mesa No....: ") + table, kLineWidth),
             padded(QStringLiteral("Data.......: ") +
@@ -36,15 +57,15 @@ QStringList comandaLines(double code, const QString& table, const QDateTime& pri
                        QStringLiteral(" Hora: ") +
                        printedAt.time().toString(QStringLiteral("HH:mm:ss")),
                    30),
-            QString()};
+            Line()};
 }
 
-void write(printing::DeviceOutput& device, const QStringList& lines, const QString& spacing) {
-    device.write(QString(kCondensedOn));
+void write(printing::DeviceOutput& device, const QList<Line>& lines, const QString& spacing) {
+    device.writeControl(kCondensedOn);
     device.writeLine();
     device.writeLine();
-    for (const QString& line : lines)
-        device.writeLine(line);
+    for (const Line& line : lines)
+        line.writeTo(device);
     device.finish(spacing);
 }
 

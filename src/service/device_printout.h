@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace velkora::printing {
 class DeviceOutput;
@@ -13,11 +13,33 @@ class DeviceOutput;
 // 54 hyphens, the lines naming the comanda, and how a printout is written.
 namespace velkora::service::device_printout {
 
-// Condensed print on and off, each a single byte in the text.
-inline constexpr QChar kCondensedOn = QChar(0x0F);
-inline constexpr QChar kCondensedOff = QChar(0x12);
+// Condensed print on and off, each a single byte.
+inline constexpr char kCondensedOn = 0x0F;
+inline constexpr char kCondensedOff = 0x12;
 // The width ordinary lines are padded to.
 inline constexpr int kLineWidth = 50;
+
+// One line of a printout: its text and, apart from it, the printout's own
+// control bytes (condensed print on and off) where they go in the line.
+// Text never carries a command: a control character in stored text is
+// written as a blank (printing::TextEncoder).
+class Line {
+public:
+    Line() = default;
+    Line(const QString& text) { append(text); } // NOLINT: a line of plain text
+    Line& append(const QString& text);
+    Line& control(char byte);
+
+    // The pieces in order, then CR LF.
+    void writeTo(printing::DeviceOutput& device) const;
+
+private:
+    struct Piece {
+        QString text;
+        char control = 0; // 0: a piece of text
+    };
+    QList<Piece> m_pieces;
+};
 
 // 54 hyphens.
 QString rule();
@@ -31,11 +53,10 @@ QString currency(double value);
 
 // "Comanda No.: 12", "Mesa No....: 007", "Data.......: dd/mm/yyyy Hora:
 // hh:mm:ss" and an empty line.
-QStringList comandaLines(double code, const QString& table, const QDateTime& printedAt);
+QList<Line> comandaLines(double code, const QString& table, const QDateTime& printedAt);
 
-// Byte 0F and two empty lines, the lines (control bytes inside a line go out
-// as single bytes), then ESPACAMENTO + 1 empty lines; closes the device.
-// Throws PrintError naming the device.
-void write(printing::DeviceOutput& device, const QStringList& lines, const QString& spacing);
+// Byte 0F and two empty lines, the lines, then ESPACAMENTO + 1 empty lines;
+// closes the device. Throws PrintError naming the device.
+void write(printing::DeviceOutput& device, const QList<Line>& lines, const QString& spacing);
 
 } // namespace velkora::service::device_printout

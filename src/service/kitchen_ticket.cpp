@@ -13,17 +13,18 @@ QString KitchenTicket::quantityColumn(double quantity) {
     QString text = CustomerReceipt::fractionText(quantity);
     if (text.isEmpty())
         text = numbers::brazilian_number::general(quantity);
-    return padded(text, 6).left(5);
+    return padded(text.left(5), 6);
 }
 
-QStringList KitchenTicket::lines() const {
-    QStringList out{padded(companyName, device_printout::kLineWidth), device_printout::rule()};
+QList<device_printout::Line> KitchenTicket::lines() const {
+    QList<device_printout::Line> out{padded(companyName, device_printout::kLineWidth),
+                                     device_printout::rule()};
     out << device_printout::comandaLines(code, table, printedAt)
         << QStringLiteral("QTDE. PRODUTO                                         ")
         << device_printout::rule();
     for (const Item& item : items)
         if (item.kitchenFlag != QLatin1String("NAO"))
-            out << quantityColumn(item.quantity) + paddedAndCut(item.name, 28);
+            out << QString(quantityColumn(item.quantity) + paddedAndCut(item.name, 28));
     out << QString() << device_printout::rule();
     return out;
 }

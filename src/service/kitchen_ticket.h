@@ -1,9 +1,10 @@
 #pragma once
 
+#include "service/device_printout.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 namespace velkora::printing {
 class DeviceOutput;
@@ -28,13 +29,13 @@ struct KitchenTicket {
     QDateTime printedAt;
 
     // The lines after the opening byte 0F and its two empty lines.
-    QStringList lines() const;
+    QList<device_printout::Line> lines() const;
     // Byte 0F, two empty lines, the lines, then ESPACAMENTO + 1 empty lines;
     // closes the device. Throws PrintError naming the device.
     void write(printing::DeviceOutput& device, const QString& spacing) const;
 
     // The quantity column of the device printouts: "1/2", "1/3", "1/4" or
-    // the number, padded to 6 and cut to 5 characters.
+    // the number, cut to 5 characters and padded to 6.
     static QString quantityColumn(double quantity);
 };
 

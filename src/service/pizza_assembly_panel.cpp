@@ -142,14 +142,36 @@ std::optional<double> PizzaAssemblyPanel::chosenCode() const {
     return m_flavourList->item(row, 0)->data(Qt::UserRole).toDouble();
 }
 
+bool PizzaAssemblyPanel::ensurePendingRow() {
+    if (m_scratch->state() == Dataset::State::Insert)
+        return true;
+    try {
+        if (m_scratch->isEditing())
+            m_scratch->cancel();
+        m_scratch->append();
+    } catch (const data::DataError& e) {
+        ui::Prompt::error(this, windowTitle(), e.message());
+        return false;
+    }
+    return true;
+}
+
 void PizzaAssemblyPanel::leaveFlavourBox() {
-    if (!m_fraction || m_scratch->state() != Dataset::State::Insert || !isVisible())
+    if (!m_fraction || !isVisible())
         return;
     const auto code = chosenCode();
+    const bool pending = m_scratch->state() == Dataset::State::Insert;
     if (m_flavour->currentText().isEmpty() || !code) {
-        QTimer::singleShot(0, m_flavour, [this] { m_flavour->setFocus(); });
+        // Left empty while a flavour is awaited: back to the list. With no
+        // row pending (after Esc) the user is on the way to "Confirma".
+        if (pending)
+            QTimer::singleShot(0, m_flavour, [this] { m_flavour->setFocus(); });
         return;
     }
+    // Picking goes on after Esc or a refused "Confirma": a flavour chosen
+    // with no row pending opens the next one.
+    if (!ensurePendingRow())
+        return;
     try {
         if (!m_host.products->findKey(*code))
             return;
@@ -187,6 +209,9 @@ void PizzaAssemblyPanel::saveFlavour() {
 void PizzaAssemblyPanel::endPicking() {
     if (m_scratch->state() == Dataset::State::Insert)
         m_bindings->cancel();
+    // The flavour of the cancelled row is no longer shown as picked.
+    m_flavour->setCurrentIndex(-1);
+    m_flavour->setEditText(QString());
     m_confirm->setFocus();
 }
 

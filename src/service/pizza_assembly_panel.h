@@ -72,6 +72,9 @@ protected:
 
 private:
     void fillFlavourList();
+    // A pending scratch row, appended when there is none (false when the
+    // table refused it; the user was told).
+    bool ensurePendingRow();
     void leaveFlavourBox();
     void saveFlavour();
     void endPicking();

@@ -4,11 +4,6 @@
 
 namespace velkora::service {
 
-QValidator::State UpperCaseValidator::validate(QString& input, int& /*pos*/) const {
-    input = input.toUpper();
-    return Acceptable;
-}
-
 void UpperCaseValidator::install(QLineEdit* edit) {
     edit->setValidator(new UpperCaseValidator(edit));
 }

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QValidator>
+#include "ui/plain_text_validator.h"
 
 class QLineEdit;
 
 namespace velkora::service {
 
 // Turns typed letters into capitals before the text changes, so a field's
-// change signals only ever carry the upper-case text.
-class UpperCaseValidator : public QValidator {
+// change signals only ever carry the upper-case text; control characters
+// typed or pasted are kept out.
+class UpperCaseValidator : public ui::PlainTextValidator {
     Q_OBJECT
 
 public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override;
+    explicit UpperCaseValidator(QObject* parent = nullptr) : PlainTextValidator(parent, true) {}
 
     // Installs one on the edit (owned by it).
     static void install(QLineEdit* edit);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
@@ -136,6 +137,45 @@ private slots:
         QVERIFY(m_form->bindings.post());
         QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), QStringLiteral("MARIA"));
         QCOMPARE(m_orders->state(), Dataset::State::Browse);
+    }
+
+    // Text pasted or typed with control characters (a drawer kick, a cut,
+    // a bell, a tab or line break copied from a spreadsheet) never reaches
+    // the field: breaks and tabs become blanks, the others are left out.
+    void controlCharactersAreKeptOut_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("drawer kick ESC p")
+            << QStringLiteral("maria\x1Bp") + QChar(0) + QStringLiteral("\x19\x19")
+            << QStringLiteral("MARIAP");
+        QTest::newRow("cut GS V B") << QStringLiteral("ana\x1DVB") << QStringLiteral("ANAVB");
+        QTest::newRow("bell and DEL") << QStringLiteral("jo\x07"
+                                                        "ao\x7F")
+                                      << QStringLiteral("JOAO");
+        QTest::newRow("C1 control")
+            << QStringLiteral("li") + QChar(0x9B) + QStringLiteral("a") << QStringLiteral("LIA");
+        QTest::newRow("tab and line break")
+            << QStringLiteral("ana\tmaria\r\nsilva") << QStringLiteral("ANA MARIA  SILVA");
+    }
+    void controlCharactersAreKeptOut() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QApplication::clipboard()->setText(pasted);
+        m_form->nome->setFocus();
+        m_form->nome->selectAll();
+        QTest::keyClick(m_form->nome, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(m_form->nome->text(), shown);
+        QCOMPARE(m_orders->state(), Dataset::State::Edit);
+        // and typed into an edit whose validator a window replaced
+        retype(m_form->mesa, QStringLiteral("1"));
+        m_form->mesa->setValidator(nullptr);
+        m_form->mesa->insert(QStringLiteral("\x1B"
+                                            "2"));
+        leave(m_form->nome);
+        leave(m_form->mesa);
+        QVERIFY(m_form->bindings.post());
+        QCOMPARE(stored(QStringLiteral("nome"), 1).toString(), shown);
+        QCOMPARE(stored(QStringLiteral("mesa"), 1).toString(), QStringLiteral("12"));
     }
 
     void escapeCancelsAndRestores() {

@@ -74,7 +74,19 @@ void GoldenCase::writeTo(const QString& device) const {
     output.writeControl('\x0F');
     output.writeLine();
     output.writeLine();
-    for (const QString& line : lines)
-        output.writeLine(line);
+    for (const QString& line : lines) {
+        // lines.txt holds condensed print on and off (0F, 12) as their bytes:
+        // the printout's own commands, sent as such, never as text.
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const char16_t c = line.at(i).unicode();
+            if (c == 0x0F || c == 0x12) {
+                output.write(QStringView(line).sliced(from, i - from));
+                output.writeControl(char(c));
+                from = i + 1;
+            }
+        }
+        output.writeLine(QStringView(line).sliced(from));
+    }
     output.finish(spacing);
 }

@@ -34,8 +34,23 @@ void TestTextEncoder::encodes_data() {
     QTest::addColumn<QByteArray>("bytes");
     const auto w = CodePage::Windows1252, p850 = CodePage::Pc850, p860 = CodePage::Pc860;
 
-    QTest::newRow("ascii and control bytes pass")
-        << w << QStringLiteral("A1 \x0F|\x12\r\n") << QByteArray("A1 \x0F|\x12\r\n");
+    // Text never carries a printer command: every control character prints
+    // as a blank, so padded columns keep their width.
+    QTest::newRow("ascii passes") << w << QStringLiteral("A1 |~") << QByteArray("A1 |~");
+    QTest::newRow("condensed print bytes in text")
+        << w << QStringLiteral("A1 \x0F|\x12\r\n") << QByteArray("A1  |   ");
+    QTest::newRow("drawer kick ESC p in a name")
+        << w << QStringLiteral("MARIA\x1Bp022") << QByteArray("MARIA p022");
+    QTest::newRow("cut GS V B in a name")
+        << p850 << QStringLiteral("PIZZA\x1DVB0") << QByteArray("PIZZA VB0");
+    QTest::newRow("bell, tab, DEL") << p860
+                                    << QStringLiteral("A\x07"
+                                                      "B\tC\x7F")
+                                    << QByteArray("A B C ");
+    QTest::newRow("C1 control beside an accent")
+        << w << QStringLiteral("JOSÉ") + QChar(0x9B) + QStringLiteral("2J\x1B")
+        << QByteArray("JOS\xC9 2J ");
+    QTest::newRow("NUL") << w << QString(QChar(0)) + QStringLiteral("X") << QByteArray(" X");
     QTest::newRow("1252 accents") << w << QStringLiteral("Conceição à €")
                                   << QByteArray("Concei\xE7\xE3o \xE0 \x80");
     QTest::newRow("850 accents") << p850 << QStringLiteral("ÃÕçãõéÉ")

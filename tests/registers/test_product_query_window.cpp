@@ -130,6 +130,8 @@ private slots:
             QSKIP("pdftotext (poppler-utils) is not installed");
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("estoque.pdf"));
+        // the footer's page number, written without a warning
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QString::arg")));
         QCOMPARE(reports::exportPdf(
                      registers::stock_listing::layout(QStringLiteral("PIZZARIA BELLA"),
                                                       QDateTime(QDate(2026, 1, 2), QTime(3, 4))),
@@ -143,6 +145,7 @@ private slots:
         QVERIFY2(page.contains(u"PIZZARIA BELLA"), qPrintable(page));
         QVERIFY(page.contains(u"Data / Hora de Impressão: 02/01/2026 03:04:00"));
         QVERIFY(page.contains(u"Estoque"));
+        QVERIFY(page.contains(u"Página: 1"));
         const qsizetype agua = page.indexOf(u"AGUA"), acentuada = page.indexOf(u"ÁGUA"),
                         tonica = page.indexOf(u"AGUA TONICA");
         QVERIFY2(agua >= 0 && agua < acentuada && acentuada < tonica, qPrintable(page));

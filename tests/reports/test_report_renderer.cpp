@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,6 +92,8 @@ private slots:
     void formats();
     void pagination_data();
     void pagination();
+    void pageNumbers_data();
+    void pageNumbers();
     void pdfHoldsTheTexts();
     void pdfThatCannotBeWritten();
     void previewShowsEveryPage();
@@ -131,6 +134,36 @@ void TestReportRenderer::pagination() {
     QFETCH(int, rowCount);
     QFETCH(int, pages);
     QCOMPARE(ReportRenderer(listing(), rows(rowCount)).pageCount(), pages);
+}
+
+void TestReportRenderer::pageNumbers_data() {
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("texts"); // of the three pages
+    QTest::newRow("page and count")
+        << "Página %1 de %2" << QStringList{"Página 1 de 3", "Página 2 de 3", "Página 3 de 3"};
+    QTest::newRow("page only, as the stock listing")
+        << "Página: %1" << QStringList{"Página: 1", "Página: 2", "Página: 3"};
+    QTest::newRow("count first") << "%2/%1" << QStringList{"3/1", "3/2", "3/3"};
+    QTest::newRow("no number") << "Velkora" << QStringList{"Velkora", "Velkora", "Velkora"};
+}
+
+// The footer's page number on every page, without a single warning: one
+// per page would fill the log of a long listing.
+void TestReportRenderer::pageNumbers() {
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, texts);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+    ReportLayout layout = listing();
+    layout.pageFooter.elements.first().text = pattern;
+    const ReportRenderer renderer(layout, rows(80));
+    QCOMPARE(renderer.pageCount(), 3);
+    for (int page = 1; page <= 3; ++page)
+        QCOMPARE(renderer.textOf(layout.pageFooter.elements.first(), nullptr, page),
+                 texts.at(page - 1));
+    // and painted, as the preview and the printer do
+    QTemporaryDir dir;
+    QCOMPARE(exportPdf(layout, rows(80), dir.filePath(QStringLiteral("paginas.pdf"))),
+             std::nullopt);
 }
 
 void TestReportRenderer::pdfHoldsTheTexts() {

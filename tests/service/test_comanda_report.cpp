@@ -41,6 +41,7 @@ struct Header {
     QString waiter;
     double discount;
     double total;
+    double addition = 0;
 };
 
 // Opens a comanda through the service rules, with its header and item
@@ -54,6 +55,7 @@ double seedComanda(data::Database& db, const Header& header, const QList<Line>& 
     orders.setValue(QStringLiteral("Nome"), header.customer);
     orders.setValue(QStringLiteral("Entregador"), header.waiter);
     orders.setValue(QStringLiteral("Desconto"), header.discount);
+    orders.setValue(QStringLiteral("Acrescimo"), header.addition);
     orders.setValue(QStringLiteral("Total"), header.total);
     orders.post();
     Dataset items(QStringLiteral("prodpedidos.DB"), db);
@@ -70,10 +72,17 @@ double seedComanda(data::Database& db, const Header& header, const QList<Line>& 
     return code;
 }
 
-// Items 10 + 36 + 0 + 2.309,50 = 2.355,50, less 10,00 of discount.
-const Header kHeader{QStringLiteral("007"), QStringLiteral("MARIA DAS DORES"),
-                     QStringLiteral("JOAO"), 10, 2345.5};
-const QList<Line> kLines{{QStringLiteral("REFRIGERANTE"), 2, 5, 10},
+// Items 10 + 36 + 0 + 2.309,50 = 2.355,50, plus 5,00 of addition, less
+// 10,00 of discount.
+const Header kHeader{QStringLiteral("007"),
+                     QStringLiteral("MARIA DAS DORES"),
+                     QStringLiteral("JOAO"),
+                     10,
+                     2350.5,
+                     5};
+// A name far wider than its column.
+const QString kLongName = QStringLiteral("REFRIGERANTE GUARANA ANTARCTICA LATA 350 ML GELADO");
+const QList<Line> kLines{{kLongName, 2, 5, 10},
                          {QStringLiteral("PIZZA CALABRESA"), 0.5, 36, 36},
                          {QStringLiteral("PIZZA MUSSARELA"), 0.5, 36, 0},
                          {QStringLiteral("BANQUETE"), 1, 2309.5, 2309.5}};
@@ -188,7 +197,19 @@ void TestComandaReport::pdfOfASeededComanda() {
         std::nullopt);
 
     // Line by line, blanks between columns made one; the other table's
-    // comanda is not in it.
+    // comanda is not in it. The long name goes on under its first line,
+    // whole, before the next item: made one line here.
+    QStringList lines = pdfLines(pdf);
+    const QString numbers = QStringLiteral(" 2 x 5,00 10,00");
+    const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^REFRIGERANTE.*")));
+    QVERIFY2(first >= 0 && lines.at(first).endsWith(numbers), qPrintable(lines.join(u'\n')));
+    QString name = lines.at(first).chopped(numbers.size());
+    while (first + 1 < lines.size() && !lines.at(first + 1).startsWith(u"PIZZA")) {
+        name += u' ' + lines.at(first + 1);
+        lines.removeAt(first + 1);
+    }
+    QVERIFY2(name != lines.at(first).chopped(numbers.size()), "the long name was not wrapped");
+    lines[first] = name + numbers;
     const QStringList expected{
         kCompany,
         QStringLiteral("COMANDA Nº : %1").arg(int(code)),
@@ -197,16 +218,17 @@ void TestComandaReport::pdfOfASeededComanda() {
         QStringLiteral("CLIENTE: MARIA DAS DORES"),
         QStringLiteral("FUNCIONARIO: JOAO"),
         QStringLiteral("Descricao Qtd P Uni. Vr Item"),
-        QStringLiteral("REFRIGERANTE 2 x 5,00 10,00"),
+        kLongName + numbers,
         QStringLiteral("PIZZA CALABRESA 1/2 x 36,00 36,00"),
         QStringLiteral("PIZZA MUSSARELA 1/2 x 36,00 0,00"),
         QStringLiteral("BANQUETE 1 x 2.309,50 2.309,50"),
         QStringLiteral("TOTAL R$ : 2.355,50"),
+        QStringLiteral("TOTAL ACRESCIMO R$ : 5,00"),
         QStringLiteral("TOTAL DESCONTO R$ : 10,00"),
-        QStringLiteral("TOTAL R$ : 2.345,50"),
+        QStringLiteral("TOTAL R$ : 2.350,50"),
         QStringLiteral("Obs:"),
     };
-    QCOMPARE(pdfLines(pdf), expected);
+    QCOMPARE(lines, expected);
 
     const QString info = testing::programOutput(QStringLiteral("pdfinfo"), {pdf});
     const auto infoHas = [&info](const QString& pattern) {
@@ -240,8 +262,9 @@ void TestComandaReport::readsTheComandaAsItIsNow() {
                                      {QStringLiteral("Data"), QDate(2026, 12, 17)},
                                      {QStringLiteral("Nome"), QStringLiteral("JOSE")},
                                      {QStringLiteral("Entregador"), QStringLiteral("JOAO")},
+                                     {QStringLiteral("Acrescimo"), 5.0},
                                      {QStringLiteral("Desconto"), 10.0},
-                                     {QStringLiteral("Total"), 2345.5}};
+                                     {QStringLiteral("Total"), 2350.5}};
     QCOMPARE(data.values, expectedValues);
     QCOMPARE(data.rows.size(), kLines.size());
     for (int i = 0; i < kLines.size(); ++i) {

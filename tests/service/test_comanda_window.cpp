@@ -41,6 +41,18 @@ class TestComandaWindow : public testing::ComandaWindowTest {
         QTest::qWait(1);
     }
     int itemCount() { return stored(QStringLiteral("SELECT count(*) FROM prodpedidos")).toInt(); }
+    // Chooses a flavour in the assembly panel, types its price over when
+    // given, and saves it with Enter.
+    static void pickFlavour(service::PizzaAssemblyPanel* panel, const QString& name,
+                            const QString& typedPrice = QString()) {
+        panel->flavourBox()->setEditText(name);
+        QTest::keyClick(panel->flavourBox(), Qt::Key_Tab);
+        QTRY_VERIFY(panel->priceBox()->hasFocus());
+        if (!typedPrice.isEmpty())
+            retype(panel->priceBox(), typedPrice);
+        QTest::keyClick(panel->priceBox(), Qt::Key_Return);
+        QTRY_VERIFY(panel->flavourBox()->hasFocus());
+    }
 
 private slots:
     void init() {
@@ -481,13 +493,7 @@ private slots:
         QTRY_VERIFY(panel->isVisible());
         QTRY_VERIFY(panel->flavourBox()->hasFocus());
         auto pick = [&](const QString& name, const QString& typedPrice = QString()) {
-            panel->flavourBox()->setEditText(name);
-            QTest::keyClick(panel->flavourBox(), Qt::Key_Tab);
-            QTRY_VERIFY(panel->priceBox()->hasFocus());
-            if (!typedPrice.isEmpty())
-                retype(panel->priceBox(), typedPrice);
-            QTest::keyClick(panel->priceBox(), Qt::Key_Return);
-            QTRY_VERIFY(panel->flavourBox()->hasFocus());
+            pickFlavour(panel, name, typedPrice);
         };
         pick(QStringLiteral("PIZZA MUSSARELA"));
         QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
@@ -538,6 +544,46 @@ private slots:
         QVERIFY(!panel->isVisible());
         QCOMPARE(itemCount(), 5);
         QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM sabores_temp")).toInt(), 1);
+    }
+
+    // Esc ends the picking and "Confirma" then refuses one flavour of two;
+    // picking goes on from there, whether Esc left the list empty or
+    // dropped a flavour chosen and not saved.
+    void pizzaPickingGoesOnAfterEscAndRefusal_data() {
+        QTest::addColumn<QString>("chosenBeforeEsc");
+        QTest::newRow("Esc in an empty list") << QString();
+        QTest::newRow("Esc drops an unsaved flavour") << QStringLiteral("PIZZA PORTUGUESA");
+    }
+    void pizzaPickingGoesOnAfterEscAndRefusal() {
+        QFETCH(QString, chosenBeforeEsc);
+        open();
+        newComanda();
+        auto* panel = &m_window->pizzaPanel();
+        retype(edit("edQtde"), QStringLiteral("1/2"));
+        QTest::keyClick(edit("edQtde"), Qt::Key_Tab);
+        QTRY_VERIFY(panel->flavourBox()->hasFocus());
+        pickFlavour(panel, QStringLiteral("PIZZA MUSSARELA"));
+        panel->flavourBox()->setEditText(chosenBeforeEsc);
+        QTest::keyClick(panel->flavourBox(), Qt::Key_Escape);
+        QVERIFY(panel->confirmButton()->hasFocus());
+        QVERIFY(panel->flavourBox()->currentText().isEmpty());
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        QCOMPARE(m_prompt->texts().last(),
+                 QStringLiteral("A montagem da Pizza não está correta. VERIFIQUE !"));
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->scratch().recordCount(), 1);
+
+        panel->flavourBox()->setFocus();
+        QTRY_VERIFY(panel->flavourBox()->hasFocus());
+        pickFlavour(panel, QStringLiteral("PIZZA CALABRESA"));
+        QCOMPARE(panel->scratch().recordCount(), 2);
+        QTest::mouseClick(panel->confirmButton(), Qt::LeftButton);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(stored(QStringLiteral("SELECT group_concat(nomeproduto || '=' || valortotal, "
+                                       "'|') FROM (SELECT * FROM prodpedidos ORDER BY rid)"))
+                     .toString(),
+                 QStringLiteral("PIZZA MUSSARELA=36.0|PIZZA CALABRESA=0.0"));
+        QCOMPARE(stored(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 36.0);
     }
 
     void pizzaProportionalSetting() {

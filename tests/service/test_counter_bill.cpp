@@ -1,13 +1,20 @@
 #include "printing/device_output.h"
+#include "printing/printer_model.h"
+#include "printing/text_encoder.h"
 #include "service/counter_bill.h"
+#include "service/customer_receipt.h"
 #include "service/device_printout.h"
+#include "service/kitchen_ticket.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using velkora::printing::DeviceOutput;
 using velkora::service::CounterBill;
+using velkora::service::CustomerReceipt;
+using velkora::service::KitchenTicket;
 namespace device_printout = velkora::service::device_printout;
 
 // The counter bill written to a device file, against bytes written out by
@@ -42,6 +49,34 @@ class TestCounterBill : public QObject {
         return b;
     }
 
+    // Names typed or pasted with printer commands in them, stored before
+    // they could be refused: a drawer kick (ESC p 0 25 25), a paper cut
+    // (GS V B 0), a bell, a line break.
+    static QString hostile(const char* name) {
+        return QString::fromLatin1(name) + QStringLiteral("\x1Bp") + QChar(0) +
+               QStringLiteral("\x19\x19|\x1DVB") + QChar(0) + QStringLiteral("|\x07|\r\n|");
+    }
+
+    // The bytes a printout sends apart from its text, in the order sent.
+    static QByteArray controlBytes(const QByteArray& printout) {
+        QByteArray out;
+        for (const char c : printout)
+            if (uchar(c) < 0x20 || uchar(c) == 0x7F)
+                out.append(c);
+        return out;
+    }
+
+    static QByteArray writtenToDevice(const std::function<void(DeviceOutput&)>& write) {
+        QTemporaryDir dir;
+        const QString device = dir.filePath(QStringLiteral("impressora.prn"));
+        {
+            DeviceOutput out(device);
+            write(out);
+        }
+        QFile written(device);
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    }
+
 private slots:
     void billOnADeviceFile() {
         QTemporaryDir dir;
@@ -56,6 +91,56 @@ private slots:
         QFile golden(QStringLiteral(VELKORA_SERVICE_GOLDEN "/counter-bill.bin"));
         QVERIFY(golden.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), golden.readAll());
+    }
+
+    void storedTextSendsNoCommand_data() {
+        QTest::addColumn<QByteArray>("printout");
+        QTest::addColumn<QByteArray>("commands"); // every control byte it may send
+        CustomerReceipt receipt;
+        receipt.companyName = hostile("PIZZARIA");
+        receipt.customer = hostile("MARIA");
+        receipt.waiter = hostile("JOAO");
+        receipt.table = hostile("007");
+        receipt.message1 = hostile("VOLTE SEMPRE");
+        receipt.items = {{2, hostile("REFRIGERANTE"), 5, 10}, {0.5, hostile("CALABRESA"), 36, 36}};
+        const QByteArray crlf("\r\n");
+        const int receiptLines = int(receipt.lines().size());
+        QTest::newRow("customer receipt, Epson cut")
+            << receipt.bytes(velkora::printing::PrinterModel::Epson,
+                             velkora::printing::TextEncoder())
+            << crlf.repeated(receiptLines + 5) + QByteArray("\x1D\x00", 2); // GS V B 0
+        QTest::newRow("customer receipt, Daruma")
+            << receipt.bytes(velkora::printing::PrinterModel::Daruma,
+                             velkora::printing::TextEncoder())
+            << crlf.repeated(receiptLines + 5) + QByteArray("\x1B"); // ESC m
+
+        CounterBill bill = sample();
+        bill.shop.companyName = hostile("PIZZARIA");
+        bill.shop.address = hostile("RUA");
+        bill.table = hostile("007");
+        bill.waiter = hostile("JOAO");
+        bill.items = receipt.items;
+        const QByteArray totalLine = QByteArray("\x0F\x12") + crlf;
+        QTest::newRow("counter bill")
+            << writtenToDevice([&](DeviceOutput& out) { bill.write(out, QStringLiteral("0")); })
+            << QByteArray("\x0F") + crlf.repeated(16) + totalLine.repeated(4) + QByteArray("\x0F") +
+                   crlf.repeated(5);
+
+        KitchenTicket ticket;
+        ticket.companyName = hostile("PIZZARIA");
+        ticket.table = hostile("007");
+        ticket.items = {{2, hostile("REFRIGERANTE"), QString()}};
+        QTest::newRow("kitchen ticket")
+            << writtenToDevice([&](DeviceOutput& out) { ticket.write(out, QStringLiteral("0")); })
+            << QByteArray("\x0F") + crlf.repeated(14);
+    }
+    // Stored text prints as text: the only control bytes on the paper's way
+    // are the printout's own (line ends, condensed print, feed and cut).
+    void storedTextSendsNoCommand() {
+        QFETCH(QByteArray, printout);
+        QFETCH(QByteArray, commands);
+        QCOMPARE(controlBytes(printout), commands);
+        QVERIFY(printout.contains("MARIA") || printout.contains("REFRIGERANTE"));
     }
 
     void currency_data() {

@@ -58,12 +58,16 @@ private slots:
     void quantityColumn_data() {
         QTest::addColumn<double>("quantity");
         QTest::addColumn<QString>("text");
-        QTest::newRow("whole") << 2.0 << "2    ";
-        QTest::newRow("half") << 0.5 << "1/2  ";
-        QTest::newRow("quarter") << 0.25 << "1/4  ";
-        QTest::newRow("decimal") << 12.5 << "12,5 ";
-        QTest::newRow("cut to five") << 123456.0 << "12345";
+        QTest::newRow("whole") << 2.0 << "2     ";
+        QTest::newRow("half") << 0.5 << "1/2   ";
+        QTest::newRow("quarter") << 0.25 << "1/4   ";
+        QTest::newRow("decimal") << 12.5 << "12,5  ";
+        QTest::newRow("five wide") << 12345.0 << "12345 ";
+        QTest::newRow("cut to five") << 123456.0 << "12345 ";
+        QTest::newRow("decimal cut to five") << 1.2345 << "1,234 ";
     }
+    // Six columns, like the "QTDE. " heading: the text cut to five, then
+    // padded to six, so a long quantity never runs into the name.
     void quantityColumn() {
         QFETCH(double, quantity);
         QFETCH(QString, text);

@@ -163,14 +163,14 @@ private slots:
                        "CAMPINAS - Fone: (19) 3232-0000                   ", kRule}) +
             comandaLines() +
             crlfLines({"QTDE. PRODUTO                    VALOR UN  VALOR TOTAL", kRule,
-                       "1    PRATO FEITO                 R$ 25,00    R$ 25,00",
-                       "2    REFRIGERANTE                R$ 6,50     R$ 15,00", "", kRule,
-                       "\x0fSUB-TOTAL R$...:               \x12R$ 40,00",
+                       "1     PRATO FEITO                 R$ 25,00    R$ 25,00",
+                       "2     REFRIGERANTE                R$ 6,50     R$ 15,00", "", kRule,
+                       "\x0fSUB-TOTAL R$...:                    \x12R$ 40,00",
                        "\x0f"
-                       "DESCONTO R$....:               \x12R$ 3,00",
+                       "DESCONTO R$....:                    \x12R$ 3,00",
                        "\x0f"
-                       "ACRESCIMO R$...:               \x12R$ 0,00",
-                       "\x0fVALOR TOTAL R$.:               \x12R$ 37,00", "\x0f" + kRule,
+                       "ACRESCIMO R$...:                    \x12R$ 0,00",
+                       "\x0fVALOR TOTAL R$.:                    \x12R$ 37,00", "\x0f" + kRule,
                        "GARCOM: JOAO", kRule, "AGRADECEMOS A PREFERENCIA !", ""});
         QCOMPARE(contentsOf(m_counterDevice), expected);
         QVERIFY(!QFile::exists(m_kitchenDevice));
@@ -197,8 +197,8 @@ private slots:
         const QByteArray expected =
             heading() + crlfLines({kRule}) + comandaLines() +
             crlfLines({"QTDE. PRODUTO                                         ", kRule,
-                       "1    PRATO FEITO                 ", "3    P\xc7O DE QUEIJO               ",
-                       "", kRule});
+                       "1     PRATO FEITO                 ",
+                       "3     P\xc7O DE QUEIJO               ", "", kRule});
         QCOMPARE(contentsOf(m_kitchenDevice), expected);
         QVERIFY(!QFile::exists(m_counterDevice));
     }
