@@ -94,6 +94,14 @@ void PaymentPanel::open(double total, const QString& means) {
     m_paidEdit->selectAll();
 }
 
+void PaymentPanel::showTotal(double total) {
+    m_total = total;
+    m_totalEdit->setText(models::brazilian_number::money(total));
+    paidChanged();
+    m_paidEdit->setFocus(Qt::OtherFocusReason);
+    m_paidEdit->selectAll();
+}
+
 std::optional<double> PaymentPanel::paid() const {
     return models::brazilian_number::parse(m_paidEdit->text());
 }
