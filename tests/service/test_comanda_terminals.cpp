@@ -7,6 +7,7 @@
 #include "data/dataset.h"
 #include "service/comanda_window.h"
 
+#include <QDeadlineTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QProcess>
@@ -210,27 +211,46 @@ private slots:
         QCOMPARE(storedNumber(QStringLiteral("SELECT total FROM pedidos WHERE codigo = 3")), 45.0);
     }
 
-    // Both terminals add lines to one comanda at the same time: every line
-    // of both counts in the stored total.
-    void linesOfBothTerminalsCountInTheTotal() {
+    // Terminals add lines to one comanda at the same time (this window and
+    // two others): every line of each counts in the stored total.
+    void linesOfEveryTerminalCountInTheTotal() {
         open();
         newComanda();
         typeCode(QStringLiteral("1"));
-        const int theirs = 40;
-        QProcess other;
-        startOther(other, {QStringLiteral("add"), QStringLiteral("1"), QStringLiteral("2.5"),
-                           QString::number(theirs)});
-        QVERIFY(other.waitForReadyRead(30000));
-        for (int i = 0; i < 20; ++i)
+        const int theirs = 150;
+        QProcess others[2];
+        for (QProcess& other : others)
+            startOther(other, {QStringLiteral("add"), QStringLiteral("1"), QStringLiteral("2.5"),
+                               QString::number(theirs)});
+        for (QProcess& other : others)
+            QVERIFY(other.waitForReadyRead(30000));
+        // Whenever it is looked at meanwhile, the stored total holds every
+        // stored line.
+        for (int i = 0; i < 10; ++i) {
             typeCode(QStringLiteral("1"));
-        QVERIFY(other.waitForFinished(60000));
-        QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
-        QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM prodpedidos")).toInt(), 21 + theirs);
-        QCOMPARE(storedNumber(QStringLiteral("SELECT total FROM pedidos")), 21 * 45 + theirs * 2.5);
+            QCOMPARE(totalGap(1), 0);
+        }
+        const auto running = [&] {
+            bool any = false;
+            for (QProcess& other : others)
+                any = (other.state() != QProcess::NotRunning && !other.waitForFinished(1)) || any;
+            return any;
+        };
+        QDeadlineTimer deadline(60000);
+        while (running() && !deadline.hasExpired())
+            QCOMPARE(totalGap(1), 0);
+        for (QProcess& other : others) {
+            QCOMPARE(other.state(), QProcess::NotRunning);
+            QVERIFY2(other.exitCode() == 0, other.readAllStandardError().constData());
+        }
+        QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM prodpedidos")).toInt(),
+                 11 + 2 * theirs);
         QCOMPARE(totalGap(1), 0);
+        QCOMPARE(storedNumber(QStringLiteral("SELECT total FROM pedidos")),
+                 11 * 45 + 2 * theirs * 2.5);
         // and the payment panel shows that total
         QTest::keyClick(m_window.get(), Qt::Key_F6);
-        QCOMPARE(edit("eTotal")->text(), QStringLiteral("1.045,00"));
+        QCOMPARE(edit("eTotal")->text(), QStringLiteral("1.245,00"));
     }
 
     // The other terminal is killed (kill -9) at random moments while adding
