@@ -67,10 +67,12 @@ void fillConsumer(Dataset& orders) {
     orders.post();
 }
 
-Totals putTotals(Dataset& orders, const QString& commissionPercent, BadPercent bad) {
-    const double code = orders.asDouble(QStringLiteral("Codigo"));
-    const double sum =
-        fromCents(stored_comanda::itemSum(stored_comanda::lines(orders.database(), code)));
+double storedItemSum(Dataset& orders) {
+    return fromCents(stored_comanda::itemSum(
+        stored_comanda::lines(orders.database(), orders.asDouble(QStringLiteral("Codigo")))));
+}
+
+Totals putTotals(Dataset& orders, double sum, const QString& commissionPercent, BadPercent bad) {
     const double discount = orders.asDouble(QStringLiteral("Desconto"));
     const double addition = orders.asDouble(QStringLiteral("Acrescimo"));
     const QString waiter = orders.asString(QStringLiteral("Entregador"));
@@ -103,7 +105,7 @@ std::optional<Totals> recalculate(Dataset& orders, const QString& commissionPerc
                                          orders.asDouble(QStringLiteral("Codigo")));
             if (!orders.isEditing())
                 orders.edit();
-            t = putTotals(orders, commissionPercent, BadPercent::Refuse);
+            t = putTotals(orders, storedItemSum(orders), commissionPercent, BadPercent::Refuse);
             orders.post();
         });
     } catch (...) {

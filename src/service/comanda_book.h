@@ -39,10 +39,13 @@ double itemSum(data::Dataset& items);
 // as it is stored while the total is still kept right.
 enum class BadPercent { Refuse, KeepCommission };
 // Sets Total (and Comissao while a waiter is set) of the comanda being
-// edited in the orders cursor: its items as stored (inside a write
-// transaction, with its own writes) and the discount, addition and waiter
-// being written. Returns the totals set.
-Totals putTotals(data::Dataset& orders, const QString& commissionPercent, BadPercent bad);
+// edited in the orders cursor from the sum of its items and the discount,
+// addition and waiter being written. Returns the totals set.
+Totals putTotals(data::Dataset& orders, double itemSum, const QString& commissionPercent,
+                 BadPercent bad);
+// The sum of the items of the orders cursor's current comanda as stored
+// (inside a write transaction, with its own writes).
+double storedItemSum(data::Dataset& orders);
 
 // Appends a comanda to the open-comanda cursor with the next free order
 // number (shared with deliveries, counted over the whole table), the

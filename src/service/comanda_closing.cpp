@@ -72,7 +72,8 @@ void ComandaClosing::close(double paid, const QString& means, const QDate& busin
             m_orders.edit();
             const QList<stored_comanda::Line> lines = stored_comanda::lines(db, code);
             const comanda_book::Totals totals = comanda_book::putTotals(
-                m_orders, m_commissionPercent, comanda_book::BadPercent::KeepCommission);
+                m_orders, fromCents(stored_comanda::itemSum(lines)), m_commissionPercent,
+                comanda_book::BadPercent::KeepCommission);
             if (toCents(totals.total) != toCents(shownTotal))
                 throw ComandaChangedError(totals.total);
             lowerStock(db, lines);

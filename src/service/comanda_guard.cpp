@@ -20,7 +20,7 @@ ComandaGuard::ComandaGuard(Dataset& orders, Dataset& items, const QString& commi
                            QObject* parent)
     : QObject(parent), m_orders(orders), m_items(items), m_commissionPercent(commissionPercent) {
     m_orders.setWriteRule(*this,
-                          {[this](Dataset::WriteKind kind) { beforeHeader(int(kind)); }, nullptr});
+                          {[this](Dataset::WriteKind kind) { beforeHeader(kind); }, nullptr});
     m_items.setWriteRule(*this, {[this](Dataset::WriteKind) { beforeItem(); },
                                  [this](Dataset::WriteKind) { afterItem(); }});
 }
@@ -39,15 +39,15 @@ void ComandaGuard::requireShown(double code) const {
         throw data::DataError(kNotShown);
 }
 
-void ComandaGuard::beforeHeader(int kind) {
-    if (Dataset::WriteKind(kind) == Dataset::WriteKind::Insert)
+void ComandaGuard::beforeHeader(Dataset::WriteKind kind) {
+    if (kind == Dataset::WriteKind::Insert)
         return;
     const double code = m_orders.asDouble(kCode);
     requireShown(code);
     stored_comanda::lockOpen(m_orders.database(), code);
-    if (Dataset::WriteKind(kind) == Dataset::WriteKind::Update)
-        comanda_book::putTotals(m_orders, m_commissionPercent,
-                                comanda_book::BadPercent::KeepCommission);
+    if (kind == Dataset::WriteKind::Update)
+        comanda_book::putTotals(m_orders, comanda_book::storedItemSum(m_orders),
+                                m_commissionPercent, comanda_book::BadPercent::KeepCommission);
 }
 
 void ComandaGuard::beforeItem() {

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "data/dataset.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
-
-namespace velkora::data {
-class Dataset;
-}
 
 namespace velkora::service {
 
@@ -39,7 +37,7 @@ public:
 
 private:
     void requireShown(double code) const;
-    void beforeHeader(int kind);
+    void beforeHeader(data::Dataset::WriteKind kind);
     void beforeItem();
     void afterItem();
 

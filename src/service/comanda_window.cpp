@@ -376,7 +376,13 @@ bool ComandaWindow::saveHeaderEdit() {
         return true;
     if (!m_headerBindings->flush())
         return false;
-    return runGuarded([&] { m_orders->post(); });
+    // Nothing typed: nothing to write (the header is as stored).
+    return runGuarded([&] {
+        if (m_orders->isModified())
+            m_orders->post();
+        else
+            m_orders->cancel();
+    });
 }
 
 bool ComandaWindow::recalculate() {
@@ -468,9 +474,16 @@ void ComandaWindow::saveItem() {
     if (!saved)
         return;
     resetEntryLine();
-    recalculate();
+    // The total was stored with the item; a percentage that is no number is
+    // still told, as the recalculation tells it.
+    checkCommissionPercent();
     m_code->clear();
     focusCode();
+}
+
+void ComandaWindow::checkCommissionPercent() {
+    if (hasCurrentComanda() && !m_orders->asString(QStringLiteral("Entregador")).isEmpty())
+        runGuarded([&] { quantity_text::percentage(m_settings.commissionPercent); });
 }
 
 void ComandaWindow::resetEntryLine() {
@@ -493,7 +506,7 @@ void ComandaWindow::removeItem() {
     if (!ui::Prompt::yesNo(this, windowTitle(), kRemoveQuestion, ui::Icon::Warning))
         return;
     if (runGuarded([&] { m_items->remove(); }))
-        recalculate();
+        checkCommissionPercent(); // the total was stored with the removal
 }
 
 void ComandaWindow::toggleKitchenFlag() {

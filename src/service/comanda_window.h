@@ -164,6 +164,8 @@ private:
     // Says the comanda is not open and returns false when none is current.
     bool requireComanda();
     bool saveHeaderEdit();
+    // Tells a commission percentage that is not a number while a waiter is set.
+    void checkCommissionPercent();
     void showHeaderValues();
     void resetEntryLine();
     void focusCode();
