@@ -111,8 +111,9 @@ double closeTwentyLines(data::Database& db, data::Dataset& orders, data::Dataset
         }
     });
     items.refresh();
-    service::ComandaClosing closing(orders, items);
-    return timed([&] { closing.close(300, QStringLiteral("DINHEIRO"), day, QTime(21, 0)); });
+    service::ComandaClosing closing(orders);
+    return timed(
+        [&] { closing.close(300, QStringLiteral("DINHEIRO"), day, QTime(21, 0), 20 * 12.5); });
 }
 
 } // namespace

@@ -148,7 +148,8 @@ void Dataset::checkBrowseMode() {
     if (!isEditing())
         return;
     if (m_modified)
-        writeEdited();
+        keepWriteRule(m_state == State::Insert ? WriteKind::Insert : WriteKind::Update,
+                      [this] { writeEdited(); });
     else
         cancel();
 }
@@ -473,7 +474,13 @@ void Dataset::onRolledBack() {
     if (!isActive())
         return;
     try {
-        resetView([this] { afterViewChanged(rowId(), m_pos); });
+        if (m_state == State::Edit)
+            // The row being edited stays current, whether or not the view
+            // still holds it: the edit buffer is that row's, and a later
+            // post must reach that row and no other.
+            resetView([this] { forgetView(); });
+        else
+            resetView([this] { afterViewChanged(rowId(), m_pos); });
     } catch (const DataError& e) {
         qWarning("%s", qPrintable(e.message()));
         forgetView();

@@ -67,7 +67,8 @@ private:
 // always ask the database, so they see rows posted meanwhile by any other
 // cursor or terminal. After a write transaction on the cursor's connection
 // rolls back, the cursor reads its view again, so it shows what the
-// database holds.
+// database holds; a row being edited stays current even when the view no
+// longer holds it, so its edit never reaches another row.
 //
 // Rows are ordered by the index's fields, then by the primary key, then by
 // the hidden row id; an empty field sorts before every value on both
@@ -231,6 +232,30 @@ public:
     void remove();
     bool isModified() const { return m_modified; }
 
+    // --- a rule every write of the cursor keeps
+    enum class WriteKind { Insert, Update, Delete };
+    // What is checked, and stored, with every write of this cursor: post()
+    // of a new or changed row (also the post a move or refresh implies) and
+    // remove() of a stored row. Such a write runs in one write transaction
+    // with the rule's steps (joining the caller's transaction, if any):
+    //   before(kind) runs first, with the row being written in the edit
+    //     buffer (for a delete, the row current); it may set fields of that
+    //     row, and throws DataError to refuse the write;
+    //   then the row is written, and the cursor shows it as after any write;
+    //   after(kind) runs last, for what must be stored with the row (the
+    //     total of an order kept with its lines).
+    // When a step or the write fails, everything rolls back: nothing of it
+    // is stored, and a post refused by before() leaves the row in edit. A
+    // rule lives until its owner is destroyed or clearWriteRule(). A row
+    // numbered by postWithNewCode() is written in the numbering's own
+    // transaction, without the rule.
+    struct WriteRule {
+        std::function<void(WriteKind)> before;
+        std::function<void(WriteKind)> after;
+    };
+    void setWriteRule(QObject& owner, WriteRule rule);
+    void clearWriteRule();
+
     // --- fields, by name in any case
     // The fields the cursor reads, separated by ";" ("Codigo;Produto;Venda"),
     // or "" for every field of the table (the default); set while closed. A
@@ -338,6 +363,9 @@ private:
     PostedFrom postedFrom() const;
     void runBeforePost();
     void writeEdited(); // post() after its hooks ran
+    // Runs a write of this cursor with its write rule, when it has one.
+    void keepWriteRule(WriteKind kind, const std::function<void()>& write);
+    void removeStored();
     void requireKey() const;
     qint64 insertRow();
     void updateRow();
@@ -389,6 +417,10 @@ private:
     std::vector<BeforePostHook> m_beforePost;
     quint64 m_nextHookId = 0;
     bool m_runningBeforePost = false;
+
+    // The rule every write keeps, while its owner lives.
+    QPointer<QObject> m_writeRuleOwner;
+    WriteRule m_writeRule;
 
     mutable std::optional<SqlFragment> m_fixedCondition; // filter and conditions
     mutable QHash<QString, int> m_fieldIndexes;          // by the names asked for

@@ -268,7 +268,33 @@ void Dataset::post() {
         return;
     runBeforePost();
     if (isEditing())
-        writeEdited();
+        keepWriteRule(m_state == State::Insert ? WriteKind::Insert : WriteKind::Update,
+                      [this] { writeEdited(); });
+}
+
+void Dataset::setWriteRule(QObject& owner, WriteRule rule) {
+    m_writeRuleOwner = &owner;
+    m_writeRule = std::move(rule);
+}
+
+void Dataset::clearWriteRule() {
+    m_writeRuleOwner.clear();
+    m_writeRule = {};
+}
+
+void Dataset::keepWriteRule(WriteKind kind, const std::function<void()>& write) {
+    if (!m_writeRuleOwner) {
+        write();
+        return;
+    }
+    const WriteRule rule = m_writeRule; // a step may replace the rule
+    m_db->writeTransaction([&] {
+        if (rule.before)
+            rule.before(kind);
+        write();
+        if (rule.after)
+            rule.after(kind);
+    });
 }
 
 void Dataset::writeEdited() {
@@ -414,10 +440,14 @@ void Dataset::remove() {
         cancel();
         return;
     }
-    const bool wasEditing = m_state == State::Edit;
     if (!m_row)
         throw DataError(QStringLiteral("A tabela %1 está vazia: não há registro a excluir.")
                             .arg(m_table->name));
+    keepWriteRule(WriteKind::Delete, [this] { removeStored(); });
+}
+
+void Dataset::removeStored() {
+    const bool wasEditing = m_state == State::Edit;
     const int pos = storedPosition(); // reads the list with the row still in it
     QSqlQuery& q =
         m_statements->prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")

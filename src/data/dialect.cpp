@@ -218,6 +218,10 @@ QString Dialect::beginWrite() const {
     return isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }
 
+QString Dialect::rowLockSuffix() const {
+    return isSqlite() ? QString() : QStringLiteral(" FOR UPDATE");
+}
+
 QString Dialect::insertSuffix() const {
     return isSqlite() ? QString() : QStringLiteral(" RETURNING rid");
 }

@@ -50,6 +50,10 @@ public:
 
     // The statement that opens a write transaction.
     QString beginWrite() const;
+    // Ends a SELECT that locks the rows it reads until the write transaction
+    // ends (" FOR UPDATE" on PostgreSQL; SQLite's write transaction already
+    // holds the whole database).
+    QString rowLockSuffix() const;
     // INSERT ... with the row id of the new row returned by the statement or
     // read afterwards through lastRowId().
     QString insertSuffix() const; // " RETURNING rid" on PostgreSQL, empty on SQLite

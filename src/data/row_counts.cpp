@@ -80,7 +80,7 @@ std::optional<qint64> RowCounts::count(QSqlDatabase db, const Dialect& dialect,
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT row_count FROM %1 WHERE table_name = ?%2")
-                  .arg(kCounts, dialect.isSqlite() ? QString() : QStringLiteral(" FOR UPDATE")));
+                  .arg(kCounts, dialect.rowLockSuffix()));
     q.addBindValue(table.sqlName);
     if (!q.exec())
         throw DataError(q.lastError().text());

@@ -67,11 +67,10 @@ RowHandle RowReader::rowFrom(const QSqlQuery& q) const {
 }
 
 RowHandle RowReader::readById(qint64 rid, bool forUpdate) {
-    const bool lock = forUpdate && !m_statements->dialect().isSqlite();
-    QSqlQuery& q =
-        m_statements->prepared(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                                   .arg(m_selectList, quotedTable(), kRowId,
-                                        lock ? QStringLiteral(" FOR UPDATE") : QString()));
+    QSqlQuery& q = m_statements->prepared(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+            .arg(m_selectList, quotedTable(), kRowId,
+                 forUpdate ? m_statements->dialect().rowLockSuffix() : QString()));
     q.bindValue(0, rid);
     m_statements->run(q, QStringLiteral("ler"));
     RowHandle row = q.next() ? rowFrom(q) : nullptr;

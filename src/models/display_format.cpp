@@ -2,7 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/field_value.h"
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 
 namespace velkora::models::display_format {
 
@@ -14,11 +14,11 @@ QString number(const QVariant& value, NumberForm form) {
     const double d = fv::toDouble(value);
     switch (form) {
     case NumberForm::Money:
-        return brazilian_number::money(d);
+        return numbers::brazilian_number::money(d);
     case NumberForm::Quantity:
-        return brazilian_number::quantity(d);
+        return numbers::brazilian_number::quantity(d);
     case NumberForm::General:
-        return brazilian_number::general(d);
+        return numbers::brazilian_number::general(d);
     }
     return {};
 }
@@ -53,7 +53,7 @@ QVariant fromText(const data::FieldDef& field, const QString& text) {
     if (fv::isTextKind(field.kind))
         return fv::cutToWidth(text, field.width);
     if (isNumber(field)) {
-        const std::optional<double> value = brazilian_number::parse(text);
+        const std::optional<double> value = numbers::brazilian_number::parse(text);
         return value ? QVariant(*value) : QVariant();
     }
     if (field.kind == data::FieldKind::Date) {

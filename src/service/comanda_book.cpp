@@ -1,7 +1,11 @@
 #include "service/comanda_book.h"
 
+#include "data/database.h"
 #include "data/dataset.h"
+#include "service/money_cents.h"
 #include "service/quantity_text.h"
+#include "service/service_error.h"
+#include "service/stored_comanda.h"
 
 namespace velkora::service::comanda_book {
 
@@ -11,7 +15,7 @@ Totals totalsFor(double itemSum, double discount, double addition, const QString
                  const QString& commissionPercent) {
     Totals t;
     t.itemSum = itemSum;
-    t.total = (itemSum - discount) + addition;
+    t.total = fromCents(toCents(itemSum) - toCents(discount) + toCents(addition));
     if (!waiter.isEmpty())
         t.commission = t.total * quantity_text::percentage(commissionPercent) / 100;
     return t;
@@ -63,20 +67,70 @@ void fillConsumer(Dataset& orders) {
     orders.post();
 }
 
-std::optional<Totals> recalculate(Dataset& orders, Dataset& items,
-                                  const QString& commissionPercent) {
-    if (!orders.isActive() || (orders.isEmpty() && orders.state() != Dataset::State::Insert))
-        return std::nullopt;
-    const Totals t = totalsFor(itemSum(items), orders.asDouble(QStringLiteral("Desconto")),
-                               orders.asDouble(QStringLiteral("Acrescimo")),
-                               orders.asString(QStringLiteral("Entregador")), commissionPercent);
-    if (!orders.isEditing())
-        orders.edit();
+double storedItemSum(Dataset& orders) {
+    return fromCents(stored_comanda::itemSum(
+        stored_comanda::lines(orders.database(), orders.asDouble(QStringLiteral("Codigo")))));
+}
+
+Totals putTotals(Dataset& orders, double sum, const QString& commissionPercent, BadPercent bad) {
+    const double discount = orders.asDouble(QStringLiteral("Desconto"));
+    const double addition = orders.asDouble(QStringLiteral("Acrescimo"));
+    const QString waiter = orders.asString(QStringLiteral("Entregador"));
+    Totals t;
+    try {
+        t = totalsFor(sum, discount, addition, waiter, commissionPercent);
+    } catch (const InputError&) {
+        if (bad == BadPercent::Refuse)
+            throw;
+        t = totalsFor(sum, discount, addition, QString(), commissionPercent);
+    }
     orders.setValue(QStringLiteral("Total"), t.total);
     if (t.commission)
         orders.setValue(QStringLiteral("Comissao"), *t.commission);
-    orders.post();
     return t;
+}
+
+std::optional<Totals> recalculate(Dataset& orders, const QString& commissionPercent) {
+    if (!orders.isActive() || (orders.isEmpty() && orders.state() != Dataset::State::Insert))
+        return std::nullopt;
+    // A percentage that is no number is told before anything is written.
+    if (!orders.asString(QStringLiteral("Entregador")).isEmpty())
+        quantity_text::percentage(commissionPercent);
+    const bool wasEditing = orders.isEditing();
+    Totals t;
+    try {
+        orders.database().writeTransaction([&] {
+            if (orders.state() != Dataset::State::Insert)
+                stored_comanda::lockOpen(orders.database(),
+                                         orders.asDouble(QStringLiteral("Codigo")));
+            if (!orders.isEditing())
+                orders.edit();
+            t = putTotals(orders, storedItemSum(orders), commissionPercent, BadPercent::Refuse);
+            orders.post();
+        });
+    } catch (...) {
+        if (!wasEditing && orders.isEditing())
+            orders.cancel();
+        throw;
+    }
+    return t;
+}
+
+bool abandonUntouched(Dataset& orders) {
+    if (!orders.isActive() || orders.state() == Dataset::State::Insert || orders.isEmpty())
+        return false;
+    if (orders.isEditing())
+        orders.cancel();
+    const double code = orders.asDouble(QStringLiteral("Codigo"));
+    bool removed = false;
+    orders.database().writeTransaction([&] {
+        stored_comanda::lockOpen(orders.database(), code);
+        if (!stored_comanda::isUntouched(orders.database(), code))
+            return;
+        orders.remove();
+        removed = true;
+    });
+    return removed;
 }
 
 void saveItem(Dataset& items, double comandaCode, const ItemEntry& entry, const QDate& businessDate,

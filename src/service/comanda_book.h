@@ -25,14 +25,27 @@ struct Totals {
     double total = 0;
     std::optional<double> commission;
 };
-// (item sum - discount) + addition; commission = total * percent / 100, no
-// rounding. Throws InputError when a waiter is named and the percentage is
-// not a number.
+// (item sum - discount) + addition, computed in cents; commission = total *
+// percent / 100, no rounding. Throws InputError when a waiter is named and
+// the percentage is not a number.
 Totals totalsFor(double itemSum, double discount, double addition, const QString& waiter,
                  const QString& commissionPercent);
 
 // The sum of ValorTotal over the rows of the item cursor's view.
 double itemSum(data::Dataset& items);
+
+// How a percentage that is not a number is taken when the totals are put
+// on the header: refused (InputError, nothing set), or the commission left
+// as it is stored while the total is still kept right.
+enum class BadPercent { Refuse, KeepCommission };
+// Sets Total (and Comissao while a waiter is set) of the comanda being
+// edited in the orders cursor from the sum of its items and the discount,
+// addition and waiter being written. Returns the totals set.
+Totals putTotals(data::Dataset& orders, double itemSum, const QString& commissionPercent,
+                 BadPercent bad);
+// The sum of the items of the orders cursor's current comanda as stored
+// (inside a write transaction, with its own writes).
+double storedItemSum(data::Dataset& orders);
 
 // Appends a comanda to the open-comanda cursor with the next free order
 // number (shared with deliveries, counted over the whole table), the
@@ -47,10 +60,18 @@ void saveHeader(data::Dataset& orders, const QDate& businessDate, const QTime& n
 void fillConsumer(data::Dataset& orders);
 
 // Recomputes Total (and Comissao while a waiter is set) of the current
-// comanda from its items and saves the header. Nothing happens, and nothing
-// is written, when no comanda is current. Returns the totals written.
-std::optional<Totals> recalculate(data::Dataset& orders, data::Dataset& items,
-                                  const QString& commissionPercent);
+// comanda from its items as stored and saves the header (with any change
+// being typed), in one write transaction. Nothing happens, and nothing is
+// written, when no comanda is current. Throws InputError, writing nothing,
+// when a waiter is set and the percentage is not a number. Returns the
+// totals written.
+std::optional<Totals> recalculate(data::Dataset& orders, const QString& commissionPercent);
+
+// Removes the current comanda of the orders cursor when it is, as stored,
+// still open, without items and holding only what opening it wrote (a
+// comanda opened by mistake): nothing of it stays. A header being edited
+// is dropped first. Returns false, removing nothing, otherwise.
+bool abandonUntouched(data::Dataset& orders);
 
 // The product and amounts of an item being entered.
 struct ItemEntry {

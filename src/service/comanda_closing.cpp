@@ -2,9 +2,10 @@
 
 #include "data/database.h"
 #include "data/dataset.h"
+#include "service/comanda_book.h"
+#include "service/money_cents.h"
 #include "service/service_error.h"
-
-#include <cmath>
+#include "service/stored_comanda.h"
 
 namespace velkora::service {
 
@@ -20,45 +21,68 @@ const QStringList& ComandaClosing::paymentMeans() {
 }
 
 namespace {
-const QString kClosedElsewhere =
-    QStringLiteral("Esta comanda já foi fechada em outro terminal. Nada foi gravado.");
+const QString kBelowTotal =
+    QStringLiteral("O valor não pode ser inferior ao valor total da comanda !");
+
+// Takes each line's quantity from the stock of its product, where the
+// product controls its stock; lines of unknown products are skipped.
+void lowerStock(data::Database& db, const QList<stored_comanda::Line>& lines) {
+    Dataset products(QStringLiteral("produtos"), db);
+    products.open();
+    for (const stored_comanda::Line& line : lines) {
+        if (!products.findKey(line.product))
+            continue;
+        if (!products.asBool(QStringLiteral("ControlaEstoque")))
+            continue;
+        products.edit();
+        products.setValue(QStringLiteral("Estoque"),
+                          products.asDouble(QStringLiteral("Estoque")) - line.quantity);
+        products.post();
+    }
 }
+} // namespace
 
 double ComandaClosing::change(double total, double paid) {
-    return std::round((paid - total) * 100.0) / 100.0;
+    return fromCents(toCents(paid) - toCents(total));
 }
 
-ComandaClosing::ComandaClosing(Dataset& orders, Dataset& items)
-    : m_orders(orders), m_items(items) {}
+ComandaClosing::ComandaClosing(Dataset& orders, const QString& commissionPercent)
+    : m_orders(orders), m_commissionPercent(commissionPercent) {}
 
 void ComandaClosing::close(double paid, const QString& means, const QDate& businessDate,
-                           const QTime& now) {
+                           const QTime& now, double shownTotal) {
     if (!m_orders.isActive() || (m_orders.isEmpty() && m_orders.state() != Dataset::State::Insert))
         throw InputError(QStringLiteral("Nenhuma comanda aberta para fechar."));
     if (!paymentMeans().contains(means))
         throw InputError(QStringLiteral("Tipo de recebimento desconhecido: \"%1\".").arg(means));
     if (m_orders.isEditing())
         m_orders.post();
-    const double troco = change(m_orders.asDouble(QStringLiteral("Total")), paid);
-    if (troco < 0)
-        throw InputError(
-            QStringLiteral("O valor não pode ser inferior ao valor total da comanda !"));
+    if (toCents(paid) < toCents(shownTotal))
+        throw InputError(kBelowTotal);
 
+    data::Database& db = m_orders.database();
+    const double code = m_orders.asDouble(QStringLiteral("Codigo"));
     try {
-        m_orders.database().writeTransaction([&] {
-            // The header is read again, and held, before anything is
+        db.writeTransaction([&] {
+            // The header is locked and read again before anything is
             // written: a comanda another terminal closed meanwhile is not
-            // closed, nor its stock lowered, a second time.
+            // closed, nor its stock lowered, a second time, and a line
+            // another terminal is adding waits, or is already here.
+            stored_comanda::lockOpen(db, code);
             m_orders.edit();
-            if (m_orders.asString(QStringLiteral("Fechado")) == QLatin1String("SIM"))
-                throw InputError(kClosedElsewhere);
-            lowerStock();
+            const QList<stored_comanda::Line> lines = stored_comanda::lines(db, code);
+            const comanda_book::Totals totals = comanda_book::putTotals(
+                m_orders, fromCents(stored_comanda::itemSum(lines)), m_commissionPercent,
+                comanda_book::BadPercent::KeepCommission);
+            if (toCents(totals.total) != toCents(shownTotal))
+                throw ComandaChangedError(totals.total);
+            lowerStock(db, lines);
             m_orders.setValue(QStringLiteral("Data"), businessDate);
             m_orders.setValue(QStringLiteral("Hora"), now);
             m_orders.setValue(QStringLiteral("Tipo"), QStringLiteral("BALCAO"));
             m_orders.setValue(QStringLiteral("Fechado"), QStringLiteral("SIM"));
             m_orders.setValue(QStringLiteral("Pago"), paid);
-            m_orders.setValue(QStringLiteral("Troco"), troco);
+            m_orders.setValue(QStringLiteral("Troco"), change(totals.total, paid));
             m_orders.setValue(QStringLiteral("ForPagamento"), means);
             m_orders.post();
         });
@@ -66,25 +90,6 @@ void ComandaClosing::close(double paid, const QString& means, const QDate& busin
         if (m_orders.isEditing())
             m_orders.cancel();
         throw;
-    }
-}
-
-void ComandaClosing::lowerStock() {
-    Dataset products(QStringLiteral("produtos"), m_orders.database());
-    products.open();
-    const int codeColumn = m_items.fieldIndex(QStringLiteral("CodProduto"));
-    const int quantityColumn = m_items.fieldIndex(QStringLiteral("Quantidade"));
-    const int rows = m_items.recordCount();
-    for (int row = 0; row < rows; ++row) {
-        if (!products.findKey(m_items.rowValue(row, codeColumn)))
-            continue;
-        if (!products.asBool(QStringLiteral("ControlaEstoque")))
-            continue;
-        products.edit();
-        products.setValue(QStringLiteral("Estoque"),
-                          products.asDouble(QStringLiteral("Estoque")) -
-                              m_items.rowValue(row, quantityColumn).toDouble());
-        products.post();
     }
 }
 

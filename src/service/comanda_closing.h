@@ -15,35 +15,41 @@ namespace velkora::service {
 // and in one write transaction the stock of every item's product and the
 // closed header. Either all of it is stored or, when anything fails on the
 // way, nothing: the products and the comanda stay as they were.
+//
+// The total charged, the change and the stock come from the header and the
+// item lines as they stand inside that transaction, never from what a
+// window read earlier: a line or a discount another terminal wrote since the
+// payment panel showed its total stops the closing (ComandaChangedError).
 class ComandaClosing {
 public:
     // The means of payment, as shown and as stored in ForPagamento.
     static const QStringList& paymentMeans();
 
-    // Paid − total, rounded to cents (may be negative).
+    // Paid − total, in cents (may be negative).
     static double change(double total, double paid);
 
-    // The comanda window's cursors: the open comandas (current row = the
-    // comanda to close) and its items.
-    ComandaClosing(data::Dataset& orders, data::Dataset& items);
+    // The open-comanda cursor, whose current row is the comanda to close,
+    // and the commission percentage of the settings.
+    explicit ComandaClosing(data::Dataset& orders, const QString& commissionPercent = QString());
 
-    // Closes the current comanda: Data, Hora, "BALCAO", "SIM", Pago, Troco
-    // and ForPagamento on the header (Total and Comissao as the last
-    // recalculation left them), and each item's quantity taken from the
-    // stock of its product where the product controls its stock. A header
-    // being edited is saved first, so a typed discount is kept even when the
-    // closing fails.
+    // Closes the current comanda, whose total the payment panel showed as
+    // shownTotal: Data, Hora, "BALCAO", "SIM", Pago, Troco, ForPagamento,
+    // and Total (Comissao while a waiter is set) of its items as stored; and
+    // each item's quantity taken from the stock of its product where the
+    // product controls its stock. A header being edited is saved first, so
+    // a typed discount is kept even when the closing fails.
     // Throws InputError (nothing written) when no comanda is current, when
-    // the amount is below the total or the means of payment is unknown, or
-    // when another terminal closed the comanda meanwhile;
-    // rethrows the store's error after rolling everything back.
-    void close(double paid, const QString& means, const QDate& businessDate, const QTime& now);
+    // the amount is below the total or the means of payment is unknown;
+    // ComandaChangedError (nothing written) when the total of the comanda
+    // as stored is not shownTotal; ComandaClosedError when another terminal
+    // closed it meanwhile; rethrows the store's error after rolling
+    // everything back.
+    void close(double paid, const QString& means, const QDate& businessDate, const QTime& now,
+               double shownTotal);
 
 private:
-    void lowerStock();
-
     data::Dataset& m_orders;
-    data::Dataset& m_items;
+    QString m_commissionPercent;
 };
 
 } // namespace velkora::service

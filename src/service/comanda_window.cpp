@@ -5,10 +5,11 @@
 #include "data/dataset.h"
 #include "data/profile_file.h"
 #include "models/binding_set.h"
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 #include "models/display_format.h"
 #include "printing/printer_backend.h"
 #include "service/comanda_closing.h"
+#include "service/comanda_guard.h"
 #include "service/comanda_report.h"
 #include "service/options_panel.h"
 #include "service/payment_panel.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -51,7 +53,7 @@ bool isEnter(int key) {
 
 // The number shown in a read-only money box ("1.234,50"), 0 when empty.
 double shownNumber(const QLineEdit* edit) {
-    return models::brazilian_number::parse(edit->text()).value_or(0);
+    return numbers::brazilian_number::parse(edit->text()).value_or(0);
 }
 
 } // namespace
@@ -67,6 +69,7 @@ ComandaWindow::ComandaWindow(QWidget* parent) : QDialog(parent) {
     bindHeader();
     fillWaiterList();
     connectOperations();
+    m_shownComanda = cursorComanda();
     showHeaderValues();
 }
 
@@ -92,6 +95,10 @@ void ComandaWindow::openTables() {
     m_employees->open();
     m_orders->open();
     m_products->open();
+    // Every write of an item or header checks that its comanda is still
+    // open and is the one on screen, and stores the total with it.
+    m_guard = new ComandaGuard(*m_orders, *m_items, m_settings.commissionPercent, this);
+    m_guard->setShownComanda([this] { return currentComandaCode(); });
 }
 
 void ComandaWindow::connectOperations() {
@@ -131,8 +138,9 @@ void ComandaWindow::connectOperations() {
     const QList<void (Dataset::*)()> moves{&Dataset::first, &Dataset::prior, &Dataset::next,
                                            &Dataset::last};
     for (int i = 0; i < moves.size(); ++i)
-        connect(m_navigator.at(i), &QToolButton::clicked, this,
-                [this, move = moves.at(i)] { runGuarded([&] { (m_orders->*move)(); }); });
+        connect(m_navigator.at(i), &QToolButton::clicked, this, [this, move = moves.at(i)] {
+            runGuarded([&] { chooseBy([&] { (m_orders->*move)(); }); });
+        });
 
     connect(m_table, &QComboBox::activated, this, [this](int index) {
         runGuarded([&] {
@@ -155,8 +163,9 @@ void ComandaWindow::connectOperations() {
         focusCode();
     });
 
-    for (auto signal : {&Dataset::afterScroll, &Dataset::afterPost, &Dataset::afterCancel,
-                        &Dataset::afterInsert, &Dataset::afterEdit})
+    connect(m_orders, &Dataset::afterScroll, this, &ComandaWindow::followCursor);
+    for (auto signal :
+         {&Dataset::afterPost, &Dataset::afterCancel, &Dataset::afterInsert, &Dataset::afterEdit})
         connect(m_orders, signal, this, &ComandaWindow::showHeaderValues);
     connect(m_orders, &Dataset::fieldChanged, this, &ComandaWindow::showHeaderValues);
     // The payment panel is for the comanda it was opened on: when another
@@ -177,6 +186,8 @@ bool ComandaWindow::runGuarded(const std::function<void()>& work) {
     try {
         work();
         return true;
+    } catch (const ComandaClosedError& e) {
+        comandaClosedElsewhere(e);
     } catch (const InputError& e) {
         ui::Prompt::info(this, windowTitle(), e.message());
     } catch (const data::DataError& e) {
@@ -204,12 +215,78 @@ bool ComandaWindow::requireComanda() {
     return false;
 }
 
-std::optional<double> ComandaWindow::currentComandaCode() const {
+std::optional<double> ComandaWindow::cursorComanda() const {
     if (!m_orders->isActive() || m_orders->isNull(QStringLiteral("Codigo")))
         return std::nullopt;
     if (m_orders->isEmpty() && m_orders->state() != Dataset::State::Insert)
         return std::nullopt;
     return m_orders->asDouble(QStringLiteral("Codigo"));
+}
+
+std::optional<double> ComandaWindow::currentComandaCode() const {
+    const auto code = cursorComanda();
+    return code == m_shownComanda ? code : std::nullopt;
+}
+
+void ComandaWindow::chooseBy(const std::function<void()>& move) {
+    m_choosing = true;
+    const auto chosen = qScopeGuard([this] {
+        m_choosing = false;
+        m_shownComanda = cursorComanda();
+        showChosenState();
+    });
+    move();
+}
+
+void ComandaWindow::followCursor() {
+    if (m_choosing || m_nextMoveChosen) {
+        m_nextMoveChosen = false;
+        m_shownComanda = cursorComanda();
+    }
+    showChosenState();
+}
+
+void ComandaWindow::showChosenState() {
+    // A cursor on another comanda than the chosen one shows none of it:
+    // neither its items nor its discount and addition to type over.
+    const bool other = cursorComanda().has_value() && !hasCurrentComanda();
+    m_grid->setVisible(!other);
+    m_discount->setEnabled(!other);
+    m_addition->setEnabled(!other);
+    if (other)
+        m_headerPanel->hide();
+    else if (isVisible() && hasCurrentComanda())
+        m_headerPanel->show();
+    if (m_newComanda && m_newComanda != currentComandaCode())
+        m_newComanda.reset();
+    showHeaderValues();
+}
+
+void ComandaWindow::comandaClosedElsewhere(const ComandaClosedError& error) {
+    cancelItem();
+    if (m_pizzaPanel)
+        m_pizzaPanel->cancel();
+    m_headerBindings->cancel();
+    try {
+        m_orders->refresh();
+    } catch (const data::DataError&) {
+        // the message below says what matters; the list is read again on the next move
+    }
+    resetEntryLine();
+    m_code->clear();
+    ui::Prompt::info(this, windowTitle(),
+                     error.message() + QStringLiteral("\nEscolha a comanda (Pesquisa Mesa, F3) "
+                                                      "ou abra uma nova (F5)."));
+}
+
+bool ComandaWindow::abandonMistake() {
+    if (!m_newComanda || m_newComanda != currentComandaCode() || m_orders->isModified())
+        return false;
+    bool removed = false;
+    const bool done = runGuarded([&] { removed = comanda_book::abandonUntouched(*m_orders); });
+    if (removed)
+        m_newComanda.reset();
+    return done && removed;
 }
 
 void ComandaWindow::showHeaderValues() {
@@ -218,7 +295,7 @@ void ComandaWindow::showHeaderValues() {
                            : QString());
     const bool any = code.has_value();
     m_total->setText(
-        any ? models::brazilian_number::money(m_orders->asDouble(QStringLiteral("Total")))
+        any ? numbers::brazilian_number::money(m_orders->asDouble(QStringLiteral("Total")))
             : QString());
     const QString table = any ? m_orders->asString(QStringLiteral("Mesa")) : QString();
     m_table->setCurrentIndex(qMax(0, m_table->findText(table)));
@@ -269,13 +346,17 @@ void ComandaWindow::newComanda() {
         return;
     if (m_orders->isEditing() && !m_headerBindings->flush())
         return;
+    // A new comanda opened by mistake just before goes: nothing was typed in it.
+    abandonMistake();
     if (!runGuarded([&] {
-            comanda_book::openComanda(*m_orders, m_businessDate, Clock::time());
-            if (!m_newComandaTable.isEmpty()) {
-                m_orders->setValue(QStringLiteral("Mesa"), m_newComandaTable);
-                m_orders->post();
-                m_orders->edit();
-            }
+            chooseBy([&] {
+                m_newComanda = comanda_book::openComanda(*m_orders, m_businessDate, Clock::time());
+                if (!m_newComandaTable.isEmpty()) {
+                    m_orders->setValue(QStringLiteral("Mesa"), m_newComandaTable);
+                    m_orders->post();
+                    m_orders->edit();
+                }
+            });
         }))
         return;
     m_headerBindings->showAll();
@@ -286,20 +367,30 @@ void ComandaWindow::newComanda() {
 void ComandaWindow::saveComanda() {
     if (!m_headerBindings->flush())
         return;
-    runGuarded([&] { comanda_book::saveHeader(*m_orders, m_businessDate, Clock::time()); });
+    if (runGuarded([&] { comanda_book::saveHeader(*m_orders, m_businessDate, Clock::time()); }))
+        m_newComanda.reset(); // saved on purpose: kept even without items
 }
 
 bool ComandaWindow::saveHeaderEdit() {
     if (!m_orders->isEditing())
         return true;
-    return m_headerBindings->post();
+    if (!m_headerBindings->flush())
+        return false;
+    // Nothing typed: nothing to write (the header is as stored).
+    return runGuarded([&] {
+        if (m_orders->isModified())
+            m_orders->post();
+        else
+            m_orders->cancel();
+    });
 }
 
 bool ComandaWindow::recalculate() {
     if (!m_headerBindings->flush())
         return false;
-    return runGuarded(
-        [&] { comanda_book::recalculate(*m_orders, *m_items, m_settings.commissionPercent); });
+    if (!hasCurrentComanda())
+        return true; // nothing to recalculate
+    return runGuarded([&] { comanda_book::recalculate(*m_orders, m_settings.commissionPercent); });
 }
 
 void ComandaWindow::leaveDiscountOrAddition() {
@@ -337,20 +428,22 @@ void ComandaWindow::addByCode(bool fromQuantity) {
     m_productCode = code;
     m_productName->setText(m_products->asString(QStringLiteral("Produto")));
     const double price = m_products->asDouble(QStringLiteral("Venda"));
-    m_unitPrice->setText(models::brazilian_number::money(price));
+    m_unitPrice->setText(numbers::brazilian_number::money(price));
     double quantity = 0;
     if (!runGuarded([&] { quantity = quantity_text::decimal(m_quantity->text()); }))
         return;
-    m_subTotal->setText(models::brazilian_number::money(price * quantity));
+    m_subTotal->setText(numbers::brazilian_number::money(price * quantity));
     addItem();
 }
 
 void ComandaWindow::addItem() {
+    // The item goes to the comanda on screen now, or nowhere.
+    const auto comanda = currentComandaCode();
     if (!saveHeaderEdit())
         return;
     if (m_items->state() == Dataset::State::Insert)
         return;
-    if (!hasCurrentComanda())
+    if (!comanda || currentComandaCode() != comanda)
         return;
     if (!runGuarded([&] {
             if (m_items->isEditing())
@@ -381,9 +474,16 @@ void ComandaWindow::saveItem() {
     if (!saved)
         return;
     resetEntryLine();
-    recalculate();
+    // The total was stored with the item; a percentage that is no number is
+    // still told, as the recalculation tells it.
+    checkCommissionPercent();
     m_code->clear();
     focusCode();
+}
+
+void ComandaWindow::checkCommissionPercent() {
+    if (hasCurrentComanda() && !m_orders->asString(QStringLiteral("Entregador")).isEmpty())
+        runGuarded([&] { quantity_text::percentage(m_settings.commissionPercent); });
 }
 
 void ComandaWindow::resetEntryLine() {
@@ -406,7 +506,7 @@ void ComandaWindow::removeItem() {
     if (!ui::Prompt::yesNo(this, windowTitle(), kRemoveQuestion, ui::Icon::Warning))
         return;
     if (runGuarded([&] { m_items->remove(); }))
-        recalculate();
+        checkCommissionPercent(); // the total was stored with the removal
 }
 
 void ComandaWindow::toggleKitchenFlag() {
@@ -440,8 +540,8 @@ void ComandaWindow::productCodeEntered() {
     m_productCode = double(code);
     m_productName->setText(m_products->asString(QStringLiteral("Produto")));
     const double price = m_products->asDouble(QStringLiteral("Venda"));
-    m_value->setText(models::brazilian_number::money(price));
-    m_unitPrice->setText(models::brazilian_number::money(price));
+    m_value->setText(numbers::brazilian_number::money(price));
+    m_unitPrice->setText(numbers::brazilian_number::money(price));
 }
 
 void ComandaWindow::valueLeft() {
@@ -450,8 +550,8 @@ void ComandaWindow::valueLeft() {
     runGuarded([&] {
         const double value = quantity_text::decimal(m_value->text());
         const double quantity = quantity_text::decimal(m_fraction->text());
-        m_unitPrice->setText(models::brazilian_number::money(value));
-        m_subTotal->setText(models::brazilian_number::money(value * quantity));
+        m_unitPrice->setText(numbers::brazilian_number::money(value));
+        m_subTotal->setText(numbers::brazilian_number::money(value * quantity));
     });
 }
 
@@ -470,6 +570,10 @@ void ComandaWindow::openPayment() {
         return;
     if (!requireComanda())
         return;
+    // The total shown is the one of the items as stored now, which the
+    // closing charges (or refuses, when it changes before "Confirma").
+    if (!recalculate() || !hasCurrentComanda())
+        return;
     m_paymentComanda = currentComandaCode();
     m_paymentPanel->open(m_orders->asDouble(QStringLiteral("Total")),
                          m_orders->asString(QStringLiteral("ForPagamento")));
@@ -479,7 +583,13 @@ void ComandaWindow::closeComanda(double paid, const QString& means) {
     if (!m_headerBindings->flush())
         return;
     if (!runGuarded([&] {
-            ComandaClosing(*m_orders, *m_items).close(paid, means, m_businessDate, Clock::time());
+            try {
+                ComandaClosing(*m_orders, m_settings.commissionPercent)
+                    .close(paid, means, m_businessDate, Clock::time(), m_paymentPanel->total());
+            } catch (const ComandaChangedError& e) {
+                m_paymentPanel->showTotal(e.newTotal());
+                throw;
+            }
         }))
         return;
     m_paymentPanel->hide();

@@ -33,6 +33,8 @@ class DatasetModel;
 
 namespace velkora::service {
 
+class ComandaClosedError;
+class ComandaGuard;
 class OptionsPanel;
 class PaymentPanel;
 class PizzaAssemblyPanel;
@@ -142,11 +144,31 @@ private:
     // comanda_window.cpp
     void openTables();
     void menuMesas();
+    // The comanda on screen: the one the user chose last (a new comanda, a
+    // table, number or name search, the navigator, the opener's table),
+    // while the cursor still stands on it. A cursor that moved by itself (the
+    // comanda was closed at another terminal and left the list) gives none:
+    // the window then shows no comanda rather than another customer's.
     bool hasCurrentComanda() const;
+    std::optional<double> currentComandaCode() const;
+    // The comanda the open-comanda cursor stands on, chosen or not.
+    std::optional<double> cursorComanda() const;
+    // Runs a move of the open-comanda cursor the user asked for: the comanda
+    // it ends on is the one on screen.
+    void chooseBy(const std::function<void()>& move);
+    void followCursor();
+    void showChosenState();
+    // A write refused because another terminal closed the comanda: what was
+    // pending for it is dropped and the window shows no comanda.
+    void comandaClosedElsewhere(const ComandaClosedError& error);
+    // Removes a new comanda left as it was opened (no item, nothing typed);
+    // true when it was removed.
+    bool abandonMistake();
     // Says the comanda is not open and returns false when none is current.
     bool requireComanda();
-    std::optional<double> currentComandaCode() const;
     bool saveHeaderEdit();
+    // Tells a commission percentage that is not a number while a waiter is set.
+    void checkCommissionPercent();
     void showHeaderValues();
     void resetEntryLine();
     void focusCode();
@@ -169,6 +191,11 @@ private:
     data::Dataset* m_items = nullptr;
     data::Dataset* m_products = nullptr;
     data::Dataset* m_employees = nullptr;
+    ComandaGuard* m_guard = nullptr;
+    std::optional<double> m_shownComanda; // see currentComandaCode()
+    bool m_choosing = false;
+    bool m_nextMoveChosen = false;      // a click in the name grid
+    std::optional<double> m_newComanda; // opened here and not saved by "Grava Comanda"
     models::BindingSet* m_headerBindings = nullptr;
     models::ActionEnabler* m_headerButtons = nullptr;
     models::ActionEnabler* m_itemButtons = nullptr;

@@ -13,6 +13,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 
 namespace velkora::service {
 
@@ -25,8 +26,10 @@ const QString kUnsavedHeader = QStringLiteral("Alteração Nao salva favor Grava
 bool ComandaWindow::showTable(const QString& table) {
     bool found = false;
     runGuarded([&] {
-        m_orders->setIndexName(QStringLiteral("MesaKey"));
-        found = m_orders->findKey(table);
+        chooseBy([&] {
+            m_orders->setIndexName(QStringLiteral("MesaKey"));
+            found = m_orders->findKey(table);
+        });
     });
     return found;
 }
@@ -51,7 +54,10 @@ void ComandaWindow::findByNumber() {
     bool found = false;
     if (isNumber)
         runGuarded([&] {
-            found = m_orders->locate(QStringLiteral("Codigo"), code, Dataset::LocateMode::Exact);
+            chooseBy([&] {
+                found =
+                    m_orders->locate(QStringLiteral("Codigo"), code, Dataset::LocateMode::Exact);
+            });
         });
     if (!found)
         ui::Prompt::info(this, windowTitle(), QStringLiteral("Não localizado !!!"));
@@ -66,7 +72,15 @@ void ComandaWindow::showNameSearch() {
              {QStringLiteral("Entregador"), QStringLiteral("Garçon/Atendente"), 20}},
             m_nameGrid);
         auto* link = new models::GridCursorLink(*m_nameGrid, *model, m_nameGrid);
-        link->setMoveGuard([this] { return m_headerBindings->flush(); });
+        link->setMoveGuard([this] {
+            if (!m_headerBindings->flush())
+                return false;
+            // The comanda clicked is the one the user chose; only the move
+            // that follows at once counts as chosen.
+            m_nextMoveChosen = true;
+            QTimer::singleShot(0, this, [this] { m_nextMoveChosen = false; });
+            return true;
+        });
     }
     m_namePanel->show();
     m_nameSearch->setFocus();
@@ -74,18 +88,20 @@ void ComandaWindow::showNameSearch() {
 
 void ComandaWindow::searchName(const QString& text) {
     runGuarded([&] {
-        if (text.isEmpty()) {
-            m_orders->setFilter(comanda_book::kOpenComandasFilter);
+        chooseBy([&] {
+            if (text.isEmpty()) {
+                m_orders->setFilter(comanda_book::kOpenComandasFilter);
+                m_orders->setFiltered(true);
+                return;
+            }
+            m_orders->locate(QStringLiteral("Nome"), text, Dataset::LocateMode::Partial);
+            QString quoted = text;
+            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+            m_orders->setFiltered(false);
+            m_orders->setFilter(
+                QStringLiteral("Nome='%1*' and %2").arg(quoted, comanda_book::kOpenComandasFilter));
             m_orders->setFiltered(true);
-            return;
-        }
-        m_orders->locate(QStringLiteral("Nome"), text, Dataset::LocateMode::Partial);
-        QString quoted = text;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        m_orders->setFiltered(false);
-        m_orders->setFilter(
-            QStringLiteral("Nome='%1*' and %2").arg(quoted, comanda_book::kOpenComandasFilter));
-        m_orders->setFiltered(true);
+        });
     });
 }
 
@@ -95,6 +111,10 @@ void ComandaWindow::leave() {
 
 bool ComandaWindow::mayLeave() {
     m_headerBindings->flush();
+    // A new comanda left as it was opened (a double click on a free table)
+    // is not kept: nothing is stored and nothing is asked.
+    if (abandonMistake())
+        return true;
     if (m_orders->isEditing()) {
         ui::Prompt::info(this, windowTitle(), kUnsavedHeader);
         return false;

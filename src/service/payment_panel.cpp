@@ -1,7 +1,7 @@
 #include "service/payment_panel.h"
 
 #include "data/data_error.h"
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 #include "service/comanda_closing.h"
 #include "ui/prompt.h"
 
@@ -83,9 +83,9 @@ PaymentPanel::PaymentPanel(QWidget* parent) : QFrame(parent) {
 
 void PaymentPanel::open(double total, const QString& means) {
     m_total = total;
-    m_totalEdit->setText(models::brazilian_number::money(total));
-    m_paidEdit->setText(models::brazilian_number::money(0));
-    m_changeEdit->setText(models::brazilian_number::money(0));
+    m_totalEdit->setText(numbers::brazilian_number::money(total));
+    m_paidEdit->setText(numbers::brazilian_number::money(0));
+    m_changeEdit->setText(numbers::brazilian_number::money(0));
     const int chosen = int(ComandaClosing::paymentMeans().indexOf(means));
     m_means->button(chosen >= 0 ? chosen : 0)->setChecked(true);
     show();
@@ -94,15 +94,23 @@ void PaymentPanel::open(double total, const QString& means) {
     m_paidEdit->selectAll();
 }
 
+void PaymentPanel::showTotal(double total) {
+    m_total = total;
+    m_totalEdit->setText(numbers::brazilian_number::money(total));
+    paidChanged();
+    m_paidEdit->setFocus(Qt::OtherFocusReason);
+    m_paidEdit->selectAll();
+}
+
 std::optional<double> PaymentPanel::paid() const {
-    return models::brazilian_number::parse(m_paidEdit->text());
+    return numbers::brazilian_number::parse(m_paidEdit->text());
 }
 
 void PaymentPanel::paidChanged() {
     try {
         const auto amount = paid();
         m_changeEdit->setText(
-            models::brazilian_number::money(amount ? ComandaClosing::change(m_total, *amount) : 0));
+            numbers::brazilian_number::money(amount ? ComandaClosing::change(m_total, *amount) : 0));
     } catch (const data::DataError&) {
         m_changeEdit->clear(); // not a number yet; "Confirma" says why
     }

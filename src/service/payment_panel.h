@@ -23,6 +23,11 @@ public:
     // Shows the panel with the total, paid 0,00, change 0,00 and the means
     // of payment stored on the comanda; focus on "PAGO".
     void open(double total, const QString& means);
+    // The total shown, which "Confirma" closes the comanda for.
+    double total() const { return m_total; }
+    // Shows a new total (the comanda changed meanwhile), keeping the amount
+    // typed and the means chosen; the change follows.
+    void showTotal(double total);
     void confirm();
     void cancel();
 

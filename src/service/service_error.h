@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/data_error.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -16,6 +18,30 @@ public:
 
 private:
     QString m_message;
+};
+
+// A write refused because its comanda is no longer open: another terminal
+// closed it (or it is gone). Nothing of the write was stored. A DataError,
+// so that whoever shows the store's refusals shows this one too.
+class ComandaClosedError : public data::DataError {
+public:
+    explicit ComandaClosedError(double code);
+    double code() const { return m_code; }
+
+private:
+    double m_code;
+};
+
+// A closing refused because the comanda's total, computed from its items as
+// stored, is not the total the payment panel showed: another terminal
+// changed an item, the discount or the addition. Nothing was written.
+class ComandaChangedError : public InputError {
+public:
+    explicit ComandaChangedError(double newTotal);
+    double newTotal() const { return m_newTotal; }
+
+private:
+    double m_newTotal;
 };
 
 } // namespace velkora::service

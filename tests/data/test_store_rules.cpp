@@ -214,6 +214,127 @@ private slots:
         QCOMPARE(ds.asString("Obs"), QStringLiteral("03/15/2024"));
     }
 
+    // A write rule runs in one transaction with every write of its cursor:
+    // a refusal before the write stores nothing and keeps the row in edit; a
+    // failure after it undoes the row too; what the rule stores after the
+    // write is stored with it.
+    void writeRuleKeepsItsStepsWithTheWrite_data() {
+        QTest::addColumn<QString>("refuse"); // "", "before", "after"
+        QTest::addColumn<int>("kind");       // Dataset::WriteKind
+        QTest::newRow("insert kept") << "" << int(Dataset::WriteKind::Insert);
+        QTest::newRow("update kept") << "" << int(Dataset::WriteKind::Update);
+        QTest::newRow("delete kept") << "" << int(Dataset::WriteKind::Delete);
+        QTest::newRow("insert refused") << "before" << int(Dataset::WriteKind::Insert);
+        QTest::newRow("update refused") << "before" << int(Dataset::WriteKind::Update);
+        QTest::newRow("delete refused") << "before" << int(Dataset::WriteKind::Delete);
+        QTest::newRow("insert failing after") << "after" << int(Dataset::WriteKind::Insert);
+        QTest::newRow("update failing after") << "after" << int(Dataset::WriteKind::Update);
+        QTest::newRow("delete failing after") << "after" << int(Dataset::WriteKind::Delete);
+    }
+    void writeRuleKeepsItsStepsWithTheWrite() {
+        QFETCH(QString, refuse);
+        QFETCH(int, kind);
+        const auto writeKind = Dataset::WriteKind(kind);
+        Dataset groups(QStringLiteral("grupos.db"), *m_db);
+        groups.open();
+        addRow(groups, {{"Codigo", 1}, {"Grupo", "BEBIDAS"}});
+        Dataset log(QStringLiteral("fornecedores.DB"), *m_db); // what the rule stores
+        log.open();
+        QObject owner;
+        QList<Dataset::WriteKind> seen;
+        groups.setWriteRule(owner, {[&](Dataset::WriteKind k) {
+                                        seen.append(k);
+                                        QVERIFY(m_db->isInWriteTransaction());
+                                        if (k != Dataset::WriteKind::Delete)
+                                            groups.setValue(QStringLiteral("Grupo"),
+                                                            QStringLiteral("VISTO"));
+                                        if (refuse == QLatin1String("before"))
+                                            throw DataError(QStringLiteral("recusado"));
+                                    },
+                                    [&](Dataset::WriteKind) {
+                                        addRow(log, {{"Codigo", count("fornecedores") + 1}});
+                                        if (refuse == QLatin1String("after"))
+                                            throw DataError(QStringLiteral("falhou depois"));
+                                    }});
+        const auto write = [&] {
+            if (writeKind == Dataset::WriteKind::Insert) {
+                groups.append();
+                groups.setValue(QStringLiteral("Codigo"), 2);
+                groups.post();
+            } else if (writeKind == Dataset::WriteKind::Update) {
+                groups.edit();
+                groups.setValue(QStringLiteral("Grupo"), QStringLiteral("COMIDAS"));
+                groups.post();
+            } else {
+                groups.remove();
+            }
+        };
+        if (refuse.isEmpty()) {
+            write();
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DataError, write());
+        }
+        QCOMPARE(seen, QList<Dataset::WriteKind>{writeKind});
+        QVERIFY(!m_db->isInWriteTransaction());
+        const QString stored =
+            test::scalar(
+                *m_other,
+                QStringLiteral("SELECT COUNT(*) || ':' || COALESCE(MIN(grupo), '') || ':' || "
+                               "(SELECT COUNT(*) FROM fornecedores) FROM grupos"))
+                .toString();
+        if (!refuse.isEmpty()) {
+            QCOMPARE(stored, QStringLiteral("1:BEBIDAS:0"));
+            // refused before the write: the row waits in edit, as typed
+            QCOMPARE(groups.isEditing(),
+                     refuse == QLatin1String("before") && writeKind != Dataset::WriteKind::Delete);
+        } else if (writeKind == Dataset::WriteKind::Delete) {
+            QCOMPARE(stored, QStringLiteral("0::1"));
+        } else {
+            QCOMPARE(stored, writeKind == Dataset::WriteKind::Insert ? QStringLiteral("2:BEBIDAS:1")
+                                                                     : QStringLiteral("1:VISTO:1"));
+        }
+
+        // without its owner the rule is gone
+        if (groups.isEditing())
+            groups.cancel();
+        seen.clear();
+        groups.clearWriteRule();
+        addRow(groups, {{"Codigo", 9}});
+        QVERIFY(seen.isEmpty());
+    }
+
+    // A rolled-back transaction makes the cursors read again; a row being
+    // edited stays the current row even when the view no longer holds it,
+    // so its edit reaches that row and no neighbour.
+    void rollbackKeepsTheRowBeingEdited() {
+        Dataset orders(QStringLiteral("pedidos.db"), *m_db);
+        orders.setFilter(QStringLiteral("FECHADO='NAO'"));
+        orders.setFiltered(true);
+        orders.open();
+        for (int code = 1; code <= 3; ++code)
+            addRow(orders, {{"Codigo", code}, {"Fechado", "NAO"}});
+        QVERIFY(orders.locate(QStringLiteral("Codigo"), 2, Dataset::LocateMode::Exact));
+        orders.edit();
+        orders.setValue(QStringLiteral("Desconto"), 5);
+        // another terminal closes comanda 2; a write here fails and rolls back
+        QSqlQuery close(m_other->sql());
+        QVERIFY(close.exec(QStringLiteral("UPDATE pedidos SET fechado = 'SIM' WHERE codigo = 2")));
+        QVERIFY_THROWS_EXCEPTION(DataError, m_db->writeTransaction([&] {
+            throw DataError(QStringLiteral("recusado"));
+        }));
+        QCOMPARE(orders.state(), Dataset::State::Edit);
+        QCOMPARE(orders.asInt("Codigo"), 2);
+        orders.post();
+        QCOMPARE(test::scalar(*m_other, QStringLiteral("SELECT codigo FROM pedidos WHERE "
+                                                       "desconto = 5"))
+                     .toInt(),
+                 2);
+        QCOMPARE(test::scalar(*m_other,
+                              QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE desconto IS NULL"))
+                     .toInt(),
+                 2);
+    }
+
     // The inner transaction joins the outer one: its failure undoes the
     // outer work, even when the outer work catches it and goes on.
     void innerTransactionFailureUndoesTheOuter_data() {

@@ -1,6 +1,6 @@
 #include "data/data_error.h"
 #include "data/schema.h"
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 #include "models/display_format.h"
 #include "models/edit_mask.h"
 
@@ -57,17 +57,17 @@ private slots:
         QFETCH(QString, money);
         QFETCH(QString, quantity);
         QFETCH(QString, general);
-        QCOMPARE(brazilian_number::money(value), money);
-        QCOMPARE(brazilian_number::quantity(value), quantity);
-        QCOMPARE(brazilian_number::general(value), general);
+        QCOMPARE(numbers::brazilian_number::money(value), money);
+        QCOMPARE(numbers::brazilian_number::quantity(value), quantity);
+        QCOMPARE(numbers::brazilian_number::general(value), general);
         QCOMPARE(display_format::number(value, NumberForm::Money), money);
         QCOMPARE(display_format::number(value, NumberForm::Quantity), quantity);
         QCOMPARE(display_format::number(value, NumberForm::General), general);
     }
 
     void notANumberShowsNothing() {
-        QCOMPARE(brazilian_number::money(std::numeric_limits<double>::quiet_NaN()), QString());
-        QCOMPARE(brazilian_number::quantity(std::numeric_limits<double>::infinity()), QString());
+        QCOMPARE(numbers::brazilian_number::money(std::numeric_limits<double>::quiet_NaN()), QString());
+        QCOMPARE(numbers::brazilian_number::quantity(std::numeric_limits<double>::infinity()), QString());
     }
 
     void readsTypedNumbers_data() {
@@ -82,20 +82,20 @@ private slots:
         QTest::newRow("no-break space") << QStringLiteral("R$\u00a010,00") << 10.0;
         QTest::newRow("negative") << "-2,5" << -2.5;
         QTest::newRow("leading comma") << ",5" << 0.5;
-        QTest::newRow("shown form reads back") << brazilian_number::money(98765.43) << 98765.43;
+        QTest::newRow("shown form reads back") << numbers::brazilian_number::money(98765.43) << 98765.43;
     }
     void readsTypedNumbers() {
         QFETCH(QString, typed);
         QFETCH(double, value);
-        const std::optional<double> read = brazilian_number::parse(typed);
+        const std::optional<double> read = numbers::brazilian_number::parse(typed);
         QVERIFY(read.has_value());
         QCOMPARE(*read, value);
     }
 
     void blankIsNoValue() {
-        QVERIFY(!brazilian_number::parse(QString()).has_value());
-        QVERIFY(!brazilian_number::parse(QStringLiteral("   ")).has_value());
-        QVERIFY(!brazilian_number::parse(QStringLiteral("R$")).has_value());
+        QVERIFY(!numbers::brazilian_number::parse(QString()).has_value());
+        QVERIFY(!numbers::brazilian_number::parse(QStringLiteral("   ")).has_value());
+        QVERIFY(!numbers::brazilian_number::parse(QStringLiteral("R$")).has_value());
     }
 
     void refusesGarbage_data() {
@@ -114,7 +114,7 @@ private slots:
     void refusesGarbage() {
         QFETCH(QString, typed);
         try {
-            brazilian_number::parse(typed);
+            numbers::brazilian_number::parse(typed);
             QFAIL("accepted");
         } catch (const data::DataError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("número")), qPrintable(e.message()));

@@ -27,8 +27,8 @@ protected:
     // For init(): the database, the prompt, and a program folder of the
     // test's own, so its settings file is never another test's (the test
     // programs run side by side from one folder).
-    void startSession() {
-        m_fx = std::make_unique<ServiceFixture>();
+    void startSession(const std::optional<data::AliasConfig>& config = std::nullopt) {
+        m_fx = std::make_unique<ServiceFixture>(config);
         m_prompt = std::make_unique<ui::ScriptedPrompt>();
         m_scope = std::make_unique<ui::ScopedPrompt>(*m_prompt);
         AppPaths::setProgramDir(m_fx->folder());

@@ -9,17 +9,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
-// A fresh SQLite database opened as the program's main connection, with
-// helpers to seed products and read back what the service wrote.
+// A fresh SQLite database (or the database config names) opened as the
+// program's main connection, with helpers to seed products and read back
+// what the service wrote.
 namespace velkora::testing {
 
 class ServiceFixture {
 public:
-    ServiceFixture() {
+    explicit ServiceFixture(const std::optional<data::AliasConfig>& config = std::nullopt) {
         QVERIFY(m_dir.isValid());
-        m_db =
-            &data::Database::openMain(sqliteConfig(m_dir.filePath(QStringLiteral("velkora.db"))));
+        m_db = &data::Database::openMain(
+            config ? *config : sqliteConfig(m_dir.filePath(QStringLiteral("velkora.db"))));
     }
     ~ServiceFixture() { data::Database::closeMain(); }
 

@@ -32,11 +32,15 @@ struct Comanda {
         items.setMaster(&orders, QStringLiteral("Codigo"), QStringLiteral("Codigo"));
         items.open();
     }
-    // Opens a comanda on table 007 with the lines and a total of 47,00.
+    // Opens a comanda on table 007 with the lines (47,00 for kLines) and
+    // their total.
     double open(const QList<Line>& lines) {
         const double code = comanda_book::openComanda(orders, kDay, QTime(20, 0));
         orders.setValue(QStringLiteral("Mesa"), QStringLiteral("007"));
-        orders.setValue(QStringLiteral("Total"), 47.0);
+        double total = 0;
+        for (const Line& l : lines)
+            total += l.valorTotal;
+        orders.setValue(QStringLiteral("Total"), total);
         orders.post();
         for (const Line& l : lines) {
             items.append();
@@ -66,7 +70,7 @@ void seedProducts(testing::ServiceFixture& f) {
     f.exec(QStringLiteral("UPDATE produtos SET estoque = 8, controlaestoque = 0 WHERE codigo = 4"));
 }
 
-const QList<Line> kLines{{1, 3, 15}, {2, 0.5, 36}, {3, 0.5, 0}, {4, 2, 4}, {99, 1, 0}};
+const QList<Line> kLines{{1, 3, 15}, {2, 0.5, 28}, {3, 0.5, 0}, {4, 2, 4}, {99, 1, 0}};
 
 // Everything a closing may write, as one text.
 QString storedRows(testing::ServiceFixture& f) {
@@ -80,6 +84,8 @@ QString storedRows(testing::ServiceFixture& f) {
                .toString();
 }
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Line>)
 
 class TestComandaClosing : public QObject {
     Q_OBJECT
@@ -107,18 +113,18 @@ private slots:
         seedProducts(f);
         Comanda c(f.db());
         const double code = c.open(kLines);
-        // a discount still being typed is kept
+        // a discount still being typed is kept (and the panel showed 45,50)
         c.orders.edit();
         c.orders.setValue(QStringLiteral("Desconto"), 1.5);
 
-        ComandaClosing(c.orders, c.items).close(50, QStringLiteral("CARTAO DEBITO"), kDay, kTime);
+        ComandaClosing(c.orders).close(50, QStringLiteral("CARTAO DEBITO"), kDay, kTime, 45.5);
 
         const QString where = QStringLiteral(" FROM pedidos WHERE codigo = %1").arg(code);
         QCOMPARE(f.value(QStringLiteral("SELECT fechado") + where).toString(),
                  QStringLiteral("SIM"));
         QCOMPARE(f.value(QStringLiteral("SELECT pago") + where).toDouble(), 50.0);
-        QCOMPARE(f.value(QStringLiteral("SELECT troco") + where).toDouble(), 3.0);
-        QCOMPARE(f.value(QStringLiteral("SELECT total") + where).toDouble(), 47.0);
+        QCOMPARE(f.value(QStringLiteral("SELECT troco") + where).toDouble(), 4.5);
+        QCOMPARE(f.value(QStringLiteral("SELECT total") + where).toDouble(), 45.5);
         QCOMPARE(f.value(QStringLiteral("SELECT desconto") + where).toDouble(), 1.5);
         QCOMPARE(f.value(QStringLiteral("SELECT tipo") + where).toString(),
                  QStringLiteral("BALCAO"));
@@ -168,7 +174,7 @@ private slots:
         c.open(kLines);
         const QString before = storedRows(f);
         try {
-            ComandaClosing(c.orders, c.items).close(paid, means, kDay, kTime);
+            ComandaClosing(c.orders).close(paid, means, kDay, kTime, 47);
             QFAIL("the comanda was closed");
         } catch (const InputError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
@@ -180,9 +186,8 @@ private slots:
     void noComandaIsRefused() {
         testing::ServiceFixture f;
         Comanda c(f.db());
-        QVERIFY_THROWS_EXCEPTION(
-            InputError,
-            ComandaClosing(c.orders, c.items).close(10, QStringLiteral("DINHEIRO"), kDay, kTime));
+        QVERIFY_THROWS_EXCEPTION(InputError, ComandaClosing(c.orders).close(
+                                                 10, QStringLiteral("DINHEIRO"), kDay, kTime, 0));
     }
 
     // Two terminals show the same comanda; the first closes it. The second's
@@ -198,14 +203,12 @@ private slots:
         Comanda second(otherTerminal);
         QVERIFY(second.orders.findKey(QStringLiteral("007")));
 
-        ComandaClosing(first.orders, first.items)
-            .close(50, QStringLiteral("DINHEIRO"), kDay, kTime);
+        ComandaClosing(first.orders).close(50, QStringLiteral("DINHEIRO"), kDay, kTime, 47);
         const QString closed = storedRows(f);
         try {
-            ComandaClosing(second.orders, second.items)
-                .close(100, QStringLiteral("TICKET"), kDay, kTime);
+            ComandaClosing(second.orders).close(100, QStringLiteral("TICKET"), kDay, kTime, 47);
             QFAIL("the comanda was closed twice");
-        } catch (const InputError& e) {
+        } catch (const ComandaClosedError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("outro terminal")),
                      qPrintable(e.message()));
         }
@@ -231,7 +234,7 @@ private slots:
             "WHEN NEW.fechado = 'SIM' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
         QVERIFY_THROWS_EXCEPTION(
             std::exception,
-            ComandaClosing(c.orders, c.items).close(50, QStringLiteral("DINHEIRO"), kDay, kTime));
+            ComandaClosing(c.orders).close(50, QStringLiteral("DINHEIRO"), kDay, kTime, 47));
         QCOMPARE(storedRows(f), before);
         QVERIFY(!c.orders.isEditing());
         QVERIFY(c.orders.findKey(QStringLiteral("007")));
@@ -240,10 +243,81 @@ private slots:
 
         // once the store works again the same comanda closes
         f.exec(QStringLiteral("DROP TRIGGER fail_close"));
-        ComandaClosing(c.orders, c.items).close(50, QStringLiteral("DINHEIRO"), kDay, kTime);
+        ComandaClosing(c.orders).close(50, QStringLiteral("DINHEIRO"), kDay, kTime, 47);
         QCOMPARE(
             f.value(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 1")).toDouble(),
             7.0);
+    }
+
+    // Closing charges the comanda's items as stored, whatever total its
+    // header holds or the panel showed: a total left behind by a crash, an
+    // item added or removed by another terminal. When that is not the total
+    // shown, nothing is written and the new total is given. An empty
+    // comanda closes with a total of 0, not an empty one.
+    void chargesTheItemsAsStored_data() {
+        QTest::addColumn<QList<Line>>("lines");
+        QTest::addColumn<QString>("sqlMeanwhile"); // another terminal, or a crash before
+        QTest::addColumn<double>("shown");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<double>("charged"); // -1: refused
+        QTest::addColumn<double>("newTotal");
+        QTest::newRow("as shown") << kLines << QString() << 47.0 << 50.0 << 47.0 << 0.0;
+        QTest::newRow("stored total missing a line")
+            << kLines << "UPDATE pedidos SET total = 23" << 47.0 << 50.0 << 47.0 << 0.0;
+        QTest::newRow("the stale total shown")
+            << kLines << "UPDATE pedidos SET total = 23" << 23.0 << 50.0 << -1.0 << 47.0;
+        QTest::newRow("a line added elsewhere")
+            << kLines
+            << "INSERT INTO prodpedidos (codigo, codproduto, quantidade, valortotal) "
+               "VALUES (1, 1, 1, 54)"
+            << 47.0 << 110.0 << -1.0 << 101.0;
+        QTest::newRow("a line removed elsewhere")
+            << kLines << "DELETE FROM prodpedidos WHERE codproduto = 1" << 47.0 << 50.0 << -1.0
+            << 32.0;
+        QTest::newRow("a discount typed elsewhere")
+            << kLines << "UPDATE pedidos SET desconto = 7" << 47.0 << 50.0 << -1.0 << 40.0;
+        QTest::newRow("empty comanda closed with 0")
+            << QList<Line>{} << "UPDATE pedidos SET total = NULL" << 0.0 << 0.0 << 0.0 << 0.0;
+    }
+    void chargesTheItemsAsStored() {
+        QFETCH(QList<Line>, lines);
+        QFETCH(QString, sqlMeanwhile);
+        QFETCH(double, shown);
+        QFETCH(double, paid);
+        QFETCH(double, charged);
+        QFETCH(double, newTotal);
+        testing::ServiceFixture f;
+        seedProducts(f);
+        Comanda c(f.db());
+        const double code = c.open(lines);
+        if (!sqlMeanwhile.isEmpty())
+            f.exec(sqlMeanwhile);
+        const QString before = storedRows(f);
+        try {
+            ComandaClosing(c.orders).close(paid, QStringLiteral("DINHEIRO"), kDay, kTime, shown);
+            QVERIFY2(charged >= 0, "closed with another total than the one shown");
+        } catch (const ComandaChangedError& e) {
+            QVERIFY2(charged < 0, qPrintable(e.message()));
+            QCOMPARE(e.newTotal(), newTotal);
+            QCOMPARE(storedRows(f), before);
+            QVERIFY(!c.orders.isEditing());
+            return;
+        }
+        const QString where = QStringLiteral(" FROM pedidos WHERE codigo = %1").arg(code);
+        QCOMPARE(f.value(QStringLiteral("SELECT quote(total)") + where).toString(),
+                 QString::number(charged, 'f', 1));
+        QCOMPARE(f.value(QStringLiteral("SELECT troco") + where).toDouble(), paid - charged);
+        QCOMPARE(f.value(QStringLiteral("SELECT fechado") + where).toString(),
+                 QStringLiteral("SIM"));
+    }
+
+    void changedMessageInBrazilianForm() {
+        QCOMPARE(ComandaChangedError(101).message(),
+                 QStringLiteral("A comanda foi alterada em outro terminal. Novo total: R$ 101,00. "
+                                "Confira o pagamento."));
+        QCOMPARE(ComandaChangedError(2345.5).message(),
+                 QStringLiteral("A comanda foi alterada em outro terminal. Novo total: R$ "
+                                "2.345,50. Confira o pagamento."));
     }
 };
 

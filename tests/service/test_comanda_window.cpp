@@ -231,7 +231,9 @@ private slots:
         QVERIFY(button("btngravacomanda")->isEnabled());
         QVERIFY(!button("btnnovacomanda")->isEnabled());
 
-        // F12 is refused while the header is unsaved; "Grava Comanda" saves it
+        // F12 is refused while the header is unsaved (a name typed);
+        // "Grava Comanda" saves it
+        retype(edit("EditNomeCliente"), QStringLiteral("ANA"));
         QTest::keyClick(m_window.get(), Qt::Key_F12);
         QCOMPARE(m_prompt->texts().last(),
                  QStringLiteral("Alteração Nao salva favor Gravar para sair!"));
@@ -246,6 +248,96 @@ private slots:
         open();
         newComanda();
         QCOMPARE(m_window->comandas().asDouble(QStringLiteral("Codigo")), 6.0);
+    }
+
+    // A comanda opened by mistake (F5, or a double click on a free table of
+    // the map) and left as it was opened is not kept: leaving drops it and
+    // nothing is stored. Anything typed or added keeps it, and leaving an
+    // unsaved header is refused as before.
+    void mistakenComandaIsNotKept_data() {
+        QTest::addColumn<QString>("table"); // given by the table map
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("leaveKey");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("F12, nothing typed") << ""
+                                            << "" << int(Qt::Key_F12) << 0 << false;
+        QTest::newRow("Esc, nothing typed") << ""
+                                            << "" << int(Qt::Key_Escape) << 0 << false;
+        QTest::newRow("a free table of the map") << "007"
+                                                 << "" << int(Qt::Key_F12) << 0 << false;
+        QTest::newRow("discount left empty") << ""
+                                             << "discount" << int(Qt::Key_F12) << 0 << false;
+        QTest::newRow("a name typed") << ""
+                                      << "name" << int(Qt::Key_F12) << 1 << true;
+        QTest::newRow("an item added") << "007"
+                                       << "item" << int(Qt::Key_F12) << 1 << false;
+    }
+    void mistakenComandaIsNotKept() {
+        QFETCH(QString, table);
+        QFETCH(QString, typed);
+        QFETCH(int, leaveKey);
+        QFETCH(int, kept);
+        QFETCH(bool, refused);
+        m_window = std::make_unique<ComandaWindow>();
+        m_window->setNewComandaTable(table);
+        m_window->setNewComandaStatus(QStringLiteral("A"));
+        m_prompt->answer(ui::Answer::Yes);
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_COMPARE(m_window->newComandaStatus(), QStringLiteral("F"));
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM pedidos")).toInt(), 1);
+        if (typed == QLatin1String("name")) {
+            retype(edit("EditNomeCliente"), QStringLiteral("ANA"));
+        } else if (typed == QLatin1String("item")) {
+            typeCode(QStringLiteral("7"));
+        } else if (typed == QLatin1String("discount")) {
+            edit("DBEdit4")->setFocus();
+            edit("mskCodigo")->setFocus();
+        }
+        QTest::keyClick(m_window.get(), Qt::Key(leaveKey));
+        QCOMPARE(m_window->isVisible(), refused);
+        if (refused)
+            QCOMPARE(m_prompt->texts().last(),
+                     QStringLiteral("Alteração Nao salva favor Gravar para sair!"));
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM pedidos")).toInt(), kept);
+    }
+
+    // F5 again on a new comanda left as opened replaces it: one comanda,
+    // the same number.
+    void secondNewComandaReplacesAnUntouchedOne() {
+        open();
+        newComanda();
+        newComanda();
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM pedidos")).toInt(), 1);
+        QCOMPARE(m_window->comandas().asDouble(QStringLiteral("Codigo")), 1.0);
+        typeCode(QStringLiteral("7"));
+        newComanda(); // the first has an item: kept
+        QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM pedidos")).toInt(), 2);
+        QCOMPARE(child<QLabel>("DBText1")->text(), QStringLiteral("2"));
+    }
+
+    // An item line and its comanda's total are stored together or not at
+    // all: when the total cannot be written (a full disk, a crash), the line
+    // is not stored either, and the next line counts both.
+    void lineAndTotalStoredTogether() {
+        open();
+        newComanda();
+        typeCode(QStringLiteral("25"));
+        m_fx->exec(QStringLiteral(
+            "CREATE TRIGGER fail_total BEFORE UPDATE OF total ON pedidos WHEN NEW.total > 25 "
+            "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
+        typeCode(QStringLiteral("7"));
+        QVERIFY(m_prompt->texts().last().contains(QStringLiteral("disco cheio")) ||
+                !m_prompt->records().last().detail.isEmpty());
+        QCOMPARE(itemCount(), 1);
+        QCOMPARE(stored(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 25.0);
+        m_fx->exec(QStringLiteral("DROP TRIGGER fail_total"));
+        typeCode(QStringLiteral("7"));
+        QCOMPARE(itemCount(), 2);
+        QCOMPARE(stored(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 31.5);
+        QCOMPARE(edit("DBEdit2")->text(), QStringLiteral("31,50"));
     }
 
     void newComandaDeclined() {

@@ -140,9 +140,9 @@ private slots:
         QVERIFY(m_prompt->records().isEmpty());
     }
 
-    // "Balcão" recalculates first (an item total changed in place counts),
-    // writes the bill and hides the panel without a message; ESPACAMENTO 0
-    // ends it with one empty line.
+    // "Balcão" recalculates first (an item total changed in place counts: it
+    // was stored with the line already), writes the bill and hides the panel
+    // without a message; ESPACAMENTO 0 ends it with one empty line.
     void billOnTheCounterDevice() {
         writeConfig("[IMPRESSORAS]\r\nESPACAMENTO=0\r\n");
         open();
@@ -150,7 +150,7 @@ private slots:
         retype(edit("DBEdit4"), QStringLiteral("3"));
         QTest::keyClick(edit("DBEdit4"), Qt::Key_Return);
         changeItemTotal(QStringLiteral("REFRIGERANTE"), 15);
-        QCOMPARE(m_fx->value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 35.0);
+        QCOMPARE(m_fx->value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 37.0);
 
         const QStringList said = m_prompt->texts();
         clickOption("RzButton1");
@@ -188,12 +188,17 @@ private slots:
         QVERIFY(items.locate(QStringLiteral("NomeProduto"), QStringLiteral("REFRIGERANTE")));
         m_window->toggleKitchenFlag();
         changeItemTotal(QStringLiteral("PRATO FEITO"), 99);
+        // the line's new total was stored with it
+        QCOMPARE(m_fx->value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 124.0);
+        const QVariant header = m_fx->value(QStringLiteral("SELECT hora FROM pedidos"));
 
         const QStringList said = m_prompt->texts();
         clickOption("RzButton2");
         QCOMPARE(m_prompt->texts(), said);
         QVERIFY(!panel()->isVisible());
-        QCOMPARE(m_fx->value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 50.0);
+        // the ticket writes nothing
+        QCOMPARE(m_fx->value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 124.0);
+        QCOMPARE(m_fx->value(QStringLiteral("SELECT hora FROM pedidos")), header);
         const QByteArray expected =
             heading() + crlfLines({kRule}) + comandaLines() +
             crlfLines({"QTDE. PRODUTO                                         ", kRule,

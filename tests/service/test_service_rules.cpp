@@ -213,7 +213,7 @@ private slots:
         orders->post();
         addLine(*items, code, 20);
         addLine(*items, code, 30);
-        const auto t = comanda_book::recalculate(*orders, *items, QStringLiteral("10"));
+        const auto t = comanda_book::recalculate(*orders, QStringLiteral("10"));
         QVERIFY(t);
         QCOMPARE(t->itemSum, 50.0);
         QCOMPARE(fx.value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 47.0);
@@ -225,7 +225,7 @@ private slots:
         orders->setValue(QStringLiteral("Entregador"), QString());
         orders->post();
         addLine(*items, code, 10);
-        comanda_book::recalculate(*orders, *items, QStringLiteral("10"));
+        comanda_book::recalculate(*orders, QStringLiteral("10"));
         QCOMPARE(fx.value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 57.0);
         QVERIFY(qAbs(fx.value(QStringLiteral("SELECT comissao FROM pedidos")).toDouble() - 4.7) <
                 1e-12);
@@ -236,7 +236,7 @@ private slots:
         testing::seedOrders(fx.db(), {3, 1}); // closed: not in the view
         auto orders = openComandas(fx.db());
         auto items = openItems(fx.db(), *orders);
-        QVERIFY(!comanda_book::recalculate(*orders, *items, QStringLiteral("10")));
+        QVERIFY(!comanda_book::recalculate(*orders, QStringLiteral("10")));
         QCOMPARE(orders->state(), Dataset::State::Browse);
         QCOMPARE(fx.value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 4.5);
     }
