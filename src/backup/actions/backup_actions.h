@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "base/data_folder_lock.h"
 
 #include <QString>
@@ -26,7 +26,7 @@ struct DataLocation {
 // the database, restore it without touching a database in use.
 class BackupActions {
 public:
-    explicit BackupActions(TBackupFile& engine) : m_engine(engine) {}
+    explicit BackupActions(BackupArchive& engine) : m_engine(engine) {}
 
     // True while Velkora runs in this user's session.
     static bool programRunning();
@@ -52,7 +52,7 @@ public:
     static std::optional<QString> restoredDatabaseDamage(const DataLocation& data);
 
 private:
-    TBackupFile& m_engine;
+    BackupArchive& m_engine;
 };
 
 } // namespace velkora::backup
