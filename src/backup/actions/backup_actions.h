@@ -21,9 +21,10 @@ struct DataLocation {
     QString fileListEntry() const { return folder + QStringLiteral("*.*"); }
 };
 
-// What the Back-Up window does with the archive engine, without the window:
-// find the data folder from the alias, archive it with a consistent copy of
-// the database, restore it without touching a database in use.
+// What Back-Up does with the archive engine, for its window and for the
+// updater's backup before an update: find the data folder from the alias,
+// archive it with a consistent copy of the database, restore it without
+// touching a database in use.
 class BackupActions {
 public:
     explicit BackupActions(BackupArchive& engine) : m_engine(engine) {}
