@@ -9,7 +9,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Back-Up"));
     velkora::installBrazilianPortuguese(app);
 
-    velkora::backup::BackupWindow window;
+    // Velkora starts Back-Up with kBackupOnlyArgument for a user who is not
+    // an administrator; no argument grants more than a login does.
+    velkora::backup::BackupWindow window(
+        velkora::backup::rightsFromArguments(QCoreApplication::arguments().mid(1)));
     window.start();
     window.show();
     return QApplication::exec();

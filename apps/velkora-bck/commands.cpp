@@ -2,7 +2,7 @@
 
 #include "backup/engine/archive_checker.h"
 #include "backup/engine/archive_volumes.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/engine/dos_time.h"
 #include "backup/engine/file_list.h"
 #include "backup/snapshot/database_snapshot.h"
@@ -66,11 +66,25 @@ std::optional<int> number(const QString& text, int min, int max) {
     return static_cast<int>(value);
 }
 
-void wireReports(TBackupFile& engine) {
-    engine.OnError = [&engine](int code, const QString& text) {
+// Text from an archive as the terminal may show it: control characters
+// (an ESC sequence would drive the terminal) written as \xNN.
+QString printable(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+void wireReports(BackupArchive& engine) {
+    engine.onError = [&engine](int code, const QString& text) {
         err() << "error " << code << ": " << text << '\n';
         for (const QString& detail : engine.details())
-            err() << "  " << detail << '\n';
+            err() << "  " << printable(detail) << '\n';
         err().flush();
     };
 }
@@ -111,6 +125,8 @@ int usage(int exitCode) {
               "A MASK is a path whose file name may hold * and ?; a folder stands for all of "
               "its files.\n--recursive takes the subfolders of every mask too. Volumes after "
               "the first (ARCHIVE with .002, .003 ...) are kept beside it.\n"
+              "Blocks that do not shrink (every full block of --level none) are stored as "
+              "they are and carry no checksum; verify warns about them.\n"
               "Exit status: 0 done, 1 failed, 2 wrong arguments, 3 archive complete with "
               "warnings (files left out or renamed, listed on the error output).\n";
     stream.flush();
@@ -124,7 +140,7 @@ int create(const QStringList& args) {
         {QStringLiteral("--no-file-id"), QStringLiteral("--recursive")});
     if (!options.bad.isEmpty() || options.positional.size() < 2)
         return usage(2);
-    TBackupFile engine;
+    BackupArchive engine;
     engine.setMaxSize(0);
     if (options.values.contains(QStringLiteral("--max-size"))) {
         const auto size = number(options.values[QStringLiteral("--max-size")], 0, 0x7FFFFFFF);
@@ -134,10 +150,11 @@ int create(const QStringList& args) {
     }
     const QString level =
         options.values.value(QStringLiteral("--level"), QStringLiteral("fastest"));
-    static const QHash<QString, TCompressionLevel> levels = {{QStringLiteral("fastest"), clFastest},
-                                                             {QStringLiteral("none"), clNone},
-                                                             {QStringLiteral("default"), clDefault},
-                                                             {QStringLiteral("max"), clMax}};
+    static const QHash<QString, CompressionLevel> levels = {
+        {QStringLiteral("fastest"), CompressionLevel::Fastest},
+        {QStringLiteral("none"), CompressionLevel::None},
+        {QStringLiteral("default"), CompressionLevel::Default},
+        {QStringLiteral("max"), CompressionLevel::Max}};
     if (!levels.contains(level))
         return usage(2);
     engine.setCompressionLevel(levels[level]);
@@ -147,7 +164,7 @@ int create(const QStringList& args) {
             return usage(2);
         engine.setThreadCount(*threads);
     }
-    engine.setSaveFileID(!options.flags.contains(QStringLiteral("--no-file-id")));
+    engine.setSaveFileId(!options.flags.contains(QStringLiteral("--no-file-id")));
     wireReports(engine);
 
     const QString archive = options.positional.first();
@@ -197,8 +214,8 @@ int create(const QStringList& args) {
     out() << engine.fileCount() << " files archived into " << archive << '\n';
     out().flush();
     for (const LeftOutFile& file : engine.leftOut())
-        err() << "warning: " << QDir::toNativeSeparators(file.path) << ": " << reasonText(file)
-              << '\n';
+        err() << "warning: " << printable(QDir::toNativeSeparators(file.path)) << ": "
+              << printable(reasonText(file)) << '\n';
     return engine.leftOut().isEmpty() ? 0 : 3;
 }
 
@@ -206,19 +223,19 @@ int list(const QStringList& args) {
     if (args.size() != 1)
         return usage(2);
     const ArchiveReport report = examineArchive(args.first());
-    out() << "title: " << report.title << "  total: " << report.total << "  files: " << report.count
-          << "  volumes: " << report.volumes.size() << '\n';
+    out() << "title: " << printable(report.title) << "  total: " << report.total
+          << "  files: " << report.count << "  volumes: " << report.volumes.size() << '\n';
     for (const ExaminedEntry& entry : report.entries) {
         const QString volumes =
             entry.firstVolume == entry.lastVolume
                 ? QString::number(entry.firstVolume)
                 : QStringLiteral("%1-%2").arg(entry.firstVolume).arg(entry.lastVolume);
         out() << dateText(entry.dosDateTime) << "  " << qSetFieldWidth(12) << entry.size
-              << qSetFieldWidth(0) << "  vol " << volumes << "  " << entry.name << '\n';
+              << qSetFieldWidth(0) << "  vol " << volumes << "  " << printable(entry.name) << '\n';
     }
     out().flush();
     for (const QString& problem : report.problems)
-        err() << "warning: " << problem << '\n';
+        err() << "warning: " << printable(problem) << '\n';
     return report.complete ? 0 : 1;
 }
 
@@ -228,9 +245,20 @@ int verify(const QStringList& args) {
     const ArchiveReport report = examineArchive(args.first());
     if (!report.ok()) {
         for (const QString& problem : report.problems)
-            err() << "invalid: " << problem << '\n';
+            err() << "invalid: " << printable(problem) << '\n';
         err() << args.first() << ": " << report.problems.size() << " problem(s)\n";
         return 1;
+    }
+    // Blocks stored as they are have no checksum: say which files hold them.
+    if (const int unchecked = report.uncheckedBlocks(); unchecked > 0) {
+        for (const ExaminedEntry& entry : report.entries)
+            if (entry.uncheckedBlocks > 0)
+                err() << "warning: " << printable(entry.name) << ": " << entry.uncheckedBlocks
+                      << " of " << entry.blocks << " block(s) stored without compression\n";
+        err() << "warning: " << unchecked
+              << " block(s) are stored without compression and carry no checksum: damage "
+                 "inside them cannot be detected (every compressed block was checked)\n";
+        err().flush();
     }
     qint64 bytes = 0;
     for (const ExaminedEntry& entry : report.entries)
@@ -245,7 +273,7 @@ int extract(const QStringList& args) {
         parse(args, {QStringLiteral("--threads")}, {QStringLiteral("--full-path")});
     if (!options.bad.isEmpty() || options.positional.size() != 2)
         return usage(2);
-    TBackupFile engine;
+    BackupArchive engine;
     engine.setRestoreFullPath(options.flags.contains(QStringLiteral("--full-path")));
     if (options.values.contains(QStringLiteral("--threads"))) {
         const auto threads = number(options.values[QStringLiteral("--threads")], 1, 64);
@@ -274,7 +302,7 @@ int extract(const QStringList& args) {
         return 1;
     }
     try {
-        if (!engine.Restore(archive, folder))
+        if (!engine.restore(archive, folder))
             return 1;
     } catch (const BackupError& error) {
         err() << "error: " << error.text() << '\n';

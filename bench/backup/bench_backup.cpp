@@ -7,7 +7,7 @@
 #include "bench_data.h"
 
 #include "backup/engine/archive_volumes.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/snapshot/database_snapshot.h"
 
 #include <QCoreApplication>
@@ -81,7 +81,7 @@ QString filesOf(const QString& folder) {
 // database beside the archive, the folder archived under a partial name and
 // moved into place.
 bool create(const QString& folder, const QString& archive, int threads) {
-    backup::TBackupFile engine;
+    backup::BackupArchive engine;
     engine.setMaxSize(0);
     engine.setThreadCount(threads);
     std::vector<std::unique_ptr<backup::DatabaseSnapshot>> copies;
@@ -105,9 +105,9 @@ bool create(const QString& folder, const QString& archive, int threads) {
 }
 
 bool extract(const QString& archive, const QString& folder, int threads) {
-    backup::TBackupFile engine;
+    backup::BackupArchive engine;
     engine.setThreadCount(threads);
-    return engine.Restore(archive, folder);
+    return engine.restore(archive, folder);
 }
 
 // Runs one create in a child process and returns its peak RSS in KiB.

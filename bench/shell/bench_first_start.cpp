@@ -25,7 +25,7 @@ namespace {
 
 class NoLauncher final : public shell::ProgramLauncher {
 public:
-    bool start(const QString&) override { return false; }
+    bool start(const QString&, const QStringList&) override { return false; }
 };
 
 // One first start; prints "<ms to the first administrator> <ms to the login>".

@@ -36,7 +36,7 @@ namespace {
 
 class NoLauncher final : public shell::ProgramLauncher {
 public:
-    bool start(const QString&) override { return true; }
+    bool start(const QString&, const QStringList&) override { return true; }
 };
 
 struct Times {

@@ -12,6 +12,12 @@ namespace velkora {
 // the local channel the running program listens on.
 inline const QString kProgramName = QStringLiteral("Velkora");
 
+// The one argument Back-Up takes: started with it, it offers the backup
+// only (Velkora passes it for a user who is not an administrator). An
+// argument may only take rights away; a restore always asks for an
+// administrator's login checked against the users of the data folder.
+inline const QString kBackupOnlyArgument = QStringLiteral("--somente-backup");
+
 // The date format of every date the programs show, parse or write as text.
 inline const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 

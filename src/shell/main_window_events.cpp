@@ -1,4 +1,6 @@
 // The main window's keyboard handling and the end of the program.
+#include "base/program_identity.h"
+#include "session/session_flow.h"
 #include "shell/main_window.h"
 #include "shell/program_launcher.h"
 #include "ui/prompt.h"
@@ -25,8 +27,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
          ui::Prompt::yesNo(this, QStringLiteral("Back-Up"),
                            QStringLiteral("Deseja Fazer Backup da Base de Dados?")));
     m_ended = true;
-    if (backup)
-        m_launcher.start(kBackupProgram); // a failure to start is not reported
+    if (backup) {
+        // Only an administrator's Back-Up offers the restore, and even then
+        // it asks for an administrator's login before restoring.
+        const bool administrator = m_session && m_session->isAdministrator();
+        m_launcher.start(kBackupProgram,
+                         administrator ? QStringList{} : QStringList{kBackupOnlyArgument});
+        // a failure to start is not reported
+    }
     emit programEnded();
 }
 

@@ -20,11 +20,11 @@ QString ProcessLauncher::locate(const QString& program) {
     return QStandardPaths::findExecutable(file);
 }
 
-bool ProcessLauncher::start(const QString& program) {
+bool ProcessLauncher::start(const QString& program, const QStringList& arguments) {
     const QString path = locate(program);
     if (path.isEmpty())
         return false;
-    return QProcess::startDetached(path, {}, QFileInfo(path).absolutePath());
+    return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
 }
 
 } // namespace velkora::shell

@@ -1,9 +1,9 @@
 #include "updater/pre_update_backup.h"
 
+#include "backup/actions/archive_names.h"
+#include "backup/actions/backup_actions.h"
 #include "backup/engine/archive_format.h"
-#include "backup/engine/backup_file.h"
-#include "backup/window/archive_names.h"
-#include "backup/window/backup_actions.h"
+#include "backup/engine/backup_archive.h"
 #include "base/clock.h"
 #include "base/program_identity.h"
 
@@ -22,8 +22,8 @@ QString backUp(const QString& archive) {
         const backup::DataLocation data = backup::DataLocation::of(kProgramName);
         if (!QDir(data.folder).exists())
             return {};
-        backup::TBackupFile engine;
-        engine.OnError = [&engineError](int, const QString& text) { engineError = text; };
+        backup::BackupArchive engine;
+        engine.onError = [&engineError](int, const QString& text) { engineError = text; };
         if (backup::BackupActions(engine).backup(data, archive))
             return {};
     } catch (const backup::BackupError& e) {

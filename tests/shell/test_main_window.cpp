@@ -3,6 +3,7 @@
 
 #include "base/app_paths.h"
 #include "base/clock.h"
+#include "base/program_identity.h"
 #include "base/version.h"
 #include "data/database.h"
 #include "data/profile_file.h"
@@ -119,6 +120,8 @@ private slots:
     void sessionInTheMainWindow();
     void settingsOnlyForAdministrators_data();
     void settingsOnlyForAdministrators();
+    void backupRightsFollowTheLogin_data();
+    void backupRightsFollowTheLogin();
 
 private:
     std::unique_ptr<MainWindow> createWindow();
@@ -813,6 +816,47 @@ void TestMainWindow::settingsOnlyForAdministrators() {
     for (const Record& r : m_prompt.records())
         windows.append(r.caption);
     QCOMPARE(windows, opens ? QStringList{QStringLiteral("TfrmConfig")} : QStringList{});
+}
+
+// Back-Up started as the program ends offers the restore only to an
+// administrator's session; anyone else's Back-Up makes backups only.
+void TestMainWindow::backupRightsFollowTheLogin_data() {
+    QTest::addColumn<QString>("login"); // empty: nobody logged in
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QStringList>("arguments");
+    const QStringList backupOnly{kBackupOnlyArgument};
+    QTest::newRow("administrator") << "rosa"
+                                   << "a" << QStringList{};
+    QTest::newRow("cashier") << "caixa"
+                             << "b" << backupOnly;
+    QTest::newRow("nobody logged in") << QString() << QString() << backupOnly;
+}
+
+void TestMainWindow::backupRightsFollowTheLogin() {
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+    QFETCH(QStringList, arguments);
+    {
+        session::UserStore users(data::Database::main());
+        QVERIFY(!users.addAccount(QStringLiteral("Dona Rosa"), QStringLiteral("rosa"),
+                                  QStringLiteral("a"), QStringLiteral("a"), true));
+        QVERIFY(!users.addAccount(QStringLiteral("Caixa"), QStringLiteral("caixa"),
+                                  QStringLiteral("b"), QStringLiteral("b"), false));
+    }
+    auto w = createWindow();
+    w->show();
+    if (!login.isEmpty()) {
+        m_prompt.onModal([&](QDialog& d) { return session_drivers::logIn(d, login, password); });
+        QTest::keyClick(w.get(), Qt::Key_F12);
+        QCOMPARE(w->findChild<QAction*>(QStringLiteral("Logoffde1"))->text(),
+                 QStringLiteral("Logoff de: ") + login.toUpper());
+    }
+    m_launcher.arguments.clear();
+    m_prompt.answer(Answer::Yes);
+    w->close();
+    QCOMPARE(m_launcher.started, QStringList{QStringLiteral("Back-Up")});
+    QCOMPARE(m_launcher.arguments, QList<QStringList>{arguments});
+    QVERIFY(!m_prompt.hasUnexpected());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,7 +1,7 @@
 #include "local_http_server.h"
 #include "test_files.h"
 
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "base/app_paths.h"
 #include "base/clock.h"
 #include "base/close_request_channel.h"
@@ -232,8 +232,8 @@ void TestUpdateWindow::validSignatureInstallsAndOpens() {
              QStringList({QStringLiteral("Atualizar.ini"), QStringLiteral("Velkora"), kArchive}));
     // The data as it was before the new build came in.
     QTemporaryDir restored;
-    backup::TBackupFile engine;
-    QVERIFY(engine.Restore(m_dir->filePath(kArchive), restored.path()));
+    backup::BackupArchive engine;
+    QVERIFY(engine.restore(m_dir->filePath(kArchive), restored.path()));
     QCOMPARE(QDir(restored.path()).entryList(QDir::Files),
              QStringList{QStringLiteral("config.ini")});
     QCOMPARE(readFile(restored.filePath(QStringLiteral("config.ini"))), kSettings);

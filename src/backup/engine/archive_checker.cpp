@@ -208,6 +208,8 @@ bool Examiner::readSegment(int index) {
             problem(here(offset) + QStringLiteral(": empty block in %1").arg(entry->name));
         entry->size += produced;
         ++entry->blocks;
+        if (n < 0)
+            ++entry->uncheckedBlocks;
         if (isList && produced > 0) {
             if (m_idText.size() + produced > kMaxIdListBytes)
                 m_idTooLarge = true;
@@ -346,6 +348,13 @@ void Examiner::checkHeader() {
 }
 
 } // namespace
+
+int ArchiveReport::uncheckedBlocks() const {
+    int count = 0;
+    for (const ExaminedEntry& entry : entries)
+        count += entry.uncheckedBlocks;
+    return count;
+}
 
 ArchiveReport examineArchive(const QString& path) {
     ArchiveReport result;

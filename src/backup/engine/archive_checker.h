@@ -16,6 +16,10 @@ struct ExaminedEntry {
     int firstVolume = 1; // volume of the entry's record
     int lastVolume = 1;  // volume of its last data segment
     int blocks = 0;
+    // Blocks stored as they are (negative length): the format gives them no
+    // checksum, so damage inside them cannot be seen. Every other block is a
+    // zlib stream whose Adler-32 is checked, stored streams of level 0 too.
+    int uncheckedBlocks = 0;
 };
 
 struct ArchiveReport {
@@ -29,6 +33,8 @@ struct ArchiveReport {
     QStringList problems;
 
     bool ok() const { return problems.isEmpty(); }
+    // Blocks of all entries that carry no checksum.
+    int uncheckedBlocks() const;
 };
 
 // Checks: header fields; record lengths; segment markers; every block's

@@ -12,7 +12,7 @@ namespace velkora::backup {
 
 // Each block carries at most this many bytes of a file.
 inline constexpr int kBlockSize = 16384;
-// No block is started once a volume has reached MaxSize minus this much: a
+// No block is started once a volume has reached maxSize() minus this much: a
 // block with its length takes 16388 bytes, and closing a volume 20 more.
 inline constexpr int kVolumeReserve = 16484;
 // The four bytes that open every data segment: "EC2" and a zero byte.
@@ -26,7 +26,7 @@ inline constexpr char kFileListName[] = "FILE:LIST";
 inline constexpr char kNextDiskPrefix[] = "NEXT:DISK";
 inline constexpr int kNextDiskRecordLength = 12; // "NEXT:DISK" + 3 digits
 
-// Error codes of a run, as passed to OnError.
+// Error codes of a run, as passed to onError.
 enum ErrorCode : int {
     errNone = 0,
     errCannotReadFile = 1,
@@ -44,7 +44,7 @@ QString errorText(int code);
 // "Please insert disk %s and click OK to continue." with the disk number.
 QString insertDiskText(int volume);
 
-// A failure raised to the caller instead of being reported through OnError:
+// A failure raised to the caller instead of being reported through onError:
 // an unreadable archive header or record ("Cannot read archive"), a damaged
 // archive structure ("Invalid archive type") and, with code errNone, a file
 // of the backup list that exists but cannot be opened.

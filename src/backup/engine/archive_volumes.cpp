@@ -1,7 +1,7 @@
 #include "backup/engine/archive_volumes.h"
 
 #include "backup/engine/archive_format.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/engine/temporary_names.h"
 
 #include <QFile>
@@ -44,7 +44,7 @@ bool isVolumeOf(const QString& archive, const QString& path) {
            std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isDigit(); });
 }
 
-bool backupReplacing(TBackupFile& engine, const QStringList& fileList, const QString& archive) {
+bool backupReplacing(BackupArchive& engine, const QStringList& fileList, const QString& archive) {
     const QString target = QFileInfo(archive).absoluteFilePath();
     const QString partial = partialArchiveName(target);
     removeVolumes(partial);
@@ -55,7 +55,7 @@ bool backupReplacing(TBackupFile& engine, const QStringList& fileList, const QSt
     };
     const auto restoreHook = qScopeGuard([&engine, previous] { engine.excludeFile = previous; });
     const auto dropPartial = qScopeGuard([&partial] { removeVolumes(partial); });
-    if (!engine.Backup(fileList, partial))
+    if (!engine.backup(fileList, partial))
         return false;
 
     // Moves the new volumes over the old, the first volume last, so the

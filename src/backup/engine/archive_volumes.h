@@ -7,7 +7,7 @@
 // volumes (x.002, x.003 ...) in the same folder.
 namespace velkora::backup {
 
-class TBackupFile;
+class BackupArchive;
 
 // The name of volume number volume (1 is the archive itself).
 QString volumeName(const QString& archive, int volume);
@@ -25,6 +25,6 @@ bool isVolumeOf(const QString& archive, const QString& path);
 // was. Neither name's volumes are ever archived. Throws std::runtime_error
 // when the finished archive cannot be moved into place, and whatever
 // engine.Backup throws.
-bool backupReplacing(TBackupFile& engine, const QStringList& fileList, const QString& archive);
+bool backupReplacing(BackupArchive& engine, const QStringList& fileList, const QString& archive);
 
 } // namespace velkora::backup

@@ -13,12 +13,12 @@
 
 namespace velkora::backup {
 
-BackupRun::BackupRun(TBackupFile& owner) : m_owner(owner), m_events(owner) {
+BackupRun::BackupRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {
     for (auto it = owner.sourceOverrides.cbegin(); it != owner.sourceOverrides.cend(); ++it)
         m_overrides.insert(storedNameFor(it.key()), it.value());
 
     const int threads = owner.threadCount();
-    const int level = zlibLevel(owner.CompressionLevel());
+    const int level = zlibLevel(owner.compressionLevel());
     for (int i = 0; i < threads; ++i)
         m_deflaters.push_back(std::make_unique<BlockDeflater>(level));
     // One thread keeps to one block at a time: read, compress, write.
@@ -63,7 +63,7 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
     m_owner.m_writeFailure.reset();
 
     FileListOptions options;
-    options.incremental = m_owner.BackupMode() == bmIncremental;
+    options.incremental = m_owner.backupMode() == BackupMode::Incremental;
     options.archivePath = archive;
     options.exclude = m_owner.excludeFile;
     const QList<ListedFile> listed = expandFileList(fileList, options, &m_owner.m_leftOut);
@@ -86,7 +86,7 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
         }
         total += probe.size();
         items.back().listedSize = probe.size();
-        if (m_owner.SaveFileID()) {
+        if (m_owner.saveFileId()) {
             ids += toAnsi(item.stored) + '\t' + QByteArray::number(dateOf(item)) + '=' +
                    QByteArray::number(probe.size()) + "\r\n";
         }
@@ -96,7 +96,7 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
     // Qt gives an empty temporary folder when the configured one is missing.
     const QString tempDir = QDir::tempPath();
     QTemporaryFile idFile(tempDir + QLatin1String("/FIDXXXXXX"));
-    if (m_owner.SaveFileID()) {
+    if (m_owner.saveFileId()) {
         if (!tempDir.isEmpty() && QFileInfo(tempDir).isDir() && idFile.open() &&
             idFile.write(ids) == ids.size() && idFile.flush()) {
             idFile.close();
@@ -137,7 +137,7 @@ bool BackupRun::writeHeader(const QString& archive, qint64 total, int count) {
         writeFailed(QStringLiteral("%1: %2").arg(archive, QStringLiteral("cannot create")));
         return false;
     }
-    const QByteArray title = toAnsi(m_owner.BackupTitle());
+    const QByteArray title = toAnsi(m_owner.backupTitle());
     const auto headerTotal =
         static_cast<qint32>(std::min<qint64>(total, std::numeric_limits<qint32>::max()));
     if (!(m_out.writeInt32(static_cast<qint32>(title.size())) && m_out.write(title) &&
@@ -169,7 +169,7 @@ bool BackupRun::writeEntry(const Item& item) {
         return false;
     if (!item.isIdList) {
         ++m_owner.m_fileCount;
-        if (m_owner.SetArchiveFlag())
+        if (m_owner.clearArchiveFlag())
             clearArchiveAttribute(item.path);
     }
     return true;
@@ -177,11 +177,11 @@ bool BackupRun::writeEntry(const Item& item) {
 
 void BackupRun::writeData(const Item& item, QFile& in) {
     auto& workers = *m_workers;
-    const qint32 maxSize = m_owner.MaxSize();
+    const qint32 maxSize = m_owner.maxSize();
     // Bytes to copy, as sized when opened; a file that grew since the size
     // pass gives the size it had in the file-ID list, which a restore checks.
     qint64 remaining = in.size();
-    if (item.listedSize >= 0 && m_owner.SaveFileID())
+    if (item.listedSize >= 0 && m_owner.saveFileId())
         remaining = std::min(remaining, item.listedSize);
     qint64 unread = remaining;
     bool ended = false;
@@ -287,7 +287,7 @@ void BackupRun::writeFailed(const QString& what) {
     const QString file = m_out.fileName().isEmpty() ? what : m_out.fileName();
     QString folder = QFileInfo(file).absolutePath();
     const QStorageInfo storage(folder);
-    TBackupFile::WriteFailure failure;
+    BackupArchive::WriteFailure failure;
     failure.folder = folder;
     failure.freeBytes = storage.isValid() ? storage.bytesAvailable() : 0;
     // Whatever is left to archive, plus the records around it: never more

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/engine/archive_io.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/engine/block_codec.h"
 #include "backup/engine/ordered_workers.h"
 #include "backup/engine/run_events.h"
@@ -14,13 +14,13 @@ class QFile;
 
 namespace velkora::backup {
 
-// One run of TBackupFile::Backup: lists the files, writes the header, the
+// One run of BackupArchive::Backup: lists the files, writes the header, the
 // entries with their data segments and the volume changes. Blocks are read
 // in order, compressed on the worker threads and written in order, so the
 // volume rule sees exactly the positions and sizes of a one-thread run.
 class BackupRun {
 public:
-    explicit BackupRun(TBackupFile& owner);
+    explicit BackupRun(BackupArchive& owner);
     ~BackupRun();
 
     bool run(const QStringList& fileList, const QString& archive);
@@ -51,7 +51,7 @@ private:
     // A volume could not be created or written: error 4, with where and how much.
     void writeFailed(const QString& what);
 
-    TBackupFile& m_owner;
+    BackupArchive& m_owner;
     RunEvents m_events;
     ArchiveOutput m_out;
     int m_volume = 1;

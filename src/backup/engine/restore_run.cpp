@@ -30,7 +30,7 @@ bool validLength(qint32 n) {
 
 } // namespace
 
-RestoreRun::RestoreRun(TBackupFile& owner) : m_owner(owner), m_events(owner) {
+RestoreRun::RestoreRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {
     const int threads = owner.threadCount();
     for (int i = 0; i < threads; ++i)
         m_inflaters.push_back(std::make_unique<BlockInflater>());
@@ -145,7 +145,7 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
         return;
     }
     const QString storedName = fromAnsi(storedBytes);
-    const auto resolved = restoreTarget(storedName, m_folder, m_owner.RestoreFullPath(), &m_index);
+    const auto resolved = restoreTarget(storedName, m_folder, m_owner.restoreFullPath(), &m_index);
     if (!resolved) {
         // A name that would land outside the restore folder is left out;
         // the rest of the archive is still restored and the run fails.
@@ -157,10 +157,10 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
     QString target = *resolved;
     const QFileInfo info(target);
     const bool exists = info.exists();
-    bool doRestore = restoreWanted(m_owner.RestoreMode(), exists,
+    bool doRestore = restoreWanted(m_owner.restoreMode(), exists,
                                    exists ? fileDosDateTime(target) : 0, archivedDate);
-    if (m_owner.OnRestoreFile)
-        m_owner.OnRestoreFile(target, archivedDate, doRestore);
+    if (m_owner.onRestoreFile)
+        m_owner.onRestoreFile(target, archivedDate, doRestore);
     if (!doRestore) {
         skipSegment();
         return;
@@ -381,9 +381,9 @@ void RestoreRun::commitPending() {
         m_pending.reset();
         return;
     }
-    if (m_owner.OnFileRestored) {
+    if (m_owner.onFileRestored) {
         QString name = target;
-        m_owner.OnFileRestored(name, m_pending->stream());
+        m_owner.onFileRestored(name, m_pending->stream());
     }
     if (m_pending->commit(m_pendingDate)) {
         m_index.added(target);

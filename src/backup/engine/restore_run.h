@@ -2,7 +2,7 @@
 
 #include "backup/engine/archive_format.h"
 #include "backup/engine/archive_io.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/engine/block_codec.h"
 #include "backup/engine/ordered_workers.h"
 #include "backup/engine/restore_target.h"
@@ -16,7 +16,7 @@
 
 namespace velkora::backup {
 
-// One run of TBackupFile::Restore: reads the records of every volume and
+// One run of BackupArchive::Restore: reads the records of every volume and
 // writes the chosen files. Blocks of a file are read in order, inflated on
 // the worker threads and written in order. A file's data goes to a new file
 // that replaces the target only once the file's last segment has been read
@@ -25,7 +25,7 @@ namespace velkora::backup {
 // file-ID list when there is one.
 class RestoreRun {
 public:
-    explicit RestoreRun(TBackupFile& owner);
+    explicit RestoreRun(BackupArchive& owner);
     ~RestoreRun();
 
     bool run(const QString& archive, const QString& restoreFolder);
@@ -64,7 +64,7 @@ private:
     void followVolumeChange(const QByteArray& record);
     void commitPending();
 
-    TBackupFile& m_owner;
+    BackupArchive& m_owner;
     RunEvents m_events;
     ArchiveInput m_in;
     QString m_folder;

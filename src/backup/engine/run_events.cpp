@@ -29,22 +29,22 @@ void RunEvents::blockDone(const QString& filename) {
 }
 
 void RunEvents::progress(const QString& filename, int percent) {
-    if (!m_owner.OnProgress)
+    if (!m_owner.onProgress)
         return;
     bool cont = true;
-    m_owner.OnProgress(filename, percent, cont);
+    m_owner.onProgress(filename, percent, cont);
     if (!cont)
         m_continue = false;
 }
 
 bool RunEvents::hasVolumeHandler() const {
-    return static_cast<bool>(m_owner.OnNeedDisk) || static_cast<bool>(m_owner.askDisk);
+    return static_cast<bool>(m_owner.onNeedDisk) || static_cast<bool>(m_owner.askDisk);
 }
 
 bool RunEvents::askForVolume(int volume) {
     bool cont = true;
-    if (m_owner.OnNeedDisk)
-        m_owner.OnNeedDisk(static_cast<quint16>(volume), cont);
+    if (m_owner.onNeedDisk)
+        m_owner.onNeedDisk(static_cast<quint16>(volume), cont);
     else if (m_owner.askDisk)
         cont = m_owner.askDisk(insertDiskText(volume));
     if (!cont)
@@ -57,8 +57,8 @@ void RunEvents::reportError() {
     if (m_error == errNone)
         return;
     const QString text = errorText(m_error);
-    if (m_owner.OnError)
-        m_owner.OnError(m_error, text);
+    if (m_owner.onError)
+        m_owner.onError(m_error, text);
     else if (m_owner.showError)
         m_owner.showError(text);
     else

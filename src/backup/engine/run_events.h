@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -8,10 +8,10 @@
 namespace velkora::backup {
 
 // The state every run keeps (error code, continue flag, processed bytes) and
-// the events it fires through its component.
+// the events it fires through its engine.
 class RunEvents {
 public:
-    explicit RunEvents(TBackupFile& owner) : m_owner(owner) {}
+    explicit RunEvents(BackupArchive& owner) : m_owner(owner) {}
 
     bool proceeding() const { return m_continue; }
     int error() const { return m_error; }
@@ -25,13 +25,13 @@ public:
     void addProcessed(qint64 bytes) { m_processed += bytes; }
     qint64 total() const { return m_total; }
     qint64 processed() const { return m_processed; }
-    // Lets the window process its messages, then fires OnProgress with the
+    // Lets the window process its messages, then fires onProgress with the
     // processed share of the total.
     void blockDone(const QString& filename);
     void progress(const QString& filename, int percent);
     void pump();
 
-    // Asks for a volume (OnNeedDisk or the disk question); false stops.
+    // Asks for a volume (onNeedDisk or the disk question); false stops.
     // The default answer without either is OK.
     bool askForVolume(int volume);
     bool hasVolumeHandler() const;
@@ -40,7 +40,7 @@ public:
     void reportError();
 
 private:
-    TBackupFile& m_owner;
+    BackupArchive& m_owner;
     bool m_continue = true;
     int m_error = errNone;
     qint64 m_total = 0;

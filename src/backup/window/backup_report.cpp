@@ -1,6 +1,6 @@
 #include "backup/window/backup_report.h"
 
-#include "backup/window/backup_actions.h"
+#include "backup/actions/backup_actions.h"
 #include "backup/window/backup_texts.h"
 
 #include <QDir>
@@ -48,7 +48,7 @@ QString BackupReport::notes(const DataLocation& data, const QList<LeftOutFile>& 
     return parts.join(QStringLiteral("\n\n"));
 }
 
-QString BackupReport::writeFailure(const TBackupFile::WriteFailure& failure) {
+QString BackupReport::writeFailure(const BackupArchive::WriteFailure& failure) {
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     return texts::diskFull.arg(shown(failure.folder), locale.formattedDataSize(failure.freeBytes),
                                locale.formattedDataSize(failure.neededBytes));

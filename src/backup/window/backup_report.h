@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 
 #include <QString>
 #include <optional>
@@ -17,7 +17,7 @@ public:
     // The warning that follows a completed backup; empty when there is none.
     static QString notes(const DataLocation& data, const QList<LeftOutFile>& leftOut);
     // The line that says which disk is full and how much was needed.
-    static QString writeFailure(const TBackupFile::WriteFailure& failure);
+    static QString writeFailure(const BackupArchive::WriteFailure& failure);
 };
 
 } // namespace velkora::backup

@@ -37,16 +37,26 @@ inline const QString engineError = QStringLiteral("Não foi possível realizar o
 inline const QString engineErrorCaption = QStringLiteral("Atenção");
 inline const QString memoryProblem = QStringLiteral("Problemas na memória");
 
-// Not in the original window: a restore would overwrite the database that a
-// running Velkora has open, so it is refused.
+// A restore would overwrite the database that a running Velkora has open,
+// so it is refused while Velkora runs in this session.
 inline const QString programRunning = QStringLiteral(
     "O Velkora está aberto neste computador.\nFeche o programa antes de restaurar o Back-up.");
 
-// Not in the original window either: the restore also takes the data
-// folder itself, which Velkora holds while it runs, for any user.
+// The restore also takes the data folder itself, which Velkora holds while
+// it runs, for any user.
 inline const QString folderInUse =
     QStringLiteral("Os dados do Velkora estão em uso e não podem ser restaurados agora (%1).\n"
                    "Feche o Velkora em todos os usuários deste computador e tente de novo.");
+
+// A restore replaces the shop's data: once there are users, only an
+// administrator may do it.
+inline const QString restoreRefusedCaption = QStringLiteral("Restauração não autorizada");
+inline const QString administratorsOnly =
+    QStringLiteral("Somente um administrador pode restaurar o Back-up.\n"
+                   "Os dados atuais não foram alterados.");
+inline const QString usersUnreadable =
+    QStringLiteral("Não foi possível conferir os usuários do Velkora, e a restauração precisa do "
+                   "login de um administrador.\nOs dados atuais não foram alterados.");
 
 // A backup that completed but does not hold everything as it is ends with a
 // warning that says what and why.

@@ -1,8 +1,8 @@
 #include "backup/window/backup_window.h"
 
+#include "backup/actions/archive_names.h"
+#include "backup/actions/backup_actions.h"
 #include "backup/engine/archive_format.h"
-#include "backup/window/archive_names.h"
-#include "backup/window/backup_actions.h"
 #include "backup/window/backup_report.h"
 #include "backup/window/backup_texts.h"
 #include "base/app_paths.h"
@@ -28,17 +28,17 @@ namespace velkora::backup {
 
 using ui::Prompt;
 
-BackupWindow::BackupWindow(QWidget* parent)
+BackupWindow::BackupWindow(BackupRights rights, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_engine(new TBackupFile(this)), m_gauge(new QProgressBar(this)),
+      m_engine(new BackupArchive(this)), m_gauge(new QProgressBar(this)),
       m_modeGroup(new QGroupBox(texts::radioGroup, this)),
       m_automaticRadio(new QRadioButton(texts::radioAuto, m_modeGroup)),
       m_manualRadio(new QRadioButton(texts::radioManual, m_modeGroup)),
       m_fileList(new QListWidget(this)), m_picture(new QLabel(this)),
       m_restoreButton(new QPushButton(texts::restoreButton, this)),
       m_backupButton(new QPushButton(texts::backupButton, this)), m_dateLabel(new QLabel(this)),
-      m_aliasEdit(new QLineEdit(texts::aliasName, this)) {
+      m_aliasEdit(new QLineEdit(texts::aliasName, this)), m_rights(rights) {
     setObjectName(QStringLiteral("TFBackup"));
     setWindowTitle(texts::windowCaption);
     m_engine->setObjectName(QStringLiteral("BackupFile"));
@@ -68,6 +68,8 @@ BackupWindow::BackupWindow(QWidget* parent)
     m_backupButton->setFlat(true);
     m_restoreButton->setAutoDefault(false);
     m_backupButton->setAutoDefault(false);
+    if (m_rights == BackupRights::BackupOnly)
+        m_restoreButton->hide();
 
     auto* radios = new QVBoxLayout(m_modeGroup);
     radios->addWidget(m_automaticRadio);
@@ -89,9 +91,9 @@ BackupWindow::BackupWindow(QWidget* parent)
     connect(m_backupButton, &QPushButton::clicked, this, &BackupWindow::onBackupClicked);
     connect(m_restoreButton, &QPushButton::clicked, this, &BackupWindow::onRestoreClicked);
 
-    TBackupFile& engine = *m_engine;
-    engine.OnProgress = [this](const QString& f, int p, bool& c) { onEngineProgress(f, p, c); };
-    engine.OnError = [this](int e, const QString& t) { onEngineError(e, t); };
+    BackupArchive& engine = *m_engine;
+    engine.onProgress = [this](const QString& f, int p, bool& c) { onEngineProgress(f, p, c); };
+    engine.onError = [this](int e, const QString& t) { onEngineError(e, t); };
     engine.processEvents = [] { QCoreApplication::processEvents(); };
     engine.askDisk = [this](const QString& text) {
         return Prompt::current().message(this, {QApplication::applicationName(), text,
@@ -205,6 +207,8 @@ void BackupWindow::onBackupClicked() {
 }
 
 void BackupWindow::onRestoreClicked() {
+    if (m_rights != BackupRights::BackupAndRestore)
+        return; // a Back-Up for backups only has no restore
     const QDate yesterday = Clock::today().addDays(-1);
     m_dateLabel->setText(ArchiveNames::dateText(yesterday));
     runGuarded([this, yesterday] {
@@ -212,6 +216,8 @@ void BackupWindow::onRestoreClicked() {
             Prompt::error(this, texts::engineErrorCaption, texts::programRunning);
             return false;
         }
+        if (!RestoreLogin::confirm(this, m_aliasEdit->text()))
+            return false;
         bool succeeded = true;
         if (m_automaticRadio->isChecked()) {
             if (Prompt::yesNo(this, texts::restoreQuestionCaption, texts::restoreQuestion))

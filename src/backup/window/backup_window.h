@@ -1,6 +1,7 @@
 #pragma once
 
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
+#include "backup/window/restore_login.h"
 
 #include <QWidget>
 #include <functional>
@@ -23,14 +24,17 @@ class BackupWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit BackupWindow(QWidget* parent = nullptr);
+    // With BackupOnly the restore is not offered; otherwise it asks for an
+    // administrator's login once the data folder's store has users.
+    explicit BackupWindow(BackupRights rights = BackupRights::BackupAndRestore,
+                          QWidget* parent = nullptr);
     ~BackupWindow() override;
 
     // The start of the program: the automatic backup question comes first,
     // before the window is shown.
     void start();
 
-    TBackupFile& engine() { return *m_engine; }
+    BackupArchive& engine() { return *m_engine; }
     bool running() const { return m_running; }
 
 public slots:
@@ -53,7 +57,7 @@ private:
     bool restoreFrom(const QString& archive, const QString& failureText);
     QString programFolder() const;
 
-    TBackupFile* m_engine;
+    BackupArchive* m_engine;
     QProgressBar* m_gauge;
     QGroupBox* m_modeGroup;
     QRadioButton* m_automaticRadio;
@@ -64,6 +68,7 @@ private:
     QPushButton* m_backupButton;
     QLabel* m_dateLabel;
     QLineEdit* m_aliasEdit;
+    BackupRights m_rights;
     bool m_running = false;
     bool m_stopRequested = false;
     bool m_closeRequested = false;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backup/engine/archive_format.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 
 // How a restore ended, for tests: its result, the code it raised or the one
 // it reported.
@@ -10,14 +10,14 @@ namespace velkora::backup::test {
 struct Outcome {
     bool result = false;
     int raised = -1;  // BackupError code, -1 when nothing was raised
-    int reported = 0; // code passed to OnError
+    int reported = 0; // code passed to onError
 };
 
-inline Outcome restore(TBackupFile& engine, const QString& archive, const QString& folder) {
+inline Outcome restore(BackupArchive& engine, const QString& archive, const QString& folder) {
     Outcome outcome;
-    engine.OnError = [&](int code, const QString&) { outcome.reported = code; };
+    engine.onError = [&](int code, const QString&) { outcome.reported = code; };
     try {
-        outcome.result = engine.Restore(archive, folder);
+        outcome.result = engine.restore(archive, folder);
     } catch (const BackupError& error) {
         outcome.raised = error.code();
     }

@@ -6,6 +6,7 @@
 #include "backup/engine/dos_time.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +42,20 @@ ArchiveBytes validBody(const QList<File>& files) {
     for (const File& file : files)
         bytes.entry(file.name, kDate).segment(file.data);
     return bytes;
+}
+
+struct BckRun {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+BckRun bck(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(VELKORA_BCK_PATH), args);
+    process.waitForFinished(60000);
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 const QList<File> kFiles = {{"c:\\dados\\a.db", textBytes(40000)}, {"c:\\dados\\b.txt", "bee"}};
@@ -215,6 +230,84 @@ private slots:
         QCOMPARE(entry.firstVolume, 1);
         QCOMPARE(entry.lastVolume, 2);
         QCOMPARE(entry.dosDateTime, kDate);
+    }
+
+    // Every zlib stream is checked by its Adler-32, the stored streams of
+    // level 0 too; a block stored as it is has no checksum, and verify says
+    // that damage there cannot be seen.
+    void damagedStoredBlock_data() {
+        QTest::addColumn<QString>("block"); // "stream" or "raw"
+        QTest::newRow("stored zlib stream of level 0") << "stream";
+        QTest::newRow("block stored as it is") << "raw";
+    }
+    void damagedStoredBlock() {
+        QFETCH(QString, block);
+        QTemporaryDir dir;
+        const QByteArray data = textBytes(20000);
+        const QList<File> files = {{"c:\\dados\\a.db", data}};
+        const QByteArray ids = idText(files);
+        const QByteArray stream = zlibStream(data.mid(16384), 0);
+        QCOMPARE(inflateStream(stream), data.mid(16384)); // a level-0 stream
+        ArchiveBytes bytes;
+        bytes.header("Back-up", qint32(ids.size() + data.size()), 1)
+            .entry("FILE:LIST", kDate)
+            .segment(ids)
+            .entry(files[0].name, kDate)
+            .marker();
+        const qsizetype rawAt = bytes.bytes().size() + 4;
+        bytes.rawBlock(data.left(16384));
+        const qsizetype streamAt = bytes.bytes().size() + 4;
+        QByteArray archive =
+            bytes.blockBytes(qint32(stream.size()), stream).endSegment().end().bytes();
+        const QString path = dir.filePath(QStringLiteral("n.bck"));
+        writeFile(path, archive);
+        QVERIFY2(examineArchive(path).ok(), "the undamaged archive is valid");
+        QCOMPARE(examineArchive(path).entries[1].uncheckedBlocks, 1);
+
+        // One flipped byte in the middle of the chosen block's file bytes.
+        const qsizetype at = block == QLatin1String("raw") ? rawAt + 8000 : streamAt + 7 + 1000;
+        archive[at] = char(archive[at] ^ 0x20);
+        writeFile(path, archive);
+        const BckRun verify = bck({QStringLiteral("verify"), path});
+        const QString extracted = dir.filePath(QStringLiteral("saida"));
+        const BckRun extract = bck({QStringLiteral("extract"), path, extracted});
+        if (block == QLatin1String("stream")) {
+            QCOMPARE(verify.exitCode, 1);
+            QVERIFY2(verify.err.contains(QStringLiteral("damaged zlib stream")),
+                     qPrintable(verify.err));
+            QCOMPARE(extract.exitCode, 1);
+            QVERIFY(!QFileInfo::exists(extracted + QStringLiteral("/a.db")));
+        } else {
+            QCOMPARE(verify.exitCode, 0);
+            QVERIFY2(verify.err.contains(QStringLiteral("c:\\dados\\a.db: 1 of 2 block(s)")) &&
+                         verify.err.contains(QStringLiteral("cannot be detected")),
+                     qPrintable(verify.err));
+        }
+    }
+
+    // Names and titles are shown with their control characters escaped: an
+    // archived name must not drive the terminal.
+    void listEscapesControlCharacters() {
+        QTemporaryDir dir;
+        const QByteArray name = "c:\\dados\\\x1b]0;x\x07\x1b[2Jnome.txt";
+        const QList<File> files = {{name, "abc"}};
+        const QByteArray ids = idText(files);
+        const QString path = dir.filePath(QStringLiteral("e.bck"));
+        writeFile(path, ArchiveBytes()
+                            .header("Back\x1b[5m", qint32(ids.size() + 3), 1)
+                            .entry("FILE:LIST", kDate)
+                            .segment(ids)
+                            .entry(name, kDate)
+                            .segment("abc")
+                            .end()
+                            .bytes());
+        const BckRun list = bck({QStringLiteral("list"), path});
+        QCOMPARE(list.exitCode, 0);
+        const QString all = list.out + list.err;
+        QVERIFY2(!all.contains(QChar(0x1b)) && !all.contains(QChar(0x07)), qPrintable(all));
+        QVERIFY2(list.out.contains(QStringLiteral("c:\\dados\\\\x1b]0;x\\x07\\x1b[2Jnome.txt")),
+                 qPrintable(list.out));
+        QVERIFY2(list.out.contains(QStringLiteral("title: Back\\x1b[5m")), qPrintable(list.out));
     }
 
     void commandLineTool() {

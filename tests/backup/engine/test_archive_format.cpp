@@ -3,7 +3,7 @@
 #include "archive_bytes.h"
 
 #include "backup/engine/archive_format.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/engine/dos_time.h"
 #include "backup/engine/file_list.h"
 
@@ -22,13 +22,14 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
     // Backs up one file of the given bytes without ID list; returns the archive.
-    QByteArray archiveOf(const QByteArray& data, TCompressionLevel level = clFastest) {
+    QByteArray archiveOf(const QByteArray& data,
+                         CompressionLevel level = CompressionLevel::Fastest) {
         writeFile(path(QStringLiteral("data.bin")), data);
-        TBackupFile engine;
-        engine.setSaveFileID(false);
+        BackupArchive engine;
+        engine.setSaveFileId(false);
         engine.setMaxSize(0);
         engine.setCompressionLevel(level);
-        if (!engine.Backup({path(QStringLiteral("data.bin"))}, path(QStringLiteral("one.bck"))))
+        if (!engine.backup({path(QStringLiteral("data.bin"))}, path(QStringLiteral("one.bck"))))
             return {};
         return readFile(path(QStringLiteral("one.bck")));
     }
@@ -39,9 +40,9 @@ private slots:
     void emptyFileIsHeaderEntryEmptySegmentAndEnd() {
         const QString file = path(QStringLiteral("Empty.DAT"));
         writeFile(file, {});
-        TBackupFile engine;
-        engine.setSaveFileID(false);
-        QVERIFY(engine.Backup({file}, path(QStringLiteral("empty.bck"))));
+        BackupArchive engine;
+        engine.setSaveFileId(false);
+        QVERIFY(engine.backup({file}, path(QStringLiteral("empty.bck"))));
 
         const QByteArray stored = toAnsi(storedNameFor(file));
         QVERIFY(stored.endsWith("/empty.dat"));
@@ -114,19 +115,19 @@ private slots:
     void everyLevelRestoresWithPlainZlib_data() {
         QTest::addColumn<int>("level");
         QTest::addColumn<int>("zlib");
-        QTest::newRow("fastest") << int(clFastest) << 1;
-        QTest::newRow("none") << int(clNone) << 0;
-        QTest::newRow("default") << int(clDefault) << -1;
-        QTest::newRow("max") << int(clMax) << 9;
+        QTest::newRow("fastest") << int(CompressionLevel::Fastest) << 1;
+        QTest::newRow("none") << int(CompressionLevel::None) << 0;
+        QTest::newRow("default") << int(CompressionLevel::Default) << -1;
+        QTest::newRow("max") << int(CompressionLevel::Max) << 9;
     }
 
     void everyLevelRestoresWithPlainZlib() {
         QFETCH(int, level);
         QFETCH(int, zlib);
-        QCOMPARE(zlibLevel(TCompressionLevel(level)), zlib);
+        QCOMPARE(zlibLevel(CompressionLevel(level)), zlib);
         // Text, noise and a short tail: compressed, raw and short blocks.
         const QByteArray data = textBytes(40000) + randomBytes(20000, 3) + textBytes(77);
-        const ParsedArchive parsed = parseArchive({archiveOf(data, TCompressionLevel(level))});
+        const ParsedArchive parsed = parseArchive({archiveOf(data, CompressionLevel(level))});
         QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
         const QByteArray archive = readFile(path(QStringLiteral("one.bck")));
         QByteArray inflated;
@@ -152,9 +153,9 @@ private slots:
     }
 
     void emptyListWithFileIdHoldsOnlyTheList() {
-        TBackupFile engine;
-        QVERIFY(engine.SaveFileID());
-        QVERIFY(engine.Backup({}, path(QStringLiteral("nothing.bck"))));
+        BackupArchive engine;
+        QVERIFY(engine.saveFileId());
+        QVERIFY(engine.backup({}, path(QStringLiteral("nothing.bck"))));
         const QByteArray actual = readFile(path(QStringLiteral("nothing.bck")));
         // The list's date is that of its temporary file: take it from the bytes.
         const qint32 date = readLe32(actual, 4 + 7 + 8 + 4 + 9);
@@ -173,10 +174,10 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("a.txt")), "0123456789");
         writeFile(dir.filePath(QStringLiteral("B.txt")), {});
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setBackupTitle(QStringLiteral("Cópia"));
         const QString archive = path(QStringLiteral("ids.bck"));
-        QVERIFY(engine.Backup({dir.path() + QStringLiteral("/*.*")}, archive));
+        QVERIFY(engine.backup({dir.path() + QStringLiteral("/*.*")}, archive));
         const ParsedArchive parsed = parseArchive({readFile(archive)});
         QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
         QCOMPARE(parsed.title, QByteArray("C\xf3pia"));
@@ -269,20 +270,20 @@ private slots:
     }
 
     void properties() {
-        TBackupFile engine;
-        QCOMPARE(engine.Version(), QStringLiteral("5.10"));
+        BackupArchive engine;
+        QCOMPARE(engine.version(), QStringLiteral("5.10"));
         engine.setVersion(QStringLiteral("9.99"));
-        QCOMPARE(engine.Version(), QStringLiteral("5.10"));
-        QCOMPARE(engine.BackupTitle(), QStringLiteral("Back-up"));
-        QCOMPARE(engine.MaxSize(), 1400000);
-        QVERIFY(engine.SaveFileID());
-        QVERIFY(!engine.SetArchiveFlag());
-        QVERIFY(!engine.RestoreFullPath());
-        QCOMPARE(engine.CompressionLevel(), clFastest);
-        QCOMPARE(engine.RestoreMode(), rmAll);
-        QCOMPARE(engine.BackupMode(), bmAll);
-        engine.setBackupMode(bmIncremental);
-        QVERIFY(engine.SetArchiveFlag());
+        QCOMPARE(engine.version(), QStringLiteral("5.10"));
+        QCOMPARE(engine.backupTitle(), QStringLiteral("Back-up"));
+        QCOMPARE(engine.maxSize(), 1400000);
+        QVERIFY(engine.saveFileId());
+        QVERIFY(!engine.clearArchiveFlag());
+        QVERIFY(!engine.restoreFullPath());
+        QCOMPARE(engine.compressionLevel(), CompressionLevel::Fastest);
+        QCOMPARE(engine.restoreMode(), RestoreMode::All);
+        QCOMPARE(engine.backupMode(), BackupMode::All);
+        engine.setBackupMode(BackupMode::Incremental);
+        QVERIFY(engine.clearArchiveFlag());
         QVERIFY(engine.threadCount() >= 1);
     }
 };

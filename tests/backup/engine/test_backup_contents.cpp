@@ -8,7 +8,7 @@
 #include "backup/engine/archive_checker.h"
 #include "backup/engine/archive_format.h"
 #include "backup/engine/archive_volumes.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,7 @@ private slots:
         writeFile(data + QStringLiteral("/dados.bin"), randomBytes(90000, 4));
         writeFile(data + QStringLiteral("/config.ini"), "[EMPRESA]");
         const QString archive = data + QStringLiteral("/copia.bck");
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(40000);
         QVERIFY(backupReplacing(engine, {data + QStringLiteral("/*.*")}, archive));
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/copia.003")));
@@ -75,8 +75,8 @@ private slots:
         writeFile(secret, "SECRET");
         QVERIFY(QFile::link(secret, data + QStringLiteral("/atalho.txt")));
         const QString archive = dir.filePath(QStringLiteral("a.bck"));
-        TBackupFile engine;
-        const bool ok = engine.Backup({data + QStringLiteral("/*.*")}, archive);
+        BackupArchive engine;
+        const bool ok = engine.backup({data + QStringLiteral("/*.*")}, archive);
         QFile::remove(secret);
         QVERIFY(ok);
 
@@ -107,14 +107,14 @@ private slots:
         QDir().mkpath(data);
         writeFile(data + QStringLiteral("/a.bin"), randomBytes(100000, 5));
         const QString archive = dir.filePath(QStringLiteral("b.bck"));
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(40000);
         QVERIFY(backupReplacing(engine, {data + QStringLiteral("/*.*")}, archive));
         const QList<QByteArray> before = readVolumes(archive);
         QVERIFY(before.size() > 1);
 
         writeFile(data + QStringLiteral("/a.bin"), randomBytes(100000, 6));
-        engine.OnProgress = [](const QString& name, int percent, bool& cont) {
+        engine.onProgress = [](const QString& name, int percent, bool& cont) {
             cont = name.isEmpty() || percent < 50;
         };
         QVERIFY(!backupReplacing(engine, {data + QStringLiteral("/*.*")}, archive));

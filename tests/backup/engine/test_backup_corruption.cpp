@@ -4,9 +4,9 @@
 // archive that the examiner finds valid must restore.
 #include "archive_bytes.h"
 
-#include "backup/engine/archive_format.h"
 #include "backup/engine/archive_checker.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/archive_format.h"
+#include "backup/engine/backup_archive.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -97,10 +97,10 @@ private slots:
         writeFile(data + QStringLiteral("/pedidos.txt"), textBytes(90000));
         writeFile(data + QStringLiteral("/vazio.db"), {});
         writeFile(data + QStringLiteral("/config.ini"), "[geral]\r\nimpressora=1\r\n");
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(30000);
         const QString archive = m_dir.filePath(QStringLiteral("ref.bck"));
-        QVERIFY(engine.Backup({data + QStringLiteral("/*.*")}, archive));
+        QVERIFY(engine.backup({data + QStringLiteral("/*.*")}, archive));
         m_volumes = readVolumes(archive);
         QVERIFY(m_volumes.size() >= 3);
         QVERIFY(examineArchive(archive).ok());
@@ -117,15 +117,15 @@ private slots:
             for (int i = 0; i < volumes.size(); ++i)
                 writeFile(dir.filePath(volumeName(i)), volumes[i]);
             const QString out = dir.filePath(QStringLiteral("out"));
-            TBackupFile engine;
+            BackupArchive engine;
             engine.setThreadCount(seed % 2 ? 1 : 3);
             engine.setRestoreFullPath(seed % 3 == 0);
             int reported = 0;
-            engine.OnError = [&](int code, const QString&) { reported = code; };
+            engine.onError = [&](int code, const QString&) { reported = code; };
             bool restored = false;
             int raised = 0;
             try {
-                restored = engine.Restore(dir.filePath(volumeName(0)), out);
+                restored = engine.restore(dir.filePath(volumeName(0)), out);
             } catch (const BackupError& error) {
                 raised = error.code();
             }

@@ -3,7 +3,7 @@
 #include "archive_bytes.h"
 
 #include "backup/engine/archive_format.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/engine/dos_time.h"
 
 #include <QDir>
@@ -72,9 +72,9 @@ private slots:
         QTemporaryDir dir;
         const QString archive = dir.filePath(QStringLiteral("a.bck"));
         writeFile(archive, oneEntry(stored, "conteúdo"));
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setRestoreFullPath(fullPath);
-        QVERIFY(engine.Restore(archive, dir.filePath(folder)));
+        QVERIFY(engine.restore(archive, dir.filePath(folder)));
         const QString target = dir.filePath(expected);
         QCOMPARE(readFile(target), QByteArray("conteúdo"));
         QCOMPARE(engine.restoredFiles().size(), 1);
@@ -90,11 +90,11 @@ private slots:
         writeFile(data + QStringLiteral("/Clientes.DB"), "clientes");
         writeFile(data + QStringLiteral("/pedidos.db"), textBytes(40000));
         const QString archive = dir.filePath(QStringLiteral("b.bck"));
-        TBackupFile engine;
-        QVERIFY(engine.Backup({data + QStringLiteral("/*.*")}, archive));
+        BackupArchive engine;
+        QVERIFY(engine.backup({data + QStringLiteral("/*.*")}, archive));
         writeFile(data + QStringLiteral("/Clientes.DB"), "changed");
         QFile::remove(data + QStringLiteral("/pedidos.db"));
-        QVERIFY(engine.Restore(archive, QString()));
+        QVERIFY(engine.restore(archive, QString()));
         // The stored names are in lower case: existing folders and files of
         // another case are found.
         QCOMPARE(readFile(data + QStringLiteral("/Clientes.DB")), QByteArray("clientes"));
@@ -108,10 +108,10 @@ private slots:
         writeFile(file, "x");
         const QDateTime moment(QDate(2020, 5, 17), QTime(10, 20, 30), Qt::LocalTime);
         setDate(file, moment);
-        TBackupFile engine;
+        BackupArchive engine;
         const QString archive = dir.filePath(QStringLiteral("d.bck"));
-        QVERIFY(engine.Backup({file}, archive));
-        QVERIFY(engine.Restore(archive, dir.filePath(QStringLiteral("out"))));
+        QVERIFY(engine.backup({file}, archive));
+        QVERIFY(engine.restore(archive, dir.filePath(QStringLiteral("out"))));
         QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("out/dated.txt"))).lastModified(), moment);
     }
 
@@ -119,20 +119,20 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("target"); // absent, older, newer, same
         QTest::addColumn<bool>("restored");
-        const QList<std::pair<int, QList<bool>>> table = {
+        const QList<std::pair<RestoreMode, QList<bool>>> table = {
             // absent, older, newer, same
-            {rmAll, {true, true, true, true}},
-            {rmNoOverwrite, {true, false, false, false}},
-            {rmNewer, {true, true, false, false}},
-            {rmExisting, {false, true, true, true}},
-            {rmExistingNewer, {false, true, false, false}},
+            {RestoreMode::All, {true, true, true, true}},
+            {RestoreMode::NoOverwrite, {true, false, false, false}},
+            {RestoreMode::Newer, {true, true, false, false}},
+            {RestoreMode::Existing, {false, true, true, true}},
+            {RestoreMode::ExistingNewer, {false, true, false, false}},
         };
         const QStringList targets = {QStringLiteral("absent"), QStringLiteral("older"),
                                      QStringLiteral("newer"), QStringLiteral("same")};
         for (const auto& [mode, results] : table) {
             for (int i = 0; i < targets.size(); ++i)
-                QTest::addRow("mode %d, %s", mode, qPrintable(targets[i]))
-                    << mode << targets[i] << results[i];
+                QTest::addRow("mode %d, %s", int(mode), qPrintable(targets[i]))
+                    << int(mode) << targets[i] << results[i];
         }
     }
 
@@ -152,9 +152,9 @@ private slots:
                           : target == QLatin1String("newer") ? kArchived.addDays(30)
                                                              : kArchived);
         }
-        TBackupFile engine;
-        engine.setRestoreMode(TRestoreMode(mode));
-        QVERIFY(engine.Restore(archive, out));
+        BackupArchive engine;
+        engine.setRestoreMode(RestoreMode(mode));
+        QVERIFY(engine.restore(archive, out));
         if (restored)
             QCOMPARE(readFile(file), QByteArray("archived"));
         else if (target == QLatin1String("absent"))
@@ -179,13 +179,13 @@ private slots:
                                .end()
                                .bytes());
         const QString out = dir.filePath(QStringLiteral("out"));
-        TBackupFile engine;
+        BackupArchive engine;
         QList<std::pair<QString, int>> progress;
-        engine.OnProgress = [&](const QString& name, int percent, bool&) {
+        engine.onProgress = [&](const QString& name, int percent, bool&) {
             progress.append({name, percent});
         };
         QList<int> dates;
-        engine.OnRestoreFile = [&](QString& name, int fa, bool& doRestore) {
+        engine.onRestoreFile = [&](QString& name, int fa, bool& doRestore) {
             dates.append(fa);
             if (name.endsWith(QLatin1String("renamed.txt")))
                 name = out + QStringLiteral("/other/name.txt");
@@ -193,11 +193,11 @@ private slots:
                 doRestore = false;
         };
         QList<std::pair<QString, qint64>> restored;
-        engine.OnFileRestored = [&](QString& name, QFile& stream) {
+        engine.onFileRestored = [&](QString& name, QFile& stream) {
             QVERIFY(stream.isOpen());
             restored.append({name, stream.size()});
         };
-        QVERIFY(engine.Restore(archive, out));
+        QVERIFY(engine.restore(archive, out));
         QCOMPARE(dates, (QList<int>(3, toDosDateTime(kArchived))));
         QCOMPARE(restored.size(), 2);
         QCOMPARE(restored[0],
@@ -221,15 +221,15 @@ private slots:
     void progressOfABackupStartsAtZeroAndEndsAtHundred() {
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("f.txt")), textBytes(50000));
-        TBackupFile engine;
-        engine.setSaveFileID(false);
+        BackupArchive engine;
+        engine.setSaveFileId(false);
         QList<std::pair<QString, int>> progress;
-        engine.OnProgress = [&](const QString& name, int percent, bool&) {
+        engine.onProgress = [&](const QString& name, int percent, bool&) {
             progress.append({name, percent});
         };
         int pumped = 0;
         engine.processEvents = [&] { ++pumped; };
-        QVERIFY(engine.Backup({dir.filePath(QStringLiteral("f.txt"))},
+        QVERIFY(engine.backup({dir.filePath(QStringLiteral("f.txt"))},
                               dir.filePath(QStringLiteral("p.bck"))));
         const QList<std::pair<QString, int>> expected = {
             {QString(), 0},
@@ -246,16 +246,16 @@ private slots:
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("f.txt")), textBytes(100000));
         writeFile(dir.filePath(QStringLiteral("g.txt")), "g");
-        TBackupFile engine;
-        engine.setSaveFileID(false);
+        BackupArchive engine;
+        engine.setSaveFileId(false);
         int errors = 0;
-        engine.OnError = [&](int, const QString&) { ++errors; };
-        engine.OnProgress = [](const QString& name, int percent, bool& cont) {
+        engine.onError = [&](int, const QString&) { ++errors; };
+        engine.onProgress = [](const QString& name, int percent, bool& cont) {
             if (!name.isEmpty() && percent > 40)
                 cont = false;
         };
         const QString archive = dir.filePath(QStringLiteral("s.bck"));
-        QVERIFY(!engine.Backup({dir.filePath(QStringLiteral("*.txt"))}, archive));
+        QVERIFY(!engine.backup({dir.filePath(QStringLiteral("*.txt"))}, archive));
         QCOMPARE(errors, 0);
         const ParsedArchive parsed = parseArchive({readFile(archive)});
         QVERIFY(!parsed.complete); // no end record
@@ -263,10 +263,10 @@ private slots:
 
         // The archive breaks off after the stopped file's segment: the
         // restore raises it, and the stopped file is not written.
-        TBackupFile reader;
+        BackupArchive reader;
         const QString out = dir.filePath(QStringLiteral("out"));
         try {
-            reader.Restore(archive, out);
+            reader.restore(archive, out);
             QFAIL("expected a BackupError");
         } catch (const BackupError& error) {
             QCOMPARE(error.code(), int(errCannotReadArchive));
@@ -286,9 +286,9 @@ private slots:
                                .endSegment()
                                .end()
                                .bytes());
-        TBackupFile engine;
+        BackupArchive engine;
         try {
-            engine.Restore(archive, dir.filePath(QStringLiteral("out")));
+            engine.restore(archive, dir.filePath(QStringLiteral("out")));
             QFAIL("expected a BackupError");
         } catch (const BackupError& error) {
             QCOMPARE(error.code(), int(errInvalidArchiveType));
@@ -305,10 +305,10 @@ private slots:
                                .raw("XXXX")
                                .end()
                                .bytes());
-        TBackupFile engine;
+        BackupArchive engine;
         QList<std::pair<int, QString>> errors;
-        engine.OnError = [&](int code, const QString& text) { errors.append({code, text}); };
-        QVERIFY(!engine.Restore(archive, dir.filePath(QStringLiteral("out"))));
+        engine.onError = [&](int code, const QString& text) { errors.append({code, text}); };
+        QVERIFY(!engine.restore(archive, dir.filePath(QStringLiteral("out"))));
         QCOMPARE(errors, (QList<std::pair<int, QString>>{{1, QStringLiteral("Cannot read file")}}));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out/x.txt"))));
     }
@@ -327,9 +327,9 @@ private slots:
         QTemporaryDir dir;
         const QString archive = dir.filePath(QStringLiteral("h.bck"));
         writeFile(archive, bytes);
-        TBackupFile engine;
+        BackupArchive engine;
         try {
-            engine.Restore(archive, dir.filePath(QStringLiteral("out")));
+            engine.restore(archive, dir.filePath(QStringLiteral("out")));
             QFAIL("expected a BackupError");
         } catch (const BackupError& error) {
             QCOMPARE(error.code(), int(errCannotReadArchive));
@@ -339,11 +339,11 @@ private slots:
 
     void missingArchiveFailsSilently() {
         QTemporaryDir dir;
-        TBackupFile engine;
+        BackupArchive engine;
         bool reported = false;
-        engine.OnError = [&](int, const QString&) { reported = true; };
-        engine.OnProgress = [&](const QString&, int, bool&) { reported = true; };
-        QVERIFY(!engine.Restore(dir.filePath(QStringLiteral("none.bck")), dir.path()));
+        engine.onError = [&](int, const QString&) { reported = true; };
+        engine.onProgress = [&](const QString&, int, bool&) { reported = true; };
+        QVERIFY(!engine.restore(dir.filePath(QStringLiteral("none.bck")), dir.path()));
         QVERIFY(!reported);
     }
 
@@ -358,10 +358,10 @@ private slots:
                                .endSegment()
                                .end()
                                .bytes());
-        TBackupFile engine;
+        BackupArchive engine;
         QStringList shown;
         engine.showError = [&](const QString& text) { shown.append(text); };
-        QVERIFY(!engine.Restore(archive, dir.filePath(QStringLiteral("out"))));
+        QVERIFY(!engine.restore(archive, dir.filePath(QStringLiteral("out"))));
         QCOMPARE(shown, QStringList{QStringLiteral("Compression error")});
         QCOMPARE(engine.lastError(), 6);
     }

@@ -7,7 +7,7 @@
 #include "restore_outcome.h"
 
 #include "backup/engine/archive_format.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/engine/dos_time.h"
 #include "backup/engine/file_list.h"
 
@@ -33,7 +33,6 @@ QStringList allFiles(const QString& root) {
     files.sort();
     return files;
 }
-
 
 } // namespace
 
@@ -75,9 +74,9 @@ private slots:
         const QString archive = dir.filePath(QStringLiteral("a.bck"));
         writeFile(archive, bytes.bytes());
 
-        TBackupFile engine;
+        BackupArchive engine;
         if (how == QLatin1String("stopped")) {
-            engine.OnProgress = [](const QString& name, int, bool& cont) { cont = name.isEmpty(); };
+            engine.onProgress = [](const QString& name, int, bool& cont) { cont = name.isEmpty(); };
         }
         const Outcome outcome = restore(engine, archive, out);
         QVERIFY(!outcome.result);
@@ -135,7 +134,7 @@ private slots:
                 .segment("good")
                 .end()
                 .bytes());
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setRestoreFullPath(fullPath);
         const Outcome outcome = restore(engine, archive, emptyFolder ? QString() : out);
         QVERIFY(!outcome.result);
@@ -172,9 +171,9 @@ private slots:
                                .segment("new")
                                .end()
                                .bytes());
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setRestoreFullPath(fullPath);
-        QVERIFY(engine.Restore(archive, out));
+        QVERIFY(engine.restore(archive, out));
         QCOMPARE(readFile(target), QByteArray("new"));
         QCOMPARE(allFiles(out), QStringList{existing});
     }
@@ -184,7 +183,7 @@ private slots:
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QByteArray>("second"); // the .002 volume, if any
         QTest::addColumn<int>("raised");        // BackupError code or -1
-        QTest::addColumn<int>("reported");      // OnError code
+        QTest::addColumn<int>("reported");      // onError code
         const QByteArray head = ArchiveBytes().header("Back-up", 100, 1).bytes();
         const auto entry = [&](const QByteArray& name) {
             return ArchiveBytes().raw(head).entry(name, kDate);
@@ -257,7 +256,7 @@ private slots:
         if (!second.isEmpty())
             writeFile(dir.filePath(QStringLiteral("m.002")), second);
         for (const int threads : {1, 4}) {
-            TBackupFile engine;
+            BackupArchive engine;
             engine.setThreadCount(threads);
             const QString out = dir.filePath(QStringLiteral("out%1").arg(threads));
             const Outcome outcome = restore(engine, archive, out);
@@ -277,9 +276,9 @@ private slots:
                                .segment("a")
                                .nextDisk("002")
                                .bytes());
-        TBackupFile engine;
+        BackupArchive engine;
         int asked = 0;
-        engine.OnNeedDisk = [&](quint16 disk, bool& cont) {
+        engine.onNeedDisk = [&](quint16 disk, bool& cont) {
             QCOMPARE(disk, quint16(2));
             ++asked;
             cont = true;
@@ -310,14 +309,14 @@ private slots:
         const QString snapshot = dir.filePath(QStringLiteral("snapshot.tmp"));
         writeFile(snapshot, "CONSISTENT SNAPSHOT");
 
-        TBackupFile engine;
+        BackupArchive engine;
         engine.sourceOverrides.insert(db.toUpper(), snapshot); // keys match in lower case
         engine.excludeFile = [](const QString& path) {
             return path.endsWith(QLatin1String("-wal")) || path.endsWith(QLatin1String("-shm")) ||
                    path.endsWith(QLatin1String("-journal"));
         };
         const QString archive = dir.filePath(QStringLiteral("o.bck"));
-        QVERIFY(engine.Backup({data + QStringLiteral("/*.*")}, archive));
+        QVERIFY(engine.backup({data + QStringLiteral("/*.*")}, archive));
         const ParsedArchive parsed = parseArchive({readFile(archive)});
         QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
         QCOMPARE(parsed.entries.size(), 3);
@@ -331,7 +330,7 @@ private slots:
         QVERIFY(parsed.entries[0].blocks[0].data.contains(idLine));
 
         const QString out = dir.filePath(QStringLiteral("out"));
-        QVERIFY(engine.Restore(archive, out));
+        QVERIFY(engine.restore(archive, out));
         QCOMPARE(readFile(out + QStringLiteral("/velkora.db")), QByteArray("CONSISTENT SNAPSHOT"));
         QCOMPARE(allFiles(out),
                  (QStringList{QStringLiteral("config.ini"), QStringLiteral("velkora.db")}));
@@ -340,10 +339,10 @@ private slots:
     void backupErrorCodes() {
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("f.txt")), "f");
-        TBackupFile engine;
+        BackupArchive engine;
         QList<std::pair<int, QString>> errors;
-        engine.OnError = [&](int code, const QString& text) { errors.append({code, text}); };
-        QVERIFY(!engine.Backup({dir.filePath(QStringLiteral("f.txt"))},
+        engine.onError = [&](int code, const QString& text) { errors.append({code, text}); };
+        QVERIFY(!engine.backup({dir.filePath(QStringLiteral("f.txt"))},
                                dir.filePath(QStringLiteral("no/such/folder/a.bck"))));
         QCOMPARE(errors,
                  (QList<std::pair<int, QString>>{{4, QStringLiteral("Cannot write to archive")}}));
@@ -351,7 +350,7 @@ private slots:
         errors.clear();
         const QByteArray tmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("missing-tmp"))));
-        const bool ok = engine.Backup({dir.filePath(QStringLiteral("f.txt"))},
+        const bool ok = engine.backup({dir.filePath(QStringLiteral("f.txt"))},
                                       dir.filePath(QStringLiteral("b.bck")));
         if (tmp.isNull())
             qunsetenv("TMPDIR");

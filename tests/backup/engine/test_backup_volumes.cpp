@@ -1,9 +1,9 @@
-// Archives that span volumes at MaxSize, the volume rule, the disk
+// Archives that span volumes at maxSize(), the volume rule, the disk
 // question, and the same bytes whatever the thread count.
 #include "archive_bytes.h"
 
 #include "backup/engine/archive_format.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -51,15 +51,15 @@ private slots:
     }
 
     void spansVolumesAtMaxSize() {
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(1400000);
         QList<int> disks;
-        engine.OnNeedDisk = [&](quint16 disk, bool& cont) {
+        engine.onNeedDisk = [&](quint16 disk, bool& cont) {
             disks.append(disk);
             cont = true;
         };
         const QString archive = path(QStringLiteral("span.bck"));
-        QVERIFY(engine.Backup(dataList(), archive));
+        QVERIFY(engine.backup(dataList(), archive));
         QCOMPARE(engine.fileCount(), 4);
         QVERIFY(QFileInfo::exists(path(QStringLiteral("span.002"))));
         QVERIFY(QFileInfo::exists(path(QStringLiteral("span.003"))));
@@ -72,7 +72,7 @@ private slots:
         QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
         QVERIFY(parsed.complete);
         QCOMPARE(parsed.volumeRecords, (QList<QByteArray>{"NEXT:DISK002", "NEXT:DISK003"}));
-        // No block starts at or past MaxSize - 16484 = 1383516, and a volume
+        // No block starts at or past maxSize() - 16484 = 1383516, and a volume
         // is only left once that point was reached.
         for (const ParsedEntry& entry : parsed.entries) {
             for (const ParsedBlock& block : entry.blocks)
@@ -86,25 +86,25 @@ private slots:
             QCOMPARE(volumes[v + 1].left(4), QByteArray("EC2\0", 4));
         }
 
-        TBackupFile reader;
+        BackupArchive reader;
         QList<int> asked;
-        reader.OnNeedDisk = [&](quint16 disk, bool& cont) {
+        reader.onNeedDisk = [&](quint16 disk, bool& cont) {
             asked.append(disk);
             cont = true;
         };
         const QString out = path(QStringLiteral("span-out"));
-        QVERIFY(reader.Restore(archive, out));
+        QVERIFY(reader.restore(archive, out));
         QCOMPARE(asked, (QList<int>{2, 3}));
         compareFolders(m_data, out);
     }
 
     void noLimitNeverSpans() {
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(0);
         bool asked = false;
-        engine.OnNeedDisk = [&](quint16, bool&) { asked = true; };
+        engine.onNeedDisk = [&](quint16, bool&) { asked = true; };
         const QString archive = path(QStringLiteral("whole.bck"));
-        QVERIFY(engine.Backup(dataList(), archive));
+        QVERIFY(engine.backup(dataList(), archive));
         QVERIFY(!asked);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("whole.002"))));
         const ParsedArchive parsed = parseArchive({readFile(archive)});
@@ -121,9 +121,9 @@ private slots:
         // few thousand text blocks, whatever the thread count), so for it the
         // archives must restore the same files rather than match byte for byte.
         QTest::addColumn<bool>("sameBytes");
-        QTest::newRow("volumes, fastest") << 1400000 << int(clFastest) << false;
-        QTest::newRow("small volumes, max") << 300000 << int(clMax) << true;
-        QTest::newRow("one volume, none") << 0 << int(clNone) << true;
+        QTest::newRow("volumes, fastest") << 1400000 << int(CompressionLevel::Fastest) << false;
+        QTest::newRow("small volumes, max") << 300000 << int(CompressionLevel::Max) << true;
+        QTest::newRow("one volume, none") << 0 << int(CompressionLevel::None) << true;
     }
 
     void threadCountsWriteTheSameBytes() {
@@ -133,19 +133,19 @@ private slots:
         QList<QList<QByteArray>> results;
         for (const int threads : {1, 3, 8}) {
             QTemporaryDir out;
-            TBackupFile engine;
+            BackupArchive engine;
             engine.setMaxSize(maxSize);
-            engine.setCompressionLevel(TCompressionLevel(level));
+            engine.setCompressionLevel(CompressionLevel(level));
             engine.setThreadCount(threads);
             const QString archive = out.filePath(QStringLiteral("t.bck"));
-            QVERIFY(engine.Backup(dataList(), archive));
+            QVERIFY(engine.backup(dataList(), archive));
             QList<QByteArray> volumes = readVolumes(archive);
             volumes[0] = withoutListDate(volumes[0]);
             results.append(volumes);
             if (!sameBytes) {
-                TBackupFile reader;
+                BackupArchive reader;
                 const QString restored = out.filePath(QStringLiteral("restored"));
-                QVERIFY(reader.Restore(archive, restored));
+                QVERIFY(reader.restore(archive, restored));
                 compareFolders(m_data, restored);
                 if (QTest::currentTestFailed())
                     return;
@@ -162,43 +162,43 @@ private slots:
     }
 
     void restoreThreadCountsGiveTheSameFiles() {
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(500000);
         const QString archive = path(QStringLiteral("r.bck"));
-        QVERIFY(engine.Backup(dataList(), archive));
+        QVERIFY(engine.backup(dataList(), archive));
         for (const int threads : {1, 2, 8}) {
-            TBackupFile reader;
+            BackupArchive reader;
             reader.setThreadCount(threads);
             const QString out = path(QStringLiteral("r-out-%1").arg(threads));
-            QVERIFY(reader.Restore(archive, out));
+            QVERIFY(reader.restore(archive, out));
             compareFolders(m_data, out);
         }
     }
 
     void cancelledDiskQuestionStopsWithoutError() {
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(1400000);
         int errors = 0;
-        engine.OnError = [&](int, const QString&) { ++errors; };
+        engine.onError = [&](int, const QString&) { ++errors; };
         engine.askDisk = [](const QString& text) {
             return text != QLatin1String("Please insert disk 2 and click OK to continue.");
         };
         const QString archive = path(QStringLiteral("cancel.bck"));
-        QVERIFY(!engine.Backup(dataList(), archive));
+        QVERIFY(!engine.backup(dataList(), archive));
         QCOMPARE(errors, 0);
         QCOMPARE(engine.lastError(), 0);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("cancel.002"))));
         QVERIFY(readFile(archive).endsWith("NEXT:DISK002")); // no end record
 
         // Reading it back: the disk question for volume 2 is cancelled too.
-        TBackupFile reader;
+        BackupArchive reader;
         QStringList questions;
         reader.askDisk = [&](const QString& text) {
             questions.append(text);
             return false;
         };
-        reader.OnError = [&](int, const QString&) { ++errors; };
-        QVERIFY(!reader.Restore(archive, path(QStringLiteral("cancel-out"))));
+        reader.onError = [&](int, const QString&) { ++errors; };
+        QVERIFY(!reader.restore(archive, path(QStringLiteral("cancel-out"))));
         QCOMPARE(questions,
                  QStringList{QStringLiteral("Please insert disk 2 and click OK to continue.")});
         QCOMPARE(errors, 0);
@@ -209,16 +209,16 @@ private slots:
     void tinyLimitStillMakesProgress() {
         QTemporaryDir dir;
         writeFile(dir.filePath(QStringLiteral("x.bin")), randomBytes(50'000, 3));
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(100);
         const QString archive = dir.filePath(QStringLiteral("tiny.bck"));
-        QVERIFY(engine.Backup({dir.filePath(QStringLiteral("x.bin"))}, archive));
+        QVERIFY(engine.backup({dir.filePath(QStringLiteral("x.bin"))}, archive));
         const QList<QByteArray> volumes = readVolumes(archive);
         // Volume 1: header and the ID list's entry, no block. Volume 2: the ID
         // list's block and the entry of x.bin. Then x.bin's 4 blocks, one each.
         QCOMPARE(volumes.size(), 6);
-        TBackupFile reader;
-        QVERIFY(reader.Restore(archive, dir.filePath(QStringLiteral("out"))));
+        BackupArchive reader;
+        QVERIFY(reader.restore(archive, dir.filePath(QStringLiteral("out"))));
         QCOMPARE(readFile(dir.filePath(QStringLiteral("out/x.bin"))),
                  readFile(dir.filePath(QStringLiteral("x.bin"))));
     }

@@ -6,7 +6,7 @@
 #include "restore_outcome.h"
 
 #include "backup/engine/archive_format.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/engine/dos_time.h"
 
 #include <QDir>
@@ -21,7 +21,6 @@ using namespace velkora::backup::test;
 namespace {
 
 const qint32 kDate = toDosDateTime(QDateTime(QDate(2024, 3, 5), QTime(9, 30), Qt::LocalTime));
-
 
 QStringList namesIn(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
@@ -39,11 +38,11 @@ class RestoreIntegrityTest : public QObject {
         QDir().mkpath(data);
         writeFile(data + QStringLiteral("/a.db"), randomBytes(40000, 7));
         writeFile(data + QStringLiteral("/b.db"), randomBytes(40000, 8));
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(30000);
-        engine.setSaveFileID(fileIds);
+        engine.setSaveFileId(fileIds);
         const QString archive = dir.filePath(QStringLiteral("x.bck"));
-        if (!engine.Backup({data + QStringLiteral("/*.*")}, archive))
+        if (!engine.backup({data + QStringLiteral("/*.*")}, archive))
             return {};
         return archive;
     }
@@ -84,7 +83,7 @@ private slots:
         writeFile(out + QStringLiteral("/a.db"), "OLD A");
         writeFile(out + QStringLiteral("/b.db"), "OLD B");
 
-        TBackupFile engine;
+        BackupArchive engine;
         const Outcome outcome = restore(engine, archive, out);
         QVERIFY(!outcome.result);
         QVERIFY(outcome.raised != -1 || outcome.reported != 0);
@@ -95,12 +94,20 @@ private slots:
 
     // The file-ID list holds each file's size: a file whose data reads
     // whole but shorter or longer is not put in place.
+    void sizeMustMatchTheFileIdList_data() {
+        QTest::addColumn<int>("listedSize"); // the data holds 20000 bytes
+        QTest::newRow("data shorter than the list says") << 30000;
+        QTest::newRow("data longer than the list says") << 10000;
+    }
+
     void sizeMustMatchTheFileIdList() {
+        QFETCH(int, listedSize);
         QTemporaryDir dir;
         const QByteArray data = textBytes(20000);
-        const QByteArray list = "c:\\dados\\a.db\t" + QByteArray::number(kDate) + "=30000\r\n";
+        const QByteArray list = "c:\\dados\\a.db\t" + QByteArray::number(kDate) + '=' +
+                                QByteArray::number(listedSize) + "\r\n";
         ArchiveBytes bytes;
-        bytes.header("Back-up", 30000 + list.size(), 1)
+        bytes.header("Back-up", listedSize + list.size(), 1)
             .entry("FILE:LIST", kDate)
             .segment(list)
             .entry("c:\\dados\\a.db", kDate)
@@ -112,7 +119,7 @@ private slots:
         QDir().mkpath(out);
         writeFile(out + QStringLiteral("/a.db"), "OLD");
 
-        TBackupFile engine;
+        BackupArchive engine;
         const Outcome outcome = restore(engine, archive, out);
         QVERIFY(!outcome.result);
         QCOMPARE(outcome.reported, int(errCannotReadFile));
@@ -150,7 +157,7 @@ private slots:
         writeFile(out + QStringLiteral("/velkora.db-wal"), "STALE WAL");
         writeFile(out + QStringLiteral("/velkora.db-shm"), "STALE SHM");
 
-        TBackupFile engine;
+        BackupArchive engine;
         const Outcome outcome = restore(engine, archive, out);
         QCOMPARE(outcome.result, !laterFileDamaged);
         QCOMPARE(readFile(out + QStringLiteral("/velkora.db")), database);
@@ -170,14 +177,14 @@ private slots:
         writeFile(out + QStringLiteral("/.velkora.lock"), {});
         writeFile(out + QStringLiteral("/config.ini"), "[EMPRESA]");
 
-        TBackupFile engine;
+        BackupArchive engine;
         const QString archive = dir.filePath(QStringLiteral("l.bck"));
-        QVERIFY(engine.Backup({out + QStringLiteral("/*.*")}, archive));
+        QVERIFY(engine.backup({out + QStringLiteral("/*.*")}, archive));
         const ParsedArchive parsed = parseArchive(readVolumes(archive));
         QCOMPARE(parsed.entries.size(), 2); // the file-ID list and config.ini
         QVERIFY(parsed.entries.last().name.endsWith("config.ini"));
 
-        QVERIFY(engine.Restore(archive, out));
+        QVERIFY(engine.restore(archive, out));
         QCOMPARE(namesIn(out),
                  (QStringList{QStringLiteral(".velkora.lock"), QStringLiteral("config.ini")}));
     }
@@ -204,7 +211,7 @@ private slots:
         const QString archive = dir.filePath(QStringLiteral("k.bck"));
         writeFile(archive, bytes.bytes());
 
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setRestoreFullPath(true);
         const Outcome outcome = restore(engine, archive, out);
         QVERIFY(!outcome.result);
@@ -224,13 +231,13 @@ private slots:
         for (int i = 0; i < 3000; ++i)
             writeFile(source + QStringLiteral("/f%1.txt").arg(i, 4, 10, QLatin1Char('0')),
                       QByteArray::number(i));
-        TBackupFile engine;
+        BackupArchive engine;
         engine.setMaxSize(0);
         const QString archive = dir.filePath(QStringLiteral("m.bck"));
-        QVERIFY(engine.Backup({source + QStringLiteral("/*.*")}, archive));
+        QVERIFY(engine.backup({source + QStringLiteral("/*.*")}, archive));
         const QString out = dir.filePath(QStringLiteral("out"));
         QDir().mkpath(out);
-        QVERIFY(engine.Restore(archive, out));
+        QVERIFY(engine.restore(archive, out));
         QCOMPARE(namesIn(out).size(), 3000);
         QCOMPARE(readFile(out + QStringLiteral("/f2999.txt")), QByteArray("2999"));
 
@@ -245,7 +252,7 @@ private slots:
         writeFile(other, twice.bytes());
         const QString fresh = dir.filePath(QStringLiteral("fresh"));
         QDir().mkpath(fresh);
-        QVERIFY(engine.Restore(other, fresh));
+        QVERIFY(engine.restore(other, fresh));
         QCOMPARE(namesIn(fresh), QStringList{QStringLiteral("Novo.TXT")});
         QCOMPARE(readFile(fresh + QStringLiteral("/Novo.TXT")), QByteArray("two"));
     }

@@ -1,15 +1,20 @@
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "backup/window/backup_texts.h"
 #include "backup/window/backup_window.h"
+#include "backup/window/restore_login.h"
 #include "base/app_paths.h"
 #include "base/clock.h"
 #include "base/data_folder_lock.h"
 #include "base/instance_lock.h"
+#include "base/program_identity.h"
 #include "data/database.h"
+#include "session/user_store.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
 #include "ui/qt_prompt.h"
 #include "ui/scripted_prompt.h"
+
+#include "../../session/session_drivers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -95,6 +100,15 @@ class TestBackupWindow : public QObject {
         writeFile(dataDir() + QStringLiteral("/CONFIG.INI"), "[EMPRESA]\r\nNOME=OUTRA\r\n");
         Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(9, 0)));
     }
+    // An administrator (rosa, password a) and a cashier (caixa, password b).
+    void addUsers() {
+        data::Database db(config(), QStringLiteral("users"));
+        session::UserStore users(db);
+        QVERIFY(!users.addAccount(QStringLiteral("Dona Rosa"), QStringLiteral("rosa"),
+                                  QStringLiteral("a"), QStringLiteral("a"), true));
+        QVERIFY(!users.addAccount(QStringLiteral("Caixa"), QStringLiteral("caixa"),
+                                  QStringLiteral("b"), QStringLiteral("b"), false));
+    }
     QStringList archives() const {
         return QDir(m_dir->path())
             .entryList({QStringLiteral("*.bck"), QStringLiteral("*.0*")}, QDir::Files);
@@ -110,8 +124,8 @@ class TestBackupWindow : public QObject {
         const QString target = m_dir->filePath(QStringLiteral("extracted"));
         QDir(target).removeRecursively();
         QDir().mkpath(target);
-        TBackupFile engine;
-        if (!engine.Restore(archive, target))
+        BackupArchive engine;
+        if (!engine.restore(archive, target))
             return {};
         return target;
     }
@@ -152,8 +166,8 @@ private slots:
     void automaticBackupTwiceADayKeepsOneFile() {
         BackupWindow w;
         bool disabledDuringRun = false;
-        auto progress = w.engine().OnProgress;
-        w.engine().OnProgress = [&](const QString& f, int p, bool& c) {
+        auto progress = w.engine().onProgress;
+        w.engine().onProgress = [&](const QString& f, int p, bool& c) {
             disabledDuringRun |=
                 !button(w, "BTBackup")->isEnabled() && !button(w, "BtRestaura")->isEnabled();
             progress(f, p, c);
@@ -187,8 +201,8 @@ private slots:
         QVERIFY(!first.isEmpty());
 
         addOrders(100, 3);
-        auto progress = w.engine().OnProgress;
-        w.engine().OnProgress = [&](const QString& f, int p, bool& c) {
+        auto progress = w.engine().onProgress;
+        w.engine().onProgress = [&](const QString& f, int p, bool& c) {
             progress(f, p, c);
             if (!f.isEmpty())
                 c = false; // the user stops the run
@@ -345,8 +359,8 @@ private slots:
             db.write(QByteArray(4096, '\x5a'));
         }
         const QString archive = m_dir->filePath(QStringLiteral("danificado.bck"));
-        TBackupFile engine;
-        QVERIFY(engine.Backup({source + QStringLiteral("/velkora.db")}, archive));
+        BackupArchive engine;
+        QVERIFY(engine.backup({source + QStringLiteral("/velkora.db")}, archive));
 
         m_prompt.answer(Answer::No);
         BackupWindow w;
@@ -412,6 +426,76 @@ private slots:
         QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")),
                  QByteArray("[EMPRESA]\r\nNOME=OUTRA\r\n"));
         QVERIFY(!m_prompt.hasUnexpected());
+    }
+
+    // Once the data folder's store has users, a restore goes on only after an
+    // administrator's login; the current data stay otherwise.
+    void restoreAsksForAnAdministrator_data() {
+        QTest::addColumn<QString>("login"); // empty: "Cancelar"
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("administrator")
+            << "rosa"
+            << "a" << QStringList{texts::restoreQuestion, texts::restoredText};
+        QTest::newRow("cashier") << "caixa"
+                                 << "b" << QStringList{texts::administratorsOnly};
+        QTest::newRow("login cancelled") << QString() << QString() << QStringList{};
+    }
+    void restoreAsksForAnAdministrator() {
+        QFETCH(QString, login);
+        QFETCH(QString, password);
+        QFETCH(QStringList, messages);
+        addUsers();
+        backUpTodayAndChangeTheSettingsTomorrow();
+        m_prompt.clear();
+        m_prompt.answer(Answer::No);
+        BackupWindow w;
+        w.start();
+        m_prompt.clear();
+        m_prompt.onModal([&](QDialog& d) {
+            if (login.isEmpty()) {
+                d.show();
+                session_drivers::click(d, "btnCancelar");
+                return d.result();
+            }
+            return session_drivers::logIn(d, login, password);
+        });
+        if (messages.size() > 1)
+            m_prompt.answer(Answer::Yes); // the restore question
+        w.onRestoreClicked();
+        QCOMPARE(m_prompt.records().first().caption, QStringLiteral("TFLogin"));
+        QCOMPARE(m_prompt.texts(), messages);
+        QVERIFY(!m_prompt.hasUnexpected());
+        QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")),
+                 messages.size() > 1 ? QByteArray("[EMPRESA]\r\nNOME=PIZZARIA\r\n")
+                                     : QByteArray("[EMPRESA]\r\nNOME=OUTRA\r\n"));
+        QVERIFY(button(w, "BtRestaura")->isEnabled());
+    }
+
+    // Started by Velkora for a user who is not an administrator, Back-Up makes
+    // backups only; no argument gives it more than that.
+    void backupOnlyOffersNoRestore() {
+        QCOMPARE(rightsFromArguments({kBackupOnlyArgument}), BackupRights::BackupOnly);
+        QCOMPARE(rightsFromArguments({QStringLiteral("--admin"), kBackupOnlyArgument}),
+                 BackupRights::BackupOnly);
+        QCOMPARE(rightsFromArguments({}), BackupRights::BackupAndRestore);
+        QCOMPARE(rightsFromArguments({QStringLiteral("--admin")}), BackupRights::BackupAndRestore);
+
+        backUpTodayAndChangeTheSettingsTomorrow();
+        m_prompt.clear();
+        m_prompt.answer(Answer::Yes); // the automatic backup is still offered
+        BackupWindow w(BackupRights::BackupOnly);
+        w.start();
+        QVERIFY(!button(w, "BTBackup")->isHidden());
+        QVERIFY(button(w, "BtRestaura")->isHidden());
+        QCOMPARE(archives(),
+                 (QStringList{QStringLiteral("17-12-2026.bck"), QStringLiteral("18-12-2026.bck")}));
+        m_prompt.clear();
+        m_prompt.answer(Answer::Yes);
+        w.onRestoreClicked();
+        QVERIFY(m_prompt.records().isEmpty());
+        QCOMPARE(readAll(dataDir() + QStringLiteral("/CONFIG.INI")),
+                 QByteArray("[EMPRESA]\r\nNOME=OUTRA\r\n"));
     }
 
     // After a run that failed the gauge is back at 0.

@@ -1,8 +1,8 @@
 // libFuzzer target: the input is an archive, its volumes joined by the
 // separator below. It is restored into a scratch folder and examined.
-#include "backup/engine/archive_format.h"
 #include "backup/engine/archive_checker.h"
-#include "backup/engine/backup_file.h"
+#include "backup/engine/archive_format.h"
+#include "backup/engine/backup_archive.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -51,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (int i = 1; i < volumes.size(); ++i)
         write(root + QStringLiteral("/f.%1").arg(i + 1, 3, 10, QLatin1Char('0')), volumes[i]);
 
-    TBackupFile engine;
+    BackupArchive engine;
     engine.setThreadCount((size & 1) ? 1 : 2);
     engine.setRestoreFullPath((size & 2) != 0);
     engine.showError = [](const QString&) {};
     try {
-        engine.Restore(first, root + QStringLiteral("/out"));
+        engine.restore(first, root + QStringLiteral("/out"));
     } catch (const BackupError&) {
     }
     examineArchive(first);

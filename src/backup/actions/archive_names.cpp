@@ -1,4 +1,4 @@
-#include "backup/window/archive_names.h"
+#include "backup/actions/archive_names.h"
 
 #include <QDir>
 

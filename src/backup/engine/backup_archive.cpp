@@ -1,4 +1,4 @@
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 
 #include "backup/engine/backup_run.h"
 #include "backup/engine/restore_run.h"
@@ -8,60 +8,60 @@
 
 namespace velkora::backup {
 
-int zlibLevel(TCompressionLevel level) {
+int zlibLevel(CompressionLevel level) {
     switch (level) {
-    case clFastest:
+    case CompressionLevel::Fastest:
         return 1;
-    case clNone:
+    case CompressionLevel::None:
         return 0;
-    case clDefault:
+    case CompressionLevel::Default:
         return -1;
-    case clMax:
+    case CompressionLevel::Max:
         return 9;
     }
     return 1;
 }
 
-bool restoreWanted(TRestoreMode mode, bool targetExists, qint32 targetDate, qint32 archivedDate) {
+bool restoreWanted(RestoreMode mode, bool targetExists, qint32 targetDate, qint32 archivedDate) {
     const bool older = targetExists && targetDate < archivedDate;
     switch (mode) {
-    case rmAll:
+    case RestoreMode::All:
         return true;
-    case rmNoOverwrite:
+    case RestoreMode::NoOverwrite:
         return !targetExists;
-    case rmNewer:
+    case RestoreMode::Newer:
         return !targetExists || older;
-    case rmExisting:
+    case RestoreMode::Existing:
         return targetExists;
-    case rmExistingNewer:
+    case RestoreMode::ExistingNewer:
         return older;
     }
     return false;
 }
 
-TBackupFile::TBackupFile(QObject* parent) : QObject(parent) {
+BackupArchive::BackupArchive(QObject* parent) : QObject(parent) {
     setThreadCount(static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-TBackupFile::~TBackupFile() = default;
+BackupArchive::~BackupArchive() = default;
 
-void TBackupFile::setBackupMode(TBackupMode mode) {
+void BackupArchive::setBackupMode(BackupMode mode) {
     m_mode = mode;
-    if (mode == bmIncremental)
+    if (mode == BackupMode::Incremental)
         m_setArchiveFlag = true;
 }
 
-void TBackupFile::setThreadCount(int threads) {
+void BackupArchive::setThreadCount(int threads) {
     m_threads = std::clamp(threads, 1, 64);
 }
 
-bool TBackupFile::Backup(const QStringList& fileList, const QString& archive) {
+bool BackupArchive::backup(const QStringList& fileList, const QString& archive) {
     m_lastError = 0;
     BackupRun run(*this);
     return run.run(fileList, archive);
 }
 
-bool TBackupFile::Restore(const QString& archive, const QString& restoreFolder) {
+bool BackupArchive::restore(const QString& archive, const QString& restoreFolder) {
     m_lastError = 0;
     RestoreRun run(*this);
     return run.run(archive, restoreFolder);

@@ -1,8 +1,8 @@
-#include "backup/window/backup_actions.h"
+#include "backup/actions/backup_actions.h"
 
+#include "backup/actions/archive_names.h"
 #include "backup/engine/archive_volumes.h"
 #include "backup/snapshot/database_snapshot.h"
-#include "backup/window/archive_names.h"
 #include "base/instance_lock.h"
 #include "base/program_identity.h"
 #include "data/alias_config.h"
@@ -71,7 +71,7 @@ bool BackupActions::backup(const DataLocation& data, const QString& archive) {
 }
 
 bool BackupActions::restore(const DataLocation& data, const QString& archive) {
-    return m_engine.Restore(archive, data.folder);
+    return m_engine.restore(archive, data.folder);
 }
 
 std::optional<QString> BackupActions::restoredDatabaseDamage(const DataLocation& data) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "backup/engine/backup_file.h"
+#include "backup/engine/backup_archive.h"
 #include "base/data_folder_lock.h"
 
 #include <QString>
@@ -21,12 +21,13 @@ struct DataLocation {
     QString fileListEntry() const { return folder + QStringLiteral("*.*"); }
 };
 
-// What the Back-Up window does with the archive engine, without the window:
-// find the data folder from the alias, archive it with a consistent copy of
-// the database, restore it without touching a database in use.
+// What Back-Up does with the archive engine, for its window and for the
+// updater's backup before an update: find the data folder from the alias,
+// archive it with a consistent copy of the database, restore it without
+// touching a database in use.
 class BackupActions {
 public:
-    explicit BackupActions(TBackupFile& engine) : m_engine(engine) {}
+    explicit BackupActions(BackupArchive& engine) : m_engine(engine) {}
 
     // True while Velkora runs in this user's session.
     static bool programRunning();
@@ -52,7 +53,7 @@ public:
     static std::optional<QString> restoredDatabaseDamage(const DataLocation& data);
 
 private:
-    TBackupFile& m_engine;
+    BackupArchive& m_engine;
 };
 
 } // namespace velkora::backup

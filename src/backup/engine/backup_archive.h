@@ -12,51 +12,52 @@
 #include <functional>
 #include <optional>
 
-// The backup archive component: expands a list of file masks, compresses the
+// The backup archive engine: expands a list of file masks, compresses the
 // files in blocks into an archive that spans volumes at a size limit, and
 // restores them into a folder with their archived dates.
 namespace velkora::backup {
 
-// Defaults are the settings of the backup window: title "Back-up", bmAll,
-// clFastest, rmAll, MaxSize 1400000, SaveFileID on, the other flags off.
-class TBackupFile : public QObject {
+// Defaults are the settings of the Back-Up window: title "Back-up", every
+// file, the fastest level, every file restored, volumes of 1400000 bytes,
+// the file-ID list on, the other flags off.
+class BackupArchive : public QObject {
     Q_OBJECT
 
 public:
-    explicit TBackupFile(QObject* parent = nullptr);
-    ~TBackupFile() override;
+    explicit BackupArchive(QObject* parent = nullptr);
+    ~BackupArchive() override;
 
     // Always "5.10"; setting it has no effect.
-    QString Version() const { return QStringLiteral("5.10"); }
+    QString version() const { return QStringLiteral("5.10"); }
     void setVersion(const QString&) {}
 
-    QString BackupTitle() const { return m_title; }
+    QString backupTitle() const { return m_title; }
     void setBackupTitle(const QString& title) { m_title = title; }
 
-    TBackupMode BackupMode() const { return m_mode; }
-    // Switching to bmIncremental also sets SetArchiveFlag.
-    void setBackupMode(TBackupMode mode);
+    BackupMode backupMode() const { return m_mode; }
+    // Switching to BackupMode::Incremental also sets clearArchiveFlag.
+    void setBackupMode(BackupMode mode);
 
-    TCompressionLevel CompressionLevel() const { return m_level; }
-    void setCompressionLevel(TCompressionLevel level) { m_level = level; }
+    CompressionLevel compressionLevel() const { return m_level; }
+    void setCompressionLevel(CompressionLevel level) { m_level = level; }
 
-    TRestoreMode RestoreMode() const { return m_restoreMode; }
-    void setRestoreMode(TRestoreMode mode) { m_restoreMode = mode; }
+    RestoreMode restoreMode() const { return m_restoreMode; }
+    void setRestoreMode(RestoreMode mode) { m_restoreMode = mode; }
 
     // Size limit of one volume in bytes; 0 = no limit.
-    qint32 MaxSize() const { return m_maxSize; }
+    qint32 maxSize() const { return m_maxSize; }
     void setMaxSize(qint32 bytes) { m_maxSize = bytes; }
 
     // Clear each file's archive attribute once archived. Systems without the
     // attribute (Linux) have nothing to clear: there it changes nothing.
-    bool SetArchiveFlag() const { return m_setArchiveFlag; }
-    void setSetArchiveFlag(bool on) { m_setArchiveFlag = on; }
+    bool clearArchiveFlag() const { return m_setArchiveFlag; }
+    void setClearArchiveFlag(bool on) { m_setArchiveFlag = on; }
 
-    bool RestoreFullPath() const { return m_restoreFullPath; }
+    bool restoreFullPath() const { return m_restoreFullPath; }
     void setRestoreFullPath(bool on) { m_restoreFullPath = on; }
 
-    bool SaveFileID() const { return m_saveFileId; }
-    void setSaveFileID(bool on) { m_saveFileId = on; }
+    bool saveFileId() const { return m_saveFileId; }
+    void setSaveFileId(bool on) { m_saveFileId = on; }
 
     // Threads that compress (backup) or inflate (restore) blocks at the same
     // time; 1 runs everything on the caller's thread. The archive is the
@@ -66,19 +67,19 @@ public:
 
     // Events. All of them run on the caller's thread.
     // Progress; setting cont to false stops the run.
-    std::function<void(const QString& filename, int percent, bool& cont)> OnProgress;
+    std::function<void(const QString& filename, int percent, bool& cont)> onProgress;
     // The next volume is needed; false stops the run.
-    std::function<void(quint16 diskId, bool& cont)> OnNeedDisk;
+    std::function<void(quint16 diskId, bool& cont)> onNeedDisk;
     // Before a file is restored: may change the target or refuse the file;
     // fa is the archived date and time in MS-DOS form.
-    std::function<void(QString& filename, int fa, bool& doRestore)> OnRestoreFile;
+    std::function<void(QString& filename, int fa, bool& doRestore)> onRestoreFile;
     // After a file's data has been written, before its date is set and it is
     // closed. The stream is the new file that is about to replace filename.
-    std::function<void(QString& filename, QFile& stream)> OnFileRestored;
+    std::function<void(QString& filename, QFile& stream)> onFileRestored;
     // An error code and its text ("Cannot read file" ...).
-    std::function<void(int error, const QString& errString)> OnError;
+    std::function<void(int error, const QString& errString)> onError;
 
-    // What the component does without those handlers, for a window to wire
+    // What the engine does without those handlers, for a window to wire
     // to its prompts. askDisk gets "Please insert disk N and click OK to
     // continue." and answers true for OK; unset, the answer is OK, which fits
     // volumes lying in the archive's folder (a restore then fails once a
@@ -99,13 +100,13 @@ public:
     // Archives the files of fileList; true when the archive was completed.
     // Throws BackupError when a listed file exists but cannot be opened
     // (nothing is written then).
-    bool Backup(const QStringList& fileList, const QString& archive);
+    bool backup(const QStringList& fileList, const QString& archive);
     // Restores an archive into restoreFolder (empty: the stored paths).
     // False for a missing archive (nothing reported), an error (reported) or
     // a stop. Throws BackupError "Cannot read archive" for an unreadable
     // header or archive that breaks off, and "Invalid archive type" for a
     // damaged structure outside the file being restored.
-    bool Restore(const QString& archive, const QString& restoreFolder);
+    bool restore(const QString& archive, const QString& restoreFolder);
 
     // About the last run.
     int lastError() const { return m_lastError; }
@@ -134,9 +135,9 @@ private:
     friend class RunEvents;
 
     QString m_title = QStringLiteral("Back-up");
-    TBackupMode m_mode = bmAll;
-    TCompressionLevel m_level = clFastest;
-    TRestoreMode m_restoreMode = rmAll;
+    BackupMode m_mode = BackupMode::All;
+    CompressionLevel m_level = CompressionLevel::Fastest;
+    RestoreMode m_restoreMode = RestoreMode::All;
     qint32 m_maxSize = 1400000;
     bool m_setArchiveFlag = false;
     bool m_restoreFullPath = false;
