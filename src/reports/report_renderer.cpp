@@ -83,7 +83,9 @@ QString ReportRenderer::textOf(const ReportElement& element, const QVariantMap* 
     case ElementKind::Label:
         return element.text;
     case ElementKind::PageNumber:
-        return element.text.arg(page).arg(pageCount());
+        // The page count only where the pattern asks for it (%2).
+        return element.text.contains(QLatin1String("%2")) ? element.text.arg(page).arg(pageCount())
+                                                          : element.text.arg(page);
     case ElementKind::Field: {
         const QVariant value = row && row->contains(element.field)
                                    ? row->value(element.field)

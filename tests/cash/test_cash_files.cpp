@@ -177,11 +177,12 @@ private slots:
         const QStringList actual = pdfLines(pdf, page);
         // VELKORA_UPDATE_GOLDEN=1 writes the texts afresh, for review in the diff.
         if (qEnvironmentVariableIsSet("VELKORA_UPDATE_GOLDEN"))
-            testing::writeFile(QStringLiteral(CASH_GOLDEN_DIR "/%1.txt").arg(report),
-                               actual.join(QLatin1Char('\n'))
-                                       .replace(Version::current().text(), QStringLiteral("{versão}"))
-                                       .toUtf8() +
-                                   '\n');
+            testing::writeFile(
+                QStringLiteral(CASH_GOLDEN_DIR "/%1.txt").arg(report),
+                actual.join(QLatin1Char('\n'))
+                        .replace(Version::current().text(), QStringLiteral("{versão}"))
+                        .toUtf8() +
+                    '\n');
         const QStringList expected = goldenLines(report);
         for (int i = 0; i < std::max(actual.size(), expected.size()); ++i)
             QCOMPARE(actual.value(i, QStringLiteral("<fim>")),
@@ -225,20 +226,24 @@ private slots:
                   {cash::csv::text(QStringLiteral("=HYPERLINK(\"x\")")), cash::csv::money(-300),
                    cash::csv::date({})},
                   {cash::csv::text(QStringLiteral("LINHA\nDUPLA")), cash::csv::number(0.5),
-                   cash::csv::number(1234.25)}};
+                   cash::csv::number(1234.25)},
+                  {cash::csv::text(QStringLiteral("MESA;BALCÃO")), cash::csv::money(5),
+                   cash::csv::text(QStringLiteral("-"))}};
         QCOMPARE(cash::csv::bytes(t), QByteArray("\xEF\xBB\xBFNome;Total;Data\r\n"
                                                  "\"PIZZA; \"\"DA CASA\"\"\";2345,50;05/01/2025\r\n"
                                                  "\"'=HYPERLINK(\"\"x\"\")\";-3,00;\r\n"
-                                                 "\"LINHA\nDUPLA\";0,5;1234,25\r\n"));
+                                                 "\"LINHA\nDUPLA\";0,5;1234,25\r\n"
+                                                 "\"MESA;BALCÃO\";0,05;'-\r\n"));
         // What a spreadsheet's reader makes of it.
         if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty())
             QSKIP("python3 is not installed");
         const QString path = m_dir.filePath(QStringLiteral("bytes.csv"));
         QCOMPARE(cash::csv::write(t, path), std::nullopt);
         const QList<QStringList> rows = testing::cash::readCsv(path);
-        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.size(), 5);
         QCOMPARE(rows.at(1).at(0), QStringLiteral("PIZZA; \"DA CASA\""));
         QCOMPARE(rows.at(3).at(0), QStringLiteral("LINHA\nDUPLA"));
+        QCOMPARE(rows.at(4), (QStringList{"MESA;BALCÃO", "0,05", "'-"}));
     }
 
     // A file written over an earlier one replaces it whole; a failure leaves
