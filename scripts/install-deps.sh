@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config zlib1g-dev libsqlite3-dev libdeflate-dev libisal-dev
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev
   libgl-dev
   libcups2-dev libsodium-dev
   clang libclang-rt-14-dev pigz gzip zstd

@@ -719,6 +719,14 @@ void Dataset::applyConditions() {
     viewDefinitionChanged();
 }
 
+void Dataset::applyConditions(FilterExpression conditions) {
+    if (isActive())
+        checkBrowseMode();
+    m_conditionLines.clear();
+    m_conditions = std::move(conditions);
+    viewDefinitionChanged();
+}
+
 // ------------------------------------------------------------------ master-detail
 
 void Dataset::setMaster(Dataset* master, const QString& masterFields, const QString& detailFields) {

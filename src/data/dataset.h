@@ -194,6 +194,9 @@ public:
     // Throws DataError for a line the parser does not accept; the list in
     // effect then stays.
     void applyConditions();
+    // Puts a condition built by the program in effect instead of the list's
+    // lines (which are cleared): its values stay bound values throughout.
+    void applyConditions(FilterExpression conditions);
 
     // --- master-detail
     // Shows only the rows whose detailFields equal the master's current

@@ -214,6 +214,12 @@ QString Dialect::orderTerm(const QString& column, bool descending) const {
            (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" NULLS FIRST"));
 }
 
+QString Dialect::hourOf(const QString& column) const {
+    // SQLite keeps a time as "HH:mm:ss" text.
+    return isSqlite() ? QStringLiteral("CAST(substr(%1, 1, 2) AS INTEGER)").arg(column)
+                      : QStringLiteral("CAST(EXTRACT(HOUR FROM %1) AS INTEGER)").arg(column);
+}
+
 QString Dialect::beginWrite() const {
     return isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }

@@ -48,6 +48,10 @@ public:
     // every value, and last when descending, on both engines.
     QString orderTerm(const QString& column, bool descending) const;
 
+    // The hour of the day (0 to 23) of a time column, as an integer
+    // expression; NULL for an empty time.
+    QString hourOf(const QString& column) const;
+
     // The statement that opens a write transaction.
     QString beginWrite() const;
     // Ends a SELECT that locks the rows it reads until the write transaction

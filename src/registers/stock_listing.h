@@ -1,12 +1,15 @@
 #pragma once
 
-#include "reports/report_layout.h"
+#include "reports/listing_layout.h"
 
 #include <QDateTime>
 
 // The stock listing: the products a product query shows, in its order, with
 // their price and stock, on A4 paper.
 namespace velkora::registers::stock_listing {
+
+// The listing's title, paper and columns.
+reports::Listing listing();
 
 // company: the company name printed at the top of every page.
 reports::ReportLayout layout(const QString& company, const QDateTime& printedAt);

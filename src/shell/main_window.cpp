@@ -143,9 +143,8 @@ QWidget* MainWindow::buildToolBar() {
         button("SpeedButton6", QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton, Qt::red);
     row->addStretch(1);
 
-    // The windows behind these buttons are not part of the program yet.
-    for (QToolButton* b : {m_deliveriesButton, m_dailyCashButton})
-        b->setEnabled(false);
+    // The window behind this button is not part of the program yet.
+    m_deliveriesButton->setEnabled(false);
     connect(m_settingsButton, &QToolButton::clicked, this, &MainWindow::onSettingsTriggered);
     connect(m_salesButton, &QToolButton::clicked, this, &MainWindow::onSalesClicked);
     connect(m_exitButton, &QToolButton::clicked, this, &MainWindow::close);

@@ -1,4 +1,7 @@
 // The main window's menu and what its items do.
+#include "cash/consumed_listing.h"
+#include "cash/daily_cash_window.h"
+#include "cash/register_listings.h"
 #include "data/data_error.h"
 #include "data/database.h"
 #include "registers/customers_window.h"
@@ -106,16 +109,46 @@ void MainWindow::buildMenu() {
     m_usersAction = addItem(m_settingsMenu, "Usuarios1", QStringLiteral("Usuários"), true);
 
     m_financeMenu = addMenu(bar, "Financeiro1", QStringLiteral("Financeiro"));
-    addItem(m_financeMenu, "CaixaDirio1", QStringLiteral("Caixa Diário"));
+    const auto openDailyCash = [this] {
+        openModal(this, [this] {
+            return std::make_unique<cash::DailyCashWindow>(data::Database::main(), this,
+                                                           m_settings.EmpresaNome);
+        });
+    };
+    connect(addItem(m_financeMenu, "CaixaDirio1", QStringLiteral("Caixa Diário"), true),
+            &QAction::triggered, this, openDailyCash);
+    connect(m_dailyCashButton, &QToolButton::clicked, this, openDailyCash);
 
     m_reportsMenu = addMenu(bar, "Relatrios1", QStringLiteral("Relatórios"));
-    addItem(m_reportsMenu, "Clientes2", QStringLiteral("Clientes"));
-    addItem(m_reportsMenu, "Fornecedores2", QStringLiteral("Fornecedores"));
-    addItem(m_reportsMenu, "Funcionrios1", QStringLiteral("Funcionários"));
-    addItem(m_reportsMenu, "Grupos2", QStringLiteral("Grupos"));
+    const auto listing = [this](QMenu* menu, const char* name, const QString& text,
+                                cash::RegisterListing which) {
+        connect(addItem(menu, name, text, true), &QAction::triggered, this, [this, which] {
+            try {
+                cash::previewListing(this, which, data::Database::main(), m_settings.EmpresaNome);
+            } catch (const data::DataError& e) {
+                ui::Prompt::error(this, QStringLiteral("Velkora"), e.message());
+            }
+        });
+    };
+    listing(m_reportsMenu, "Clientes2", QStringLiteral("Clientes"),
+            cash::RegisterListing::Customers);
+    listing(m_reportsMenu, "Fornecedores2", QStringLiteral("Fornecedores"),
+            cash::RegisterListing::Suppliers);
+    listing(m_reportsMenu, "Funcionrios1", QStringLiteral("Funcionários"),
+            cash::RegisterListing::Employees);
+    listing(m_reportsMenu, "Grupos2", QStringLiteral("Grupos"), cash::RegisterListing::Groups);
     QMenu* produtos = m_reportsMenu->addMenu(QStringLiteral("Produtos"));
     produtos->setObjectName(QStringLiteral("Produtos2"));
-    addItem(produtos, "abela1", QStringLiteral("Cadastrados"));
+    listing(produtos, "abela1", QStringLiteral("Cadastrados"), cash::RegisterListing::Products);
+    connect(addItem(produtos, "Consumidos1", QStringLiteral("Consumidos"), true),
+            &QAction::triggered, this, [this] {
+                try {
+                    cash::showConsumedProducts(this, data::Database::main(),
+                                               m_settings.EmpresaNome);
+                } catch (const data::DataError& e) {
+                    ui::Prompt::error(this, QStringLiteral("Velkora"), e.message());
+                }
+            });
 
     m_aboutAction = bar->addAction(QStringLiteral("Sobre Velkora"));
     m_aboutAction->setObjectName(QStringLiteral("Ajuda1"));

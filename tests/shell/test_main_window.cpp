@@ -112,6 +112,8 @@ private slots:
     void salePanel();
     void saleOkOpensTheComandaWindow();
     void unreadableStoreWhenOpeningComandas();
+    void cashAndListingsOpen_data();
+    void cashAndListingsOpen();
     void ending_data();
     void ending();
     void aboutBox();
@@ -294,7 +296,8 @@ void TestMainWindow::layoutAndCaptions() {
             enabled.append(name);
     QCOMPARE(enabled, (QStringList{QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton4"),
                                    QStringLiteral("SBfuncionario"), QStringLiteral("SBprodutos"),
-                                   QStringLiteral("SbtConfig"), QStringLiteral("SpeedButton6")}));
+                                   QStringLiteral("SBcaixa"), QStringLiteral("SbtConfig"),
+                                   QStringLiteral("SpeedButton6")}));
 
     auto* panel4 = w->findChild<QWidget*>(QStringLiteral("Panel4"));
     QCOMPARE(panel4->palette().color(QPalette::Window), QColor(Qt::white));
@@ -345,14 +348,15 @@ void TestMainWindow::menuStructure() {
         QStringLiteral("  DatadoSistema1=Data do Sistema+"),
         QStringLiteral("  Usuarios1=Usuários+"),
         QStringLiteral("Financeiro1=Financeiro"),
-        QStringLiteral("  CaixaDirio1=Caixa Diário"),
+        QStringLiteral("  CaixaDirio1=Caixa Diário+"),
         QStringLiteral("Relatrios1=Relatórios"),
-        QStringLiteral("  Clientes2=Clientes"),
-        QStringLiteral("  Fornecedores2=Fornecedores"),
-        QStringLiteral("  Funcionrios1=Funcionários"),
-        QStringLiteral("  Grupos2=Grupos"),
+        QStringLiteral("  Clientes2=Clientes+"),
+        QStringLiteral("  Fornecedores2=Fornecedores+"),
+        QStringLiteral("  Funcionrios1=Funcionários+"),
+        QStringLiteral("  Grupos2=Grupos+"),
         QStringLiteral("  Produtos2=Produtos"),
-        QStringLiteral("    abela1=Cadastrados"),
+        QStringLiteral("    abela1=Cadastrados+"),
+        QStringLiteral("    Consumidos1=Consumidos+"),
         QStringLiteral("Ajuda1=Sobre Velkora+"),
     };
     QStringList actual;
@@ -565,6 +569,47 @@ void TestMainWindow::unreadableStoreWhenOpeningComandas() {
     QVERIFY(m_prompt.records().first().text.startsWith(
         QStringLiteral("Não foi possível abrir as comandas.")));
     QVERIFY(w->isVisible());
+}
+
+void TestMainWindow::cashAndListingsOpen_data() {
+    QTest::addColumn<QString>("trigger"); // a tool button or a menu item
+    QTest::addColumn<QString>("window");  // the modal window's class
+    QTest::newRow("C&aixa Diário") << "SBcaixa"
+                                   << "velkora::cash::DailyCashWindow";
+    QTest::newRow("Financeiro > Caixa Diário") << "CaixaDirio1"
+                                               << "velkora::cash::DailyCashWindow";
+    QTest::newRow("Relatórios > Clientes") << "Clientes2"
+                                           << "QPrintPreviewDialog";
+    QTest::newRow("Relatórios > Grupos") << "Grupos2"
+                                         << "QPrintPreviewDialog";
+    QTest::newRow("Relatórios > Produtos > Cadastrados") << "abela1"
+                                                         << "QPrintPreviewDialog";
+    QTest::newRow("Relatórios > Produtos > Consumidos") << "Consumidos1"
+                                                        << "velkora::cash::ConsumedPeriodDialog";
+}
+
+// The daily cash and the listings open, modally, for an administrator.
+void TestMainWindow::cashAndListingsOpen() {
+    QFETCH(QString, trigger);
+    QFETCH(QString, window);
+    QTemporaryDir data;
+    data::Database::openMain(testing::sqliteConfig(data.filePath(QStringLiteral("velkora.db"))));
+    auto w = createWindow();
+    w->setAccessLevel(QStringLiteral("S"));
+    w->applyAccessRights();
+    w->show();
+    QString shown;
+    m_prompt.onModal([&](QDialog& dialog) {
+        shown = QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    if (auto* button = w->findChild<QToolButton*>(trigger))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else
+        w->findChild<QAction*>(trigger)->trigger();
+    data::Database::closeMain();
+    QCOMPARE(shown, window);
+    QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
 }
 
 void TestMainWindow::ending_data() {

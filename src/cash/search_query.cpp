@@ -1,0 +1,33 @@
+#include "cash/search_query.h"
+
+#include "data/data_error.h"
+#include "data/dialect.h"
+
+#include <QSqlError>
+#include <cmath>
+
+namespace velkora::cash {
+
+QSqlQuery runSearchQuery(data::Database& db, const QString& pattern, const CashSearch& search) {
+    const data::SqlFragment condition = orderCondition(search).toSql();
+    QSqlQuery q(db.sql());
+    q.setForwardOnly(true);
+    if (!q.prepare(pattern.arg(condition.sql)))
+        throw data::DataError(QStringLiteral("Não foi possível ler o movimento do caixa."),
+                              q.lastError().text());
+    const data::Dialect& dialect = db.dialect();
+    for (qsizetype i = 0; i < condition.values.size(); ++i) {
+        const data::SqlValue& v = condition.values.at(i);
+        q.bindValue(int(i), v.field ? dialect.toDb(*v.field, v.value) : v.value);
+    }
+    if (!q.exec())
+        throw data::DataError(QStringLiteral("Não foi possível ler o movimento do caixa."),
+                              q.lastError().text());
+    return q;
+}
+
+qint64 toCents(const QVariant& reais) {
+    return reais.isNull() ? 0 : std::llround(reais.toDouble() * 100);
+}
+
+} // namespace velkora::cash
