@@ -1,6 +1,6 @@
 #include "cash/cash_charts_view.h"
 
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -24,7 +24,7 @@ double reais(qint64 cents) {
 }
 
 QString money(qint64 cents) {
-    return models::brazilian_number::money(reais(cents));
+    return numbers::brazilian_number::money(reais(cents));
 }
 
 // Replaces the chart's series and axes.

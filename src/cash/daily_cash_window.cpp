@@ -8,7 +8,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/dataset.h"
-#include "models/brazilian_number.h"
+#include "numbers/brazilian_number.h"
 #include "models/dataset_model.h"
 #include "models/grid_cursor_link.h"
 #include "reports/report_output.h"
@@ -37,7 +37,7 @@ const QString kCaption = QStringLiteral("Caixa Diário");
 const QColor kLightYellow(0xFF, 0xFF, 0xE1);
 
 QString money(qint64 cents) {
-    return models::brazilian_number::money(double(cents) / 100);
+    return numbers::brazilian_number::money(double(cents) / 100);
 }
 
 QLabel* label(const QString& text, QWidget* parent, const char* name = nullptr, int points = 0,
