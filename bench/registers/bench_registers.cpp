@@ -4,6 +4,9 @@
 // platform. Prints the median of:
 //   - opening each register window (created, its tables opened, shown);
 //   - a "Consulta" look-up of a customer by the beginning of the name;
+//   - the "Consulta" list: opening it on every customer, narrowing it by a
+//     typed beginning, and scrolling it to its last line (all names read),
+//     for the customers and for 100,000 products;
 //   - "Pesquisar" in the product query, by supplier and group.
 //
 //   bench_registers [--runs N]
@@ -14,6 +17,7 @@
 #include "registers/customers_window.h"
 #include "registers/employees_window.h"
 #include "registers/groups_window.h"
+#include "registers/lookup_list_dialog.h"
 #include "registers/product_query_window.h"
 #include "registers/products_window.h"
 #include "registers/record_lookup.h"
@@ -26,6 +30,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +45,7 @@ using bench::exec;
 
 constexpr int kCustomers = 32767;
 constexpr int kProducts = 5000;
+constexpr int kManyProducts = 100000; // for the look-up list, in a second database
 constexpr int kGroups = 20;
 constexpr int kSuppliers = 200;
 
@@ -104,6 +110,46 @@ void report(const char* what, double ms, double target) {
     std::printf("%-46s %8.3f ms  (target <= %.0f ms)\n", what, ms, target);
 }
 
+// The "Consulta" list of a window: opened on every row, narrowed by typing,
+// and walked to its end as the user scrolling down would make it read.
+void benchLookupList(registers::RegisterWindow& window, const char* what, int runs,
+                     const QString& typed) {
+    registers::RecordLookup& lookup = *window.recordLookup();
+    const registers::RecordLookupForm& form = window.form().lookup;
+    const QString name = QString::fromLatin1(what);
+    report(qPrintable(QStringLiteral("list: open, first screen (%1)").arg(name)),
+           medianMs(runs,
+                    [&] {
+                        registers::LookupListDialog d(form, lookup.names(), QString());
+                        d.show();
+                        QApplication::processEvents();
+                    }),
+           20);
+    registers::LookupListDialog d(form, lookup.names(), QString());
+    d.show();
+    QApplication::processEvents();
+    int next = 0;
+    report(qPrintable(QStringLiteral("list: narrowed by a typed letter (%1)").arg(name)),
+           medianMs(runs * 5,
+                    [&] {
+                        d.filter()->setText(typed.left(1 + next++ % typed.size()));
+                        emit d.filter()->textEdited(d.filter()->text());
+                        QApplication::processEvents();
+                    }),
+           5);
+    d.filter()->clear();
+    emit d.filter()->textEdited(QString());
+    QTableView* table = d.table();
+    report(qPrintable(QStringLiteral("list: scrolled to the last line (%1)").arg(name)),
+           medianMs(1,
+                    [&] {
+                        while (table->model()->canFetchMore({}))
+                            table->model()->fetchMore({});
+                    }),
+           1000);
+    std::printf("  (%d lines listed)\n", table->model()->rowCount());
+}
+
 template <typename Window> double openWindow(data::Database& db, int runs) {
     return medianMs(runs, [&] {
         Window w(db);
@@ -149,6 +195,7 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("look-up found nothing");
         });
         report("\"Consulta\" look-up by name prefix (customers)", ms, 2);
+        benchLookupList(w, "customers", runs, QStringLiteral("MARIA 1"));
     }
     {
         registers::ProductQueryWindow w(db);
@@ -168,6 +215,32 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
         });
         report("product query \"Limpar\" (all 5,000 shown)", all, 10);
+    }
+    {
+        QTemporaryDir manyDir;
+        data::AliasConfig many;
+        many.sqlitePath = manyDir.filePath(QStringLiteral("velkora.db"));
+        data::Database manyDb(many, QStringLiteral("many-products"));
+        std::printf("seeding %d products...\n", kManyProducts);
+        manyDb.writeTransaction([&] {
+            QSqlQuery p(manyDb.sql());
+            p.prepare(QStringLiteral("INSERT INTO produtos (codigo, produto, venda) "
+                                     "VALUES (?, ?, 15)"));
+            for (int i = 1; i <= kManyProducts; ++i) {
+                p.addBindValue(i);
+                p.addBindValue(
+                    QStringLiteral("%1 PRODUTO %2").arg(kNames.at(i % kNames.size())).arg(i));
+                exec(p);
+            }
+        });
+        registers::ProductsWindow w(manyDb);
+        w.show();
+        QElapsedTimer first;
+        first.start();
+        w.recordLookup()->names().page(QString(), std::nullopt, 1);
+        report("first listing ever: the name index made (100,000)",
+               double(first.nsecsElapsed()) / 1e6, 2000);
+        benchLookupList(w, "100,000 products", runs, QStringLiteral("JOÃO PRODUTO 1"));
     }
     return 0;
 }

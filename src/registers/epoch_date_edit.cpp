@@ -1,5 +1,7 @@
 #include "registers/epoch_date_edit.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 namespace velkora::registers {
@@ -33,6 +35,20 @@ QString EpochDateEdit::widenYear(const QString& text) {
     const int yy = m.captured(2).toInt();
     const int century = yy >= kEpoch % 100 ? kEpoch - kEpoch % 100 : kEpoch - kEpoch % 100 + 100;
     return m.captured(1) + QString::number(century + yy);
+}
+
+void EpochDateEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->text() == QLatin1String("/") && currentSectionIndex() > 0) {
+        const QLineEdit* edit = lineEdit();
+        const QString section = sectionText(currentSection());
+        if (edit->hasSelectedText() && edit->selectedText() == section &&
+            edit->selectionStart() > 0 &&
+            edit->text().at(edit->selectionStart() - 1) == QLatin1Char('/')) {
+            event->accept();
+            return;
+        }
+    }
+    QDateEdit::keyPressEvent(event);
 }
 
 QValidator::State EpochDateEdit::validate(QString& input, int& pos) const {

@@ -18,6 +18,10 @@ public:
     static QString widenYear(const QString& text);
 
 protected:
+    // A "/" typed after a full day or month, which the picker has already
+    // left for the next part, only confirms that move: "15/05/1990" typed
+    // gives the same date as "15051990".
+    void keyPressEvent(QKeyEvent* event) override;
     QValidator::State validate(QString& input, int& pos) const override;
     QDateTime dateTimeFromText(const QString& text) const override;
 };

@@ -22,7 +22,8 @@ RegisterForm GroupsWindow::groupsForm() {
                 {{QStringLiteral("Grupo"), 30, QStringLiteral("Grupo")},
                  {QStringLiteral("Codigo"), 10, QStringLiteral("Código")}},
                 QColor(0xFC, 0xF8, 0xC5),
-                false};
+                false,
+                true}; // searched case-sensitively, as typed
     f.controls = {
         {QStringLiteral("DBECODIGO"), QStringLiteral("Código"), QStringLiteral("Codigo"), K::Number,
          0, true},

@@ -34,6 +34,27 @@ QCollatorSortKey sortKey(const QString& name) {
     return collator().sortKey(name);
 }
 
+const QString& foldedLetters() {
+    static const QString letters = QStringLiteral("ÁÀÂÃÉÊÍÓÔÕÚÜÇáàâãéêíóôõúüç");
+    return letters;
+}
+
+const QString& foldedInto() {
+    static const QString into = QStringLiteral("AAAAEEIOOOUUCAAAAEEIOOOUUC");
+    return into;
+}
+
+QString foldKey(const QString& name) {
+    QString key = name;
+    for (QChar& c : key) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+        else if (const qsizetype at = foldedLetters().indexOf(c); at >= 0)
+            c = foldedInto().at(at);
+    }
+    return key;
+}
+
 void sort(QStringList& names) {
     std::stable_sort(names.begin(), names.end(), lessThan);
 }

@@ -43,7 +43,8 @@ RegisterForm ProductsWindow::productsForm() {
                 QStringLiteral("Produto"),
                 {{QStringLiteral("Produto"), 50, QStringLiteral("Produto")}},
                 kHighlight,
-                false};
+                false,
+                true}; // searched case-sensitively, as typed
     f.controls = {
         {QStringLiteral("DBECODIGO"), QStringLiteral("Código Interno"), QStringLiteral("Codigo"),
          K::Number, 0},
@@ -89,6 +90,10 @@ ProductsWindow::ProductsWindow(data::Database& db, QWidget* parent)
     layout()->addWidget(composition);
 
     control(QStringLiteral("DBEdit3"))->installEventFilter(this);
+    // "Controla Estoque" sits beside the code but is reached last, after the
+    // stock: the description typed after the code must not go to the check
+    // box (a blank would tick it and the text be lost).
+    setTabOrder(control(QStringLiteral("DBEdit7")), control(QStringLiteral("wwCheckBox1")));
 }
 
 ProductsWindow::~ProductsWindow() = default;

@@ -2,9 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/dataset.h"
-#include "data/sql_query.h"
 #include "registers/lookup_list_dialog.h"
-#include "registers/portuguese_order.h"
 #include "ui/prompt.h"
 
 #include <QEvent>
@@ -12,13 +10,25 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
-#include <algorithm>
 
 namespace velkora::registers {
+
+namespace {
+
+QStringList columnFields(const RecordLookupForm& form) {
+    QStringList fields;
+    for (const LookupColumn& c : form.columns)
+        fields.append(c.field);
+    return fields;
+}
+
+} // namespace
 
 RecordLookup::RecordLookup(data::Dataset& records, const QString& codeField,
                            const RecordLookupForm& form, QWidget* parent)
     : QWidget(parent), m_records(&records), m_codeField(codeField), m_form(form),
+      m_names(records.database(), records.table(), form.field, codeField, columnFields(form),
+              form.caseSensitive ? NameOrderedRows::Match::Exact : NameOrderedRows::Match::Folded),
       m_edit(new QLineEdit(this)), m_button(new QToolButton(this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -39,48 +49,14 @@ RecordLookup::RecordLookup(data::Dataset& records, const QString& codeField,
     connect(m_button, &QToolButton::clicked, this, &RecordLookup::openList);
 }
 
-QList<RecordLookup::Match> RecordLookup::matches(const QString& prefix, int limit) const {
-    QStringList columns{m_codeField};
-    for (const LookupColumn& c : m_form.columns)
-        columns.append(c.field);
-    const QString name = m_form.field;
-    // The range on the name lets the database walk its index; rows that
-    // merely sort inside the range are dropped below.
-    data::SqlQuery q(m_records->database());
-    QString sql = QStringLiteral("SELECT %1 FROM %2")
-                      .arg(columns.join(QLatin1Char(',')), m_records->table().sqlName);
-    if (!prefix.isEmpty())
-        sql += QStringLiteral(" WHERE %1 >= :vPrefixo").arg(name);
-    sql += QStringLiteral(" ORDER BY %1 LIMIT %2").arg(name).arg(limit);
-    q.setSql(sql);
-    if (!prefix.isEmpty())
-        q.setParam(QStringLiteral("vPrefixo"), prefix);
-    q.open();
-    QList<Match> out;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString value = q.value(name).toString();
-        if (!value.startsWith(prefix))
-            continue;
-        Match m{q.value(m_codeField), {}};
-        for (const LookupColumn& c : m_form.columns)
-            m.values.append(q.value(c.field).toString());
-        out.append(m);
-    }
-    const int nameColumn = [&] {
-        for (int i = 0; i < m_form.columns.size(); ++i)
-            if (m_form.columns.at(i).field.compare(name, Qt::CaseInsensitive) == 0)
-                return i;
-        return 0;
-    }();
-    std::stable_sort(out.begin(), out.end(), [nameColumn](const Match& a, const Match& b) {
-        return portuguese_order::lessThan(a.values.value(nameColumn), b.values.value(nameColumn));
-    });
-    return out;
-}
-
 bool RecordLookup::find(const QString& prefix) {
-    const QList<Match> found = matches(prefix, 50);
-    return !found.isEmpty() && moveTo(found.first().code);
+    const QList<NameOrderedRows::Row> found = m_names.page(prefix, std::nullopt, 1);
+    if (found.isEmpty()) {
+        ui::Prompt::info(this, QStringLiteral("Consulta"),
+                         LookupListDialog::noRecordBeginsWith(prefix));
+        return false;
+    }
+    return moveTo(found.first().code);
 }
 
 bool RecordLookup::moveTo(const QVariant& code) {
@@ -96,10 +72,10 @@ bool RecordLookup::moveTo(const QVariant& code) {
 
 void RecordLookup::openList() {
     try {
-        LookupListDialog dialog(m_form, matches(m_edit->text()), this);
+        LookupListDialog dialog(m_form, m_names, m_edit->text(), this);
         if (ui::Prompt::current().showModal(dialog) != QDialog::Accepted)
             return;
-        const std::optional<Match> chosen = dialog.chosen();
+        const std::optional<NameOrderedRows::Row> chosen = dialog.chosen();
         if (!chosen)
             return;
         m_edit->setText(chosen->values.value(0));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "registers/name_ordered_rows.h"
 #include "registers/register_form.h"
 
 #include <QPointer>
@@ -18,9 +19,9 @@ namespace velkora::registers {
 
 // The "Consulta" look-up of a register window: a name typed (or its first
 // letters) and Enter, or a pick from the list its button opens, moves the
-// window's cursor to that record. The list is read from the database by the
-// name's beginning, through the name's index, so it costs the same at any
-// size of the table.
+// window's cursor to that record; a beginning no name has is said so. Names
+// are found and listed in Portuguese order by the store (NameOrderedRows),
+// so it costs the same at any size of the table.
 class RecordLookup : public QWidget {
     Q_OBJECT
 
@@ -29,16 +30,12 @@ public:
                  QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return m_edit; }
+    // The window's records in the look-up's order, as its list reads them.
+    const NameOrderedRows& names() const { return m_names; }
 
-    struct Match {
-        QVariant code;
-        QStringList values; // one per column
-    };
-    // The records whose look-up field begins with prefix, at most `limit`, in
-    // Portuguese order of that field.
-    QList<Match> matches(const QString& prefix, int limit = 200) const;
     // Moves the cursor to the first record, in Portuguese order, whose name
-    // begins with prefix. False, with the cursor where it was, when none does.
+    // begins with prefix. False, with the cursor where it was, when none does
+    // (and then the user is told so).
     bool find(const QString& prefix);
     // Opens the list of the records that begin with the typed text.
     void openList();
@@ -56,6 +53,7 @@ private:
     QPointer<data::Dataset> m_records;
     QString m_codeField;
     RecordLookupForm m_form;
+    NameOrderedRows m_names;
     QLineEdit* m_edit;
     QToolButton* m_button;
 };

@@ -47,6 +47,9 @@ struct RecordLookupForm {
     QList<LookupColumn> columns;
     QColor background;
     bool clearOnLeave = false; // the text is cleared when focus leaves it
+    // The typed beginning must match exactly, case and accents included;
+    // otherwise "jose" finds "JOSÉ".
+    bool caseSensitive = false;
 };
 
 struct RegisterForm {

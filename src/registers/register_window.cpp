@@ -51,6 +51,17 @@ QFrame* panel(QWidget* parent, const QString& name, bool white) {
     return f;
 }
 
+// Focus to a control for the user to type into, as Tab would give it: a
+// date picker with its day selected, so "15/05" typed goes to day and month.
+// The selection is made here too, not only by the focus event: after a
+// question box the window gets its focus back only when it is active again,
+// and a picker that had the focus before then keeps its old cursor.
+void focusForTyping(QWidget* control) {
+    control->setFocus(Qt::TabFocusReason);
+    if (auto* date = qobject_cast<QDateTimeEdit*>(control))
+        date->setSelectedSection(date->sectionAt(0));
+}
+
 } // namespace
 
 RegisterWindow::RegisterWindow(RegisterForm form, data::Database& db, QWidget* parent)
@@ -287,7 +298,7 @@ void RegisterWindow::include() {
         fillNewRecord();
         m_bindings->showAll();
         if (QWidget* w = control(m_form.focusAfterInclude))
-            w->setFocus(Qt::OtherFocusReason);
+            focusForTyping(w);
     } catch (const data::DataError& e) {
         report(e.message());
     }

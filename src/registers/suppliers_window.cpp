@@ -28,7 +28,8 @@ RegisterForm SuppliersWindow::suppliersForm() {
                 QStringLiteral("RazaoSocial"),
                 {{QStringLiteral("RazaoSocial"), 50, QStringLiteral("Razão Social")}},
                 QColor(0xFC, 0xF8, 0xC5),
-                true};
+                true,
+                true}; // searched case-sensitively, as typed
     f.controls = {
         {QStringLiteral("dbeCNPJ"), QStringLiteral("CNPJ"), QStringLiteral("CNPJ"), K::Text, 0},
         {QStringLiteral("Rg"), QStringLiteral("I.E."), QStringLiteral("IE"), K::Text, 0},

@@ -11,7 +11,6 @@
 #include "printing/ui/receipt_sender.h"
 #include "settings/printer_model_row.h"
 #include "ui/enter_moves_on.h"
-#include "ui/letter_case.h"
 #include "ui/prompt.h"
 
 #include <QButtonGroup>
@@ -130,8 +129,8 @@ QWidget* SettingsWindow::buildGeneralPage() {
     form->addRow(QStringLiteral("Comissão Funcionário"), percent);
 
     form->addRow(heading(QStringLiteral("IMAGEM (TELA PRINCIPAL)"), page));
+    // A file path keeps its case as typed: file names differ by case on Linux.
     m_imagem = edit(page, "eImagem", m_loaded.imagem);
-    ui::typeInUpperCase(m_imagem);
     auto* change = button(QStringLiteral("Alterar"), "btnAlterar", page);
     connect(change, &QPushButton::clicked, this, &SettingsWindow::onPictureClicked);
     auto* picture = new QHBoxLayout;

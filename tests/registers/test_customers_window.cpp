@@ -3,12 +3,13 @@
 #include "register_fixture.h"
 #include "registers/customers_window.h"
 #include "registers/lookup_list_dialog.h"
+#include "registers/portuguese_order.h"
 #include "window_driver.h"
 
 #include <QDateEdit>
 #include <QLabel>
 #include <QSqlQuery>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 using namespace velkora;
@@ -28,6 +29,17 @@ class TestCustomersWindow : public QObject {
     QVariant stored(const QString& column, int code) {
         return m_test.fixture->scalar(
             QStringLiteral("SELECT %1 FROM clientes WHERE codigo = %2").arg(column).arg(code));
+    }
+    // The first column of every line the list holds, fetching the rest as
+    // the user would: Ctrl+End until nothing more comes.
+    static QStringList columnOf(QTableView& table, int column = 0) {
+        QAbstractItemModel* model = table.model();
+        for (int guard = 0; guard < 10000 && model->canFetchMore({}); ++guard)
+            QTest::keyClick(&table, Qt::Key_End, Qt::ControlModifier);
+        QStringList out;
+        for (int r = 0; r < model->rowCount(); ++r)
+            out.append(model->index(r, column).data().toString());
+        return out;
     }
     int customerCount() {
         return m_test.fixture->scalar(QStringLiteral("SELECT COUNT(*) FROM clientes")).toInt();
@@ -297,10 +309,9 @@ private slots:
 
         QStringList listed;
         m_test.prompt.onModal([&](QDialog& d) {
-            auto* table = d.findChild<QTableWidget*>(QStringLiteral("grdLista"));
-            for (int r = 0; r < table->rowCount(); ++r)
-                listed.append(table->item(r, 0)->text());
-            table->setCurrentCell(1, 0);
+            auto* table = d.findChild<QTableView*>(QStringLiteral("grdLista"));
+            listed = columnOf(*table);
+            table->setCurrentIndex(table->model()->index(1, 0));
             return int(QDialog::Accepted);
         });
         child<QLineEdit>(w, QStringLiteral("dblConsulta"))->clear();
@@ -309,6 +320,146 @@ private slots:
                                       QStringLiteral("ANTONIO"), QStringLiteral("ZECA")}));
         QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("ÁLVARO"));
         QCOMPARE(textOf(w, QStringLiteral("DBEdit9")), QStringLiteral("2"));
+    }
+
+    // The list holds every customer, not the first two hundred, in Portuguese
+    // order: "ÁGUA VIVA LTDA" beside "AGUA", "JOSÉ" among the "JOS" names.
+    // Typing in its box narrows it at once, regardless of case and accents.
+    void consultaListsEveryCustomerInPortugueseOrder() {
+        QStringList names;
+        for (int i = 0; i < 257; ++i)
+            names.append(QStringLiteral("CLIENTE %1").arg(i, 3, 10, QLatin1Char('0')));
+        names << QStringLiteral("ÁGUA VIVA LTDA") << QStringLiteral("JOSÉ DE ALENCAR")
+              << QStringLiteral("AGUA BOA") << QStringLiteral("JOSEFA") << QStringLiteral("ZILDA")
+              << QStringLiteral("josé lima") << QStringLiteral("ÉDER");
+        for (int i = 0; i < names.size(); ++i)
+            addCustomer(i + 1, names.at(i), QString::number(1000 + i));
+        QStringList expected = names;
+        std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            const QString ka = registers::portuguese_order::foldKey(a);
+            const QString kb = registers::portuguese_order::foldKey(b);
+            return ka != kb ? ka < kb : a < b;
+        });
+        QCOMPARE(expected.first(), QStringLiteral("AGUA BOA"));
+        QCOMPARE(expected.at(1), QStringLiteral("ÁGUA VIVA LTDA"));
+
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        QStringList listed, narrowed, phones;
+        QString nothing;
+        bool nothingListed = false;
+        m_test.prompt.onModal([&](QDialog& d) {
+            d.show();
+            auto* table = d.findChild<QTableView*>(QStringLiteral("grdLista"));
+            listed = columnOf(*table);
+            auto* filter = d.findChild<QLineEdit*>(QStringLiteral("edtFiltro"));
+            QTest::keyClicks(filter, QStringLiteral("jose"));
+            narrowed = columnOf(*table);
+            phones = columnOf(*table, 1);
+            QTest::keyClicks(filter, QStringLiteral("x"));
+            nothingListed = table->model()->rowCount() == 0;
+            auto* label = d.findChild<QLabel*>(QStringLiteral("lblNenhum"));
+            nothing = label->isVisible() ? label->text() : QString();
+            QTest::keyClick(filter, Qt::Key_Backspace);
+            QTest::keyClick(filter, Qt::Key_Down); // from the box to the second line
+            return int(QDialog::Accepted);
+        });
+        click(w, QStringLiteral("dblConsultaBotao"));
+        QCOMPARE(listed.size(), names.size());
+        QCOMPARE(listed, expected);
+        QCOMPARE(narrowed, (QStringList{QStringLiteral("JOSÉ DE ALENCAR"),
+                                        QStringLiteral("josé lima"), QStringLiteral("JOSEFA")}));
+        QCOMPARE(phones.first(), QString::number(1000 + names.indexOf("JOSÉ DE ALENCAR")));
+        QVERIFY(nothingListed);
+        QCOMPARE(nothing, QStringLiteral("Nenhum registro começa com “josex”."));
+        QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("josé lima"));
+    }
+
+    // Enter in "Consulta" goes to the first name, in Portuguese order, that
+    // begins with the text, whatever its case and accents; a beginning no
+    // customer has is said so, and the window stays where it was.
+    void consultaFindsRegardlessOfCaseAndAccents_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // the name the window shows after Enter
+        QTest::addColumn<QString>("message");
+        QTest::newRow("capitals") << "JOSE"
+                                  << "JOSÉ DA SILVA"
+                                  << "";
+        QTest::newRow("small letters, no accent") << "jose"
+                                                  << "JOSÉ DA SILVA"
+                                                  << "";
+        QTest::newRow("accent typed on a plain name") << "Água"
+                                                      << "AGUA SANTA"
+                                                      << "";
+        QTest::newRow("accented name by plain letters") << "eder"
+                                                        << "ÉDER"
+                                                        << "";
+        QTest::newRow("nothing begins so") << "xavier"
+                                           << "ZECA"
+                                           << "Nenhum registro começa com “xavier”.";
+        QTest::newRow("a blank first") << " jose"
+                                       << "ZECA"
+                                       << "Nenhum registro começa com “ jose”.";
+    }
+    void consultaFindsRegardlessOfCaseAndAccents() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        addCustomer(1, QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("1"));
+        addCustomer(2, QStringLiteral("JOSUÉ"), QStringLiteral("2"));
+        addCustomer(3, QStringLiteral("AGUA SANTA"), QStringLiteral("3"));
+        addCustomer(4, QStringLiteral("ÉDER"), QStringLiteral("4"));
+        addCustomer(5, QStringLiteral("ZECA"), QStringLiteral("5"));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("ZECA"));
+        auto* consulta = child<QLineEdit>(w, QStringLiteral("dblConsulta"));
+        consulta->setFocus();
+        typeText(consulta, typed);
+        QCOMPARE(consulta->text(), typed);
+        QTest::keyClick(consulta, Qt::Key_Return);
+        QCOMPARE(textOf(w, QStringLiteral("dbeNome")), shown);
+        QCOMPARE(m_test.prompt.texts().join(QLatin1Char('|')), message);
+        QCOMPARE(consulta->text(), typed);
+    }
+
+    // After Inclui the "Cadastro" date takes a typed day and month, also
+    // when the question box had the window's focus and the picker had been
+    // typed into before.
+    void includedDateTakesTypedDayAndMonth_data() {
+        QTest::addColumn<bool>("afterQuestionBox");
+        QTest::newRow("window stays active") << false;
+        QTest::newRow("question box took the focus") << true;
+    }
+    void includedDateTakesTypedDayAndMonth() {
+        QFETCH(bool, afterQuestionBox);
+        addCustomer(1, QStringLiteral("ANA"), QStringLiteral("1111"));
+        CustomersWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        QWidget box; // what the question box does to the window's focus
+        for (const auto& [typed, expected] :
+             {std::pair{QStringLiteral("20/01/2025"), QDate(2025, 1, 20)},
+              std::pair{QStringLiteral("05/02/2026"), QDate(2026, 2, 5)}}) {
+            if (afterQuestionBox)
+                QVERIFY(showActive(box));
+            m_test.prompt.answer(Answer::Yes);
+            click(w, QStringLiteral("btninclui"));
+            if (afterQuestionBox) {
+                box.hide();
+                QVERIFY(showActive(w));
+            }
+            QTRY_COMPARE(focusedControl(w), QStringLiteral("eCadastro"));
+            QTest::keyClicks(w.focusWidget(), typed);
+            auto* date = child<QDateEdit>(w, QStringLiteral("eCadastro"));
+            QCOMPARE(date->date(), expected);
+            retype(w, QStringLiteral("Fone"), QStringLiteral("9%1").arg(expected.day()));
+            click(w, QStringLiteral("btnSalva"));
+            QVERIFY(!w.records().isEditing());
+            QCOMPARE(
+                stored(QStringLiteral("datacadastro"), textOf(w, QStringLiteral("DBEdit9")).toInt())
+                    .toDate(),
+                expected);
+        }
     }
 };
 

@@ -4,6 +4,7 @@
 #include "registers/products_window.h"
 #include "window_driver.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QtTest>
@@ -222,6 +223,82 @@ private slots:
         click(w, QStringLiteral("btnSalva"));
         QCOMPARE(stored(QStringLiteral("grupos"), QStringLiteral("grupo"), 2).toString(),
                  QStringLiteral("DOCES"));
+    }
+
+    // Tab and Enter walk the record panel in its tab order, "Controla
+    // Estoque" last: a description typed after the code goes to the
+    // description, and its blank does not tick the check box.
+    void tabOrderKeepsTheStockCheckLast_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+    void tabOrderKeepsTheStockCheckLast() {
+        QFETCH(int, key);
+        ProductsWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        QCOMPARE(include(w), QStringLiteral("1"));
+        QTRY_COMPARE(focusedControl(w), QStringLiteral("DBECODIGO"));
+        QTest::keyClick(w.focusWidget(), Qt::Key(key));
+        QTest::keyClicks(w.focusWidget(), QStringLiteral("PIZZA CALABRESA"));
+        QCOMPARE(textOf(w, QStringLiteral("dbeDescricaoGeral")), QStringLiteral("PIZZA CALABRESA"));
+        auto* stockCheck = child<QCheckBox>(w, QStringLiteral("wwCheckBox1"));
+        QVERIFY(!stockCheck->isChecked());
+
+        QStringList walked{focusedControl(w)};
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(w.focusWidget(), Qt::Key(key));
+            walked.append(focusedControl(w));
+        }
+        QCOMPARE(walked,
+                 (QStringList{QStringLiteral("dbeDescricaoGeral"), QStringLiteral("DBLGRUPO"),
+                              QStringLiteral("DBLFORNECEDOR"), QStringLiteral("DBECUSTO"),
+                              QStringLiteral("DBEdit3"), QStringLiteral("DBEdit4"),
+                              QStringLiteral("DBEdit7"), QStringLiteral("wwCheckBox1")}));
+        QVERIFY(!stockCheck->isChecked());
+        QTest::keyClick(stockCheck, Qt::Key_Space);
+        QVERIFY(stockCheck->isChecked());
+    }
+
+    // The product "Consulta" searches case-sensitively, as typed (accents
+    // included); a beginning no product has is said so and the window stays.
+    void consultaSearchesAsTyped_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("capitals") << "CAL"
+                                  << "CALABRESA"
+                                  << "";
+        QTest::newRow("to the last letter") << "CALZONE"
+                                            << "CALZONE"
+                                            << "";
+        QTest::newRow("accent as stored") << "ÁGUA"
+                                          << "ÁGUA MINERAL"
+                                          << "";
+        QTest::newRow("small letters") << "cal"
+                                       << "PIZZA DOCE"
+                                       << "Nenhum registro começa com “cal”.";
+        QTest::newRow("accent left out") << "AGUA"
+                                         << "PIZZA DOCE"
+                                         << "Nenhum registro começa com “AGUA”.";
+    }
+    void consultaSearchesAsTyped() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, message);
+        int code = 0;
+        for (const char* name : {"CALZONE", "ÁGUA MINERAL", "CALABRESA", "PIZZA DOCE"})
+            m_test.fixture->add(QStringLiteral("produtos"),
+                                {{"codigo", ++code}, {"produto", QString::fromUtf8(name)}});
+        ProductsWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        QCOMPARE(textOf(w, QStringLiteral("dbeDescricaoGeral")), QStringLiteral("PIZZA DOCE"));
+        auto* consulta = child<QLineEdit>(w, QStringLiteral("wwDBLookupComboDlg1"));
+        consulta->setFocus();
+        typeText(consulta, typed);
+        QTest::keyClick(consulta, Qt::Key_Return);
+        QCOMPARE(textOf(w, QStringLiteral("dbeDescricaoGeral")), shown);
+        QCOMPARE(m_test.prompt.texts().join(QLatin1Char('|')), message);
     }
 };
 

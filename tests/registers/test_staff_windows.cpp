@@ -5,6 +5,7 @@
 #include "registers/suppliers_window.h"
 #include "window_driver.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -151,6 +152,73 @@ private slots:
         QTRY_VERIFY(!child<QWidget>(w, QStringLiteral("dblConsulta"))->hasFocus());
         QCOMPARE(textOf(w, QStringLiteral("dblConsulta")), QString());
         QCOMPARE(textOf(w, QStringLiteral("dbeNome")), QStringLiteral("BETA"));
+    }
+
+    // A blank "Nascimento" is filled from the keyboard, the way the user
+    // tabs into it after "Identidade"; the date is stored on Grava.
+    void blankBirthDateTakesATypedDate_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("with slashes") << QStringLiteral("15/05/1990") << QDate(1990, 5, 15);
+        QTest::newRow("digits only") << QStringLiteral("15051990") << QDate(1990, 5, 15);
+        QTest::newRow("two-digit year") << QStringLiteral("03/11/87") << QDate(1987, 11, 3);
+        QTest::newRow("today's own date") << QStringLiteral("02/05/2026") << QDate(2026, 5, 2);
+    }
+    void blankBirthDateTakesATypedDate() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        EmployeesWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        m_test.prompt.answer(Answer::Yes);
+        click(w, QStringLiteral("btninclui"));
+        QTRY_COMPARE(focusedControl(w), QStringLiteral("dbeCNPJ"));
+        auto* birth = child<QDateEdit>(w, QStringLiteral("dtpNascimento"));
+        QCOMPARE(birth->text().trimmed(), QString()); // blank until typed
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(w.focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedControl(w), QStringLiteral("dtpNascimento"));
+        QTest::keyClicks(w.focusWidget(), typed);
+        QCOMPARE(birth->date(), expected);
+        QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+        QCOMPARE(focusedControl(w), QStringLiteral("dtpAdmissao"));
+        QCOMPARE(child<QDateEdit>(w, QStringLiteral("dtpAdmissao"))->text().trimmed(), QString());
+        click(w, QStringLiteral("btnSalva"));
+        QVERIFY(!w.records().isEditing());
+        QCOMPARE(
+            m_test.fixture
+                ->scalar(QStringLiteral("SELECT nascimento FROM funcionarios WHERE codigo = 1"))
+                .toDate(),
+            expected);
+        QVERIFY(m_test.fixture
+                    ->scalar(QStringLiteral("SELECT admissao FROM funcionarios WHERE codigo = 1"))
+                    .isNull());
+    }
+
+    // The calendar of a blank picker opens on today's month (not on the
+    // picker's lowest date); a filled one on its own date.
+    void calendarOpensOnTodayWhenBlank() {
+        m_test.fixture->add(QStringLiteral("funcionarios"),
+                            {{"codigo", 1},
+                             {"apelido", QStringLiteral("ZE")},
+                             {"admissao", QStringLiteral("2019-08-20")}});
+        EmployeesWindow w(m_test.fixture->db());
+        QVERIFY(showActive(w));
+        const struct {
+            const char* picker;
+            int year;
+            int month;
+        } cases[] = {{"dtpNascimento", 2026, 5}, {"dtpAdmissao", 2019, 8}};
+        for (const auto& c : cases) {
+            auto* picker = child<QDateEdit>(w, QLatin1String(c.picker));
+            QTest::mouseClick(picker, Qt::LeftButton, {},
+                              QPoint(picker->width() - 4, picker->height() / 2));
+            QCalendarWidget* calendar = picker->calendarWidget();
+            QTRY_VERIFY(calendar->isVisible());
+            QCOMPARE(calendar->yearShown(), c.year);
+            QCOMPARE(calendar->monthShown(), c.month);
+            calendar->window()->hide();
+        }
+        QVERIFY(!w.records().isEditing()); // looking is no change
     }
 };
 

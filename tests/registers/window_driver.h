@@ -38,6 +38,22 @@ inline void retype(const QWidget& window, const QString& edit, const QString& te
     QTest::keyClicks(e, text);
 }
 
+// The objectName of the control that has the focus: the named control an
+// inner editor (of a date picker or an editable box) belongs to.
+inline QString focusedControl(const QWidget& window) {
+    for (QWidget* w = window.focusWidget(); w && w != &window; w = w->parentWidget())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            return w->objectName();
+    return QString();
+}
+
+// Types text into a control key by key; unlike QTest::keyClicks it takes
+// letters outside ASCII ("ã", "É").
+inline void typeText(QWidget* control, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, control, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 // Enter in the focused control.
 inline void pressEnter(const QWidget& window) {
     QWidget* w = window.focusWidget();

@@ -191,8 +191,7 @@ private slots:
         retype(edit(*w, "eCozinha"), QStringLiteral("/dev/usb/lp1"));
         w->findChild<QComboBox*>(QStringLiteral("cbCodificacao"))
             ->setCurrentText(QStringLiteral("PC850"));
-        retype(edit(*w, "eImagem"), QStringLiteral("foto.png"));
-        QCOMPARE(edit(*w, "eImagem")->text(), QStringLiteral("FOTO.PNG")); // upper case as typed
+        retype(edit(*w, "eImagem"), QStringLiteral("Fotos/Loja.png"));
         QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
         QVERIFY(m_prompt.records().isEmpty());
         QTest::mouseClick(button(*w, "sbTeste"), Qt::LeftButton);
@@ -204,7 +203,7 @@ private slots:
         QCOMPARE(edit(*w, "msg01")->text(), QStringLiteral("Obrigado pela visita"));
         QCOMPARE(edit(*w, "eValor")->text(), QStringLiteral("2,5"));
         QCOMPARE(edit(*w, "eCozinha")->text(), QStringLiteral("/dev/usb/lp1"));
-        QCOMPARE(edit(*w, "eImagem")->text(), QStringLiteral("FOTO.PNG"));
+        QCOMPARE(edit(*w, "eImagem")->text(), QStringLiteral("Fotos/Loja.png"));
         QCOMPARE(m_ini->readString(QStringLiteral("IMPRESSORAS"), QStringLiteral("COZINHA")),
                  QStringLiteral("/dev/usb/lp1"));
         QVERIFY(!m_ini->hasKey(QStringLiteral("IMPRESSORAS"), QStringLiteral("BALCAO")));
@@ -218,6 +217,31 @@ private slots:
         w->close();
         QCOMPARE(m_ini->readString(QStringLiteral("EMPRESA"), QStringLiteral("NOME")),
                  QStringLiteral("Pizzaria Bella"));
+    }
+
+    // A picture path typed by hand is kept as typed, case included: on Linux
+    // "Logo.png" and "LOGO.PNG" are two files, and the main window must find
+    // the one named.
+    void picturePathTypedKeepsItsCase_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("file name in small letters") << QStringLiteral("logo.png");
+        QTest::newRow("full Linux path, mixed case")
+            << QStringLiteral("/home/Pizzaria/Imagens/Logo da Loja.PNG");
+        QTest::newRow("Windows path") << QStringLiteral("C:\\Velkora\\Fotos\\fachada.jpg");
+        QTest::newRow("capitals stay capitals") << QStringLiteral("LOGO.PNG");
+    }
+
+    void picturePathTypedKeepsItsCase() {
+        QFETCH(QString, typed);
+        auto w = open();
+        retype(edit(*w, "eImagem"), typed);
+        QCOMPARE(edit(*w, "eImagem")->text(), typed);
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        QVERIFY(m_prompt.records().isEmpty());
+        QCOMPARE(m_ini->readString(QStringLiteral("EMPRESA"), QStringLiteral("IMAGEM")), typed);
+        QTest::mouseClick(button(*w, "sbTeste"), Qt::LeftButton);
+        w = open();
+        QCOMPARE(edit(*w, "eImagem")->text(), typed);
     }
 
     void unreadableNumbersRefused_data() {
