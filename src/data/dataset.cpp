@@ -213,11 +213,14 @@ QString Dataset::orderBy(bool descending) const {
 bool Dataset::fetchFirst(const SqlFragment& extra, bool descending) {
     SqlFragment where = viewCondition();
     where.andWith(extra);
-    // The first row of the whole view is found by its id alone, which an
-    // index usually holds: a long view is not read row by row to find it.
-    const bool wholeView = extra.isEmpty();
+    // On SQLite the first row of the whole view is found by its id alone,
+    // which an index usually holds: a long view is not read row by row to
+    // find it, and the row is read by its id afterwards. PostgreSQL reads
+    // the narrowed rows anyway, so there the row comes with the probe, in
+    // one round trip.
+    const bool idFirst = extra.isEmpty() && m_db->dialect().isSqlite();
     const QString sql = QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1")
-                            .arg(wholeView ? kRowId : m_rows->selectList(),
+                            .arg(idFirst ? kRowId : m_rows->selectList(),
                                  m_db->dialect().probeSource(quoted(m_table->sqlName), where.sql),
                                  orderBy(descending));
     const Statement lease = m_statements->prepared(sql);
@@ -226,7 +229,7 @@ bool Dataset::fetchFirst(const SqlFragment& extra, bool descending) {
     m_statements->run(q, QStringLiteral("ler"));
     RowHandle row;
     if (q.next())
-        row = wholeView ? m_rows->readById(q.value(0).toLongLong()) : m_rows->rowFrom(q);
+        row = idFirst ? m_rows->readById(q.value(0).toLongLong()) : m_rows->rowFrom(q);
     q.finish();
     if (!row)
         return false;

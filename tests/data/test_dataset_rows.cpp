@@ -223,10 +223,14 @@ private slots:
         QCOMPARE(lookUp(4), QStringLiteral("P004"));
         QCOMPARE(counter.count(), 1);
         counter.reset();
-        // The first row on opening and on first() (its id, then the row),
-        // the view's list and one block of rows.
+        // The first row on opening and on first() (on SQLite its id, then
+        // the row), the view's list and one block of rows.
         QCOMPARE(walk(), 10);
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        QCOMPARE(counter.count(), 4);
+#else
         QCOMPARE(counter.count(), 6);
+#endif
         QCOMPARE(m_db->statements().prepareCount(), prepared);
     }
 
