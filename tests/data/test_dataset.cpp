@@ -563,6 +563,7 @@ private slots:
         QCOMPARE(codes(ds), expected);
     }
 
+#ifdef VELKORA_DATASET_ON_POSTGRES // plans are read on PostgreSQL
     // The first row of a filtered view is found through the index that
     // serves its condition, never by walking the table or its primary key
     // from the start: on a long history the rows of one day or the open
@@ -584,9 +585,6 @@ private slots:
             << "FECHADO='NAO' and TIPO='BALCAO'" << QStringList{} << "'NAO', 'BALCAO'";
     }
     void firstRowProbeUsesTheConditionsIndex() {
-#ifndef VELKORA_DATASET_ON_POSTGRES
-        QSKIP("plans are read on PostgreSQL");
-#else
         QFETCH(QString, index);
         QFETCH(QString, filter);
         QFETCH(QStringList, conditions);
@@ -630,8 +628,8 @@ private slots:
         QVERIFY2(!plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
         QVERIFY2(!plan.contains(QLatin1String("pedidos_pk")), qPrintable(plan));
         QVERIFY2(plan.contains(QLatin1String("Index")), qPrintable(plan));
-#endif
     }
+#endif
 
     void locatePartial() {
         Dataset ds(QStringLiteral("Produtos.DB"), *m_db);
