@@ -165,6 +165,10 @@ int main(int argc, char* argv[]) {
     }
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::printf("bench_backup [--size-mb N] [--runs N] [--threads N] [--dir PATH] [--keep]\n");
+        return 0;
+    }
     const auto option = [&](const QString& name, const QString& fallback) {
         const qsizetype at = args.indexOf(name);
         return at >= 0 && at + 1 < args.size() ? args[at + 1] : fallback;

@@ -1,20 +1,27 @@
 // Speed of the table cursor on a large database: 1,000,000 orders and
-// about 3,000,000 item lines in SQLite. Prints the median of each operation
-// the windows repeat most: the table map's look-ups, numbering and saving a
-// new order, showing an order's lines, and a day's closed orders for the
-// daily cash.
+// about 3,000,000 item lines, in SQLite or on a PostgreSQL server. Prints
+// the median of each operation the windows repeat most (the table map's
+// look-ups, numbering and saving a new order, a number after old orders
+// were deleted, an order's lines, the product search among 200,000
+// products, a day's closed orders for the daily cash), beside the median of
+// its floor (the same work straight through libsqlite3 or libpq) with their
+// ratio, and the statements one run sends (on PostgreSQL, round trips).
 //
-//   bench_data [--cache DIR] [--runs N]
+//   bench_data [--cache DIR] [--runs N] [--only PART] [--pg [user@]host:port/db]
 //
-// The seeded database is kept in DIR (default: bench-data in the build
-// folder) and copied for each run, so it is built only once.
+// The seeded SQLite database is kept in DIR (default: bench-data in the
+// build folder) and copied for each run, so it is built only once; a server
+// database is seeded once and keeps its seeded rows between runs.
 
+#include "bench_support.h"
 #include "data/code_allocator.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/dialect.h"
 #include "data/schema.h"
 #include "data/sql_query.h"
+#include "floor.h"
+#include "support/statement_counter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,6 +35,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace velkora::data;
@@ -198,26 +206,45 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Runs `work` `runs` times (after one warm-up run) and reports the median;
-// an operation slower than half a second is timed 3 times only.
-void measure(const char* name, double targetMs, int runs, const std::function<void(int)>& work) {
-    QElapsedTimer warmUp;
-    warmUp.start();
-    work(-1);
-    if (warmUp.elapsed() > 500)
-        runs = std::min(runs, 3);
-    std::vector<double> ms;
-    ms.reserve(size_t(runs));
+double timed(const std::function<void()>& work) {
     QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs `work` `runs` times (after one warm-up run), alternating with its
+// floor when there is one, and reports the medians, their ratio and the
+// statements one run of the action sends (on PostgreSQL, round trips); an
+// operation slower than half a second is timed 3 times only.
+void measure(const char* name, double targetMs, int runs, Database& db,
+             const std::function<void(int)>& work, const std::function<void(int)>& floor = {}) {
+    if (timed([&] { work(-1); }) > 500)
+        runs = std::min(runs, 3);
+    if (floor)
+        floor(-1);
+    std::vector<double> ms;
+    std::vector<double> floorMs;
     for (int i = 0; i < runs; ++i) {
-        timer.start();
-        work(i);
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        ms.push_back(timed([&] { work(i); }));
+        if (floor)
+            floorMs.push_back(timed([&] { floor(i); }));
+    }
+    int statements = 0;
+    {
+        velkora::testing::StatementCounter counter(db);
+        work(runs);
+        statements = counter.count();
     }
     const double m = median(ms);
-    std::printf("%-58s median %9.3f ms  (min %8.3f, max %8.3f; target <= %g ms)%s\n", name, m,
-                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
-                targetMs, m <= targetMs ? "" : "  ** over target **");
+    std::printf("%-58s median %9.3f ms (min %8.3f, max %8.3f)", name, m,
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
+    if (floor) {
+        const double f = median(floorMs);
+        std::printf("  floor %8.3f ms  x%6.1f", f, f > 0 ? m / f : 0.0);
+    }
+    std::printf("  statements %d  (target <= %g ms)%s\n", statements, targetMs,
+                m <= targetMs ? "" : "  ** over target **");
     std::fflush(stdout);
 }
 
@@ -249,6 +276,131 @@ QList<int> gridColumns(const Dataset& ds) {
     return out;
 }
 
+// Seeds the server database with the same shape as the SQLite one (the
+// orders' details from a hash of the code instead of the generator): 1,000,000
+// orders, the last 40 open comandas and 6 open deliveries, 1 to 5 lines an
+// order and 20 every 1000th, the counts kept.
+void seedServer(Database& db) {
+    QSqlDatabase sql = db.sql();
+    db.writeTransaction([&] {
+        exec(sql, QStringLiteral("TRUNCATE pedidos, prodpedidos, produtos"));
+        for (const char* table : {"pedidos", "prodpedidos", "produtos"})
+            exec(sql,
+                 QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(QLatin1String(table)));
+        exec(sql, QStringLiteral(
+                      "INSERT INTO pedidos (codigo, mesa, codcli, nome, telefone, data, hora, "
+                      "total, pago, troco, entregador, tipo, fechado, comissao, desconto, "
+                      "acrescimo, forpagamento) "
+                      "SELECT g, CASE WHEN d THEN '' WHEN o THEN lpad(((g * 7) % 40 + 1)::text, "
+                      "3, '0') ELSE lpad((1 + h % 60)::text, 3, '0') END, "
+                      "CASE WHEN d THEN 1 + h % 3000 ELSE 0 END, "
+                      "(ARRAY['CONSUMIDOR','MARIA SOUZA','JOAO PEREIRA','ANA LIMA',"
+                      "'D''AVILA','CARLOS','PAULA','ROBERTO'])[1 + h % 8], "
+                      "CASE WHEN d THEN '9' || (h % 99999999)::text ELSE '' END, "
+                      "date '2017-01-01' + (g - 1) / %1, time '10:00' + (h % 46800) * "
+                      "interval '1 second', 10 + h % 50, CASE WHEN o THEN 0 ELSE 20 + h % 50 END, "
+                      "CASE WHEN o THEN 0 ELSE 10 END, "
+                      "(ARRAY['ZECA','TONHO','BIA','LULA','DUDA','NINA','TUCA','JOCA','LELE',"
+                      "'MANU'])[1 + h % 10], CASE WHEN d THEN 'PEDIDO' ELSE 'BALCAO' END, "
+                      "CASE WHEN o THEN 'NAO' ELSE 'SIM' END, 1 + h % 5, 0, 0, 'DINHEIRO' "
+                      "FROM (SELECT g, (g * 2654435761) % 4294967291 AS h, g > %2 AS o, "
+                      "g > %3 OR (g <= %2 AND (g * 2654435761) % 4294967291 % 10 < 3) AS d "
+                      "FROM generate_series(1, %4) AS g) AS s")
+                      .arg(kOrdersPerDay)
+                      .arg(kOrders - kOpenComandas - kOpenDeliveries)
+                      .arg(kOrders - kOpenDeliveries)
+                      .arg(kOrders));
+        exec(sql,
+             QStringLiteral(
+                 "INSERT INTO prodpedidos (codigo, codcliente, codproduto, nomeproduto, "
+                 "valor, quantidade, valortotal, data, hora, grupo, imprime) "
+                 "SELECT p.codigo, 0, 1 + (p.codigo::bigint * 31 + l) % 8, 'PRODUTO', 9.5, 1 + l % "
+                 "3, "
+                 "9.5 * (1 + l % 3), p.data, p.hora, 1 + l % 3, 'SIM' FROM pedidos AS p, "
+                 "LATERAL generate_series(1, CASE WHEN p.codigo::bigint % 1000 = 0 THEN 20 ELSE "
+                 "1 + (p.codigo::bigint * 31) % 5 END) AS l"));
+        for (const char* table : {"pedidos", "prodpedidos", "produtos"})
+            exec(sql,
+                 QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(QLatin1String(table)));
+        exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = (SELECT COUNT(*) FROM "
+                                 "pedidos) WHERE table_name = 'pedidos'"));
+        exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = 0 "
+                                 "WHERE table_name = 'produtos'"));
+    });
+    exec(sql, QStringLiteral("ANALYZE"));
+}
+
+qint64 scalarOf(Database& db, const QString& sql) {
+    QSqlQuery q(db.sql());
+    if (!q.exec(sql) || !q.next())
+        throw std::runtime_error(q.lastError().text().toStdString());
+    return q.value(0).toLongLong();
+}
+
+// 200,000 products: 20 kinds, each name with a six-digit number.
+const char* const kKinds[] = {"PIZZA CALABRESA",
+                              "PIZZA MUSSARELA",
+                              "PIZZA PORTUGUESA",
+                              "PIZZA MARGUERITA",
+                              "ESFIHA CARNE",
+                              "ESFIHA QUEIJO",
+                              "COCA 2L",
+                              "GUARANA LATA",
+                              "CERVEJA LATA",
+                              "AGUA",
+                              "SUCO LARANJA",
+                              "PASTEL CARNE",
+                              "PASTEL QUEIJO",
+                              "PORCAO FRITAS",
+                              "CALZONE",
+                              "LASANHA",
+                              "SALADA",
+                              "SORVETE",
+                              "PUDIM",
+                              "ÁGUA TÔNICA"};
+constexpr int kProducts = 200'000;
+
+void addProducts(Database& db) {
+    if (!db.dialect().isSqlite()) {
+        // One statement on the server, the count trigger off (200,000 updates
+        // of one count row in one transaction slow each other down) and the
+        // count set after.
+        QSqlDatabase sql = db.sql();
+        QStringList kinds;
+        for (const char* kind : kKinds)
+            kinds.append(QLatin1Char('\'') + QString::fromUtf8(kind) + QLatin1Char('\''));
+        db.writeTransaction([&] {
+            exec(sql, QStringLiteral("ALTER TABLE produtos DISABLE TRIGGER USER"));
+            exec(sql, QStringLiteral("INSERT INTO produtos (codigo, produto, grupo, venda, custo) "
+                                     "SELECT i, (ARRAY[%1])[1 + i % 20] || ' ' || "
+                                     "lpad(i::text, 6, '0'), 1 + i % 9, 5 + i % 40, 2 + i % 20 "
+                                     "FROM generate_series(1, %2) AS i")
+                          .arg(kinds.join(QLatin1Char(',')))
+                          .arg(kProducts));
+            exec(sql, QStringLiteral("ALTER TABLE produtos ENABLE TRIGGER USER"));
+            exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = %1 "
+                                     "WHERE table_name = 'produtos'")
+                          .arg(kProducts));
+        });
+        return;
+    }
+    db.writeTransaction([&] {
+        QSqlQuery product(db.sql());
+        product.prepare(QStringLiteral("INSERT INTO produtos (codigo, produto, grupo, venda, "
+                                       "custo) VALUES (?, ?, ?, ?, ?)"));
+        for (int i = 1; i <= kProducts; ++i) {
+            product.bindValue(0, double(i));
+            product.bindValue(1, QStringLiteral("%1 %2")
+                                     .arg(QString::fromUtf8(kKinds[i % 20]))
+                                     .arg(i, 6, 10, QLatin1Char('0')));
+            product.bindValue(2, double(1 + i % 9));
+            product.bindValue(3, 5.0 + i % 40);
+            product.bindValue(4, 2.0 + i % 20);
+            execPrepared(product);
+        }
+    });
+}
+
 volatile double g_sink = 0; // keeps the sums from being optimised away
 
 } // namespace
@@ -262,8 +414,13 @@ int main(int argc, char** argv) {
     args.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs per operation."),
                     QStringLiteral("n"), QStringLiteral("51")});
     args.addOption({QStringLiteral("only"),
-                    QStringLiteral("Run one part: map, number, lines, cash, busy, grid or phone."),
+                    QStringLiteral("Run one part: map, number, deleted, lines, search, cash, busy, "
+                                   "grid or phone."),
                     QStringLiteral("part")});
+    args.addOption({QStringLiteral("pg"),
+                    QStringLiteral("Run on this PostgreSQL database (seeded when it has fewer "
+                                   "orders) instead of SQLite."),
+                    QStringLiteral("[user@]host:port/db")});
     args.addHelpOption();
     args.process(app);
     const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
@@ -274,28 +431,55 @@ int main(int argc, char** argv) {
 
     try {
         std::printf("cores: %d\n", QThread::idealThreadCount());
-        const QString cacheDir = QDir(args.value(QStringLiteral("cache"))).absolutePath();
-        QDir().mkpath(cacheDir);
-        const QString seeded = cacheDir + QStringLiteral("/orders-1m-v2.db");
-        if (!QFile::exists(seeded)) {
-            std::printf("seeding %s ...\n", qPrintable(seeded));
-            std::fflush(stdout);
-            QElapsedTimer t;
-            t.start();
-            const qint64 lines = seed(seeded);
-            std::printf("seeded %d orders and %lld item lines in %.1f s\n", kOrders, lines,
-                        double(t.elapsed()) / 1000);
+        const bool server = args.isSet(QStringLiteral("pg"));
+        AliasConfig config;
+        std::unique_ptr<QTemporaryDir> work;
+        if (server) {
+            config = velkora::bench::postgresConfig(args.value(QStringLiteral("pg")));
         } else {
-            std::printf("seeded database: %s\n", qPrintable(seeded));
+            const QString cacheDir = QDir(args.value(QStringLiteral("cache"))).absolutePath();
+            QDir().mkpath(cacheDir);
+            const QString seeded = cacheDir + QStringLiteral("/orders-1m-v2.db");
+            if (!QFile::exists(seeded)) {
+                std::printf("seeding %s ...\n", qPrintable(seeded));
+                std::fflush(stdout);
+                QElapsedTimer t;
+                t.start();
+                const qint64 lines = seed(seeded);
+                std::printf("seeded %d orders and %lld item lines in %.1f s\n", kOrders, lines,
+                            double(t.elapsed()) / 1000);
+            } else {
+                std::printf("seeded database: %s\n", qPrintable(seeded));
+            }
+            // Each run works on a copy, so the numbering starts from the same rows.
+            work = std::make_unique<QTemporaryDir>(cacheDir + QStringLiteral("/run-XXXXXX"));
+            config = configFor(work->filePath(QStringLiteral("velkora.db")));
+            if (!QFile::copy(seeded, config.sqlitePath))
+                throw std::runtime_error("cannot copy the seeded database");
         }
-
-        // Each run works on a copy, so the numbering starts from the same rows.
-        QTemporaryDir work(cacheDir + QStringLiteral("/run-XXXXXX"));
-        const QString file = work.filePath(QStringLiteral("velkora.db"));
-        if (!QFile::copy(seeded, file))
-            throw std::runtime_error("cannot copy the seeded database");
-        Database db(configFor(file), QStringLiteral("bench"));
-        {
+        Database db(config, QStringLiteral("bench"));
+        if (server) {
+            // What an earlier run added goes; the seeded rows stay between runs.
+            if (scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE codigo <= %1")
+                                 .arg(kOrders)) < kOrders) {
+                std::printf("seeding the server database ...\n");
+                std::fflush(stdout);
+                QElapsedTimer t;
+                t.start();
+                seedServer(db);
+                std::printf("seeded in %.1f s\n", double(t.elapsed()) / 1000);
+            }
+            db.writeTransaction([&] {
+                exec(db.sql(),
+                     QStringLiteral("DELETE FROM pedidos WHERE codigo > %1").arg(kOrders));
+                exec(db.sql(), QStringLiteral("DELETE FROM produtos"));
+            });
+            exec(db.sql(), QStringLiteral("VACUUM ANALYZE pedidos"));
+            std::printf("PostgreSQL %lld: %lld orders, %lld item lines; %d timed runs each\n\n",
+                        scalarOf(db, QStringLiteral("SHOW server_version_num")),
+                        scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM pedidos")),
+                        scalarOf(db, QStringLiteral("SELECT COUNT(*) FROM prodpedidos")), runs);
+        } else {
             QSqlQuery q(db.sql());
             q.exec(QStringLiteral("SELECT sqlite_version(), (SELECT COUNT(*) FROM pedidos), "
                                   "(SELECT COUNT(*) FROM prodpedidos)"));
@@ -304,10 +488,25 @@ int main(int argc, char** argv) {
                         qPrintable(q.value(0).toString()), q.value(1).toLongLong(),
                         q.value(2).toLongLong(), runs);
         }
+        // The floors: the same work through libsqlite3 or libpq, on a
+        // connection of their own, every statement prepared once.
+        std::unique_ptr<velkora::bench::Floor> floor = velkora::bench::Floor::open(config);
+        const auto tableKey = [](int table) {
+            return QStringLiteral("%1").arg(table, 3, 10, QLatin1Char('0')).toLatin1();
+        };
 
         // 1. The table map: 30 tables looked up in the open comandas, by a
         // cursor reading every field and by one reading only Mesa and Nome.
         if (part("map")) {
+            floor->prepare(1, "SELECT rid, nome FROM pedidos WHERE fechado = 'NAO' AND "
+                              "tipo = 'BALCAO' AND mesa = $1 ORDER BY codigo, rid LIMIT 1");
+            const auto floorMap = [&](int) {
+                for (int table = 1; table <= 30; ++table)
+                    floor->run(1, {tableKey(table)}, [](const velkora::bench::Floor::Row& row) {
+                        g_sink = g_sink + double(row.text(1).size());
+                        return true;
+                    });
+            };
             for (const QString& fields : {QString(), QStringLiteral("Mesa;Nome")}) {
                 Dataset map(QStringLiteral("pedidos.db"), db);
                 map.setFieldNames(fields);
@@ -320,23 +519,50 @@ int main(int argc, char** argv) {
                 std::printf("open comandas in the view: %d; cursor reading %s\n", map.recordCount(),
                             label.constData());
                 int busy = 0;
-                measure("table map: 30 findKey on the open comandas", 1.0, runs, [&](int) {
-                    busy = 0;
-                    for (int table = 1; table <= 30; ++table)
-                        if (map.findKey(QStringLiteral("%1").arg(table, 3, 10, QLatin1Char('0')))) {
-                            ++busy;
-                            g_sink = g_sink + map.asString(QStringLiteral("Nome")).size();
-                        }
-                });
+                measure(
+                    "table map: 30 findKey on the open comandas", 1.0, runs, db,
+                    [&](int) {
+                        busy = 0;
+                        for (int table = 1; table <= 30; ++table)
+                            if (map.findKey(QString::fromLatin1(tableKey(table)))) {
+                                ++busy;
+                                g_sink = g_sink + map.asString(QStringLiteral("Nome")).size();
+                            }
+                    },
+                    floorMap);
                 std::printf("  (%d of 30 tables busy)\n", busy);
-                measure("table map: refresh + 60 findKey (the whole map)", 5.0, runs, [&](int) {
+                measure("table map: refresh + 60 findKey (the whole map)", 5.0, runs, db, [&](int) {
                     map.refresh();
                     for (int table = 1; table <= 60; ++table)
-                        if (map.findKey(QStringLiteral("%1").arg(table, 3, 10, QLatin1Char('0'))))
+                        if (map.findKey(QString::fromLatin1(tableKey(table))))
                             g_sink = g_sink + map.asString(QStringLiteral("Nome")).size();
                 });
             }
         }
+
+        // The number by the code rule, straight: the kept count, then the
+        // taken codes from count + 1 up to the first gap.
+        floor->prepare(2, "SELECT row_count FROM velkora_row_counts WHERE table_name = 'pedidos'");
+        floor->prepare(3, "SELECT codigo FROM pedidos WHERE codigo >= $1 ORDER BY codigo");
+        const auto floorNumber = [&](int) {
+            double k = 1;
+            floor->run(2, {}, [&](const velkora::bench::Floor::Row& row) {
+                k = row.number(0) + 1;
+                return false;
+            });
+            floor->run(3, {QByteArray::number(k, 'f', 0)},
+                       [&](const velkora::bench::Floor::Row& row) {
+                           if (row.number(0) != k)
+                               return false;
+                           k += 1;
+                           return true;
+                       });
+            g_sink = g_sink + k;
+        };
+        const TableDef& pedidos = Schema::table(QStringLiteral("pedidos"));
+        const auto number = [&](int) {
+            db.writeTransaction([&] { g_sink = g_sink + CodeAllocator::next(db, pedidos); });
+        };
 
         // 2. A new comanda: its number by the code rule and its insert.
         if (part("number")) {
@@ -346,24 +572,40 @@ int main(int argc, char** argv) {
             comandas.setFiltered(true);
             comandas.open();
             double code = 0;
-            measure("new order: number (kept count + 1 upward) and insert", 20.0, runs, [&](int) {
-                comandas.append();
-                comandas.setValue(QStringLiteral("Tipo"), QStringLiteral("BALCAO"));
-                comandas.setValue(QStringLiteral("Fechado"), QStringLiteral("NAO"));
-                comandas.setValue(QStringLiteral("Nome"), QStringLiteral("CONSUMIDOR"));
-                comandas.setValue(QStringLiteral("ForPagamento"), QStringLiteral("DINHEIRO"));
-                comandas.setValue(QStringLiteral("Data"), QDate(2024, 5, 1));
-                comandas.setValue(QStringLiteral("Hora"), QTime(12, 0));
-                code = comandas.postWithNewCode();
-            });
+            measure(
+                "new order: number (kept count + 1 upward) and insert", 20.0, runs, db, [&](int) {
+                    comandas.append();
+                    comandas.setValue(QStringLiteral("Tipo"), QStringLiteral("BALCAO"));
+                    comandas.setValue(QStringLiteral("Fechado"), QStringLiteral("NAO"));
+                    comandas.setValue(QStringLiteral("Nome"), QStringLiteral("CONSUMIDOR"));
+                    comandas.setValue(QStringLiteral("ForPagamento"), QStringLiteral("DINHEIRO"));
+                    comandas.setValue(QStringLiteral("Data"), QDate(2024, 5, 1));
+                    comandas.setValue(QStringLiteral("Hora"), QTime(12, 0));
+                    code = comandas.postWithNewCode();
+                });
             std::printf("  (last number given: %.0f)\n", code);
-            const TableDef& pedidos = Schema::table(QStringLiteral("pedidos"));
-            measure("  of which the number alone (kept count + probe)", 1.0, runs,
-                    [&](int) { g_sink = g_sink + CodeAllocator::next(db, pedidos); });
+            measure("  of which the number alone (kept count + probe)", 1.0, runs, db, number,
+                    floorNumber);
+        }
+
+        // 2b. The number after 100,000 old orders were deleted: count + 1
+        // now falls among taken codes.
+        if (part("deleted")) {
+            exec(db.sql(), QStringLiteral("CREATE TABLE bench_deleted AS SELECT * FROM pedidos "
+                                          "WHERE codigo <= 100000"));
+            exec(db.sql(), QStringLiteral("DELETE FROM pedidos WHERE codigo <= 100000"));
+            measure("new number after deleting 100,000 old orders", 1.0, runs, db, number,
+                    floorNumber);
+            exec(db.sql(), QStringLiteral("INSERT INTO pedidos SELECT * FROM bench_deleted"));
+            exec(db.sql(), QStringLiteral("DROP TABLE bench_deleted"));
         }
 
         // 3. An order's 20 lines through master-detail, summed.
         if (part("lines")) {
+            floor->prepare(4, "SELECT rid FROM pedidos WHERE codigo = $1");
+            floor->prepare(5, "SELECT valortotal FROM prodpedidos WHERE codigo = $1 "
+                              "ORDER BY codigo, rid");
+            const auto lineOrder = [](int i) { return 1000.0 * (1 + (i + 1) * 7919 % 990); };
             Dataset orders(QStringLiteral("pedidos.db"), db);
             Dataset lines(QStringLiteral("prodpedidos.DB"), db);
             orders.open();
@@ -371,67 +613,109 @@ int main(int argc, char** argv) {
             lines.open();
             lines.setMaster(&orders, QStringLiteral("Codigo"), QStringLiteral("Codigo"));
             int count = 0;
-            measure("order lines: master findKey, 20 detail rows summed", 2.0, runs, [&](int i) {
-                const double code = 1000.0 * (1 + (i + 1) * 7919 % 990);
-                if (!orders.findKey(code))
-                    throw std::runtime_error("order not found");
-                double sum = 0;
-                count = 0;
-                for (lines.first(); !lines.eof(); lines.next()) {
-                    sum += lines.asDouble(QStringLiteral("ValorTotal"));
-                    ++count;
-                }
-                g_sink = g_sink + sum;
-            });
+            measure(
+                "order lines: master findKey, 20 detail rows summed", 2.0, runs, db,
+                [&](int i) {
+                    if (!orders.findKey(lineOrder(i)))
+                        throw std::runtime_error("order not found");
+                    double sum = 0;
+                    count = 0;
+                    for (lines.first(); !lines.eof(); lines.next()) {
+                        sum += lines.asDouble(QStringLiteral("ValorTotal"));
+                        ++count;
+                    }
+                    g_sink = g_sink + sum;
+                },
+                [&](int i) {
+                    const QByteArray code = QByteArray::number(lineOrder(i), 'f', 0);
+                    floor->run(4, {code});
+                    double sum = 0;
+                    floor->run(5, {code}, [&](const velkora::bench::Floor::Row& row) {
+                        sum += row.number(0);
+                        return true;
+                    });
+                    g_sink = g_sink + sum;
+                });
             std::printf("  (%d lines in the last order)\n", count);
         }
 
-        // 4. The daily cash: one day's closed orders with their sums; then
-        // again with an index on (Fechado, Data) when the schema lacks one.
-        const auto dailyCash = [&](const char* name) {
+        // 3b. The product search: names beginning with the typed text among
+        // 200,000 products.
+        if (part("search")) {
+            addProducts(db);
+            exec(db.sql(), QStringLiteral("ANALYZE"));
+            floor->prepare(6, server ? "SELECT codigo, produto, venda FROM produtos WHERE "
+                                       "produto ^@ $1 ORDER BY produto, codigo, rid"
+                                     : "SELECT codigo, produto, venda FROM produtos WHERE "
+                                       "produto >= $1 AND produto < $2 ORDER BY produto, codigo, "
+                                       "rid");
+            const auto typed = [](int i) {
+                return QStringLiteral("%1 %2")
+                    .arg(QString::fromUtf8(kKinds[(i + 20) % 20]))
+                    .arg((i + 1) * 37 % 2000, 4, 10, QLatin1Char('0'));
+            };
+            Dataset products(QStringLiteral("produtos.db"), db);
+            products.setIndexName(QStringLiteral("ProdutoKey"));
+            products.setFiltered(true);
+            products.open();
+            int found = 0;
+            measure(
+                "product search: names beginning with the text, 200,000 products", 1.0, runs, db,
+                [&](int i) {
+                    products.setFilter(QStringLiteral("Produto='%1*'").arg(typed(i)));
+                    found = 0;
+                    for (products.first(); !products.eof(); products.next()) {
+                        g_sink = g_sink + products.asDouble(QStringLiteral("Venda"));
+                        ++found;
+                    }
+                },
+                [&](int i) {
+                    const QByteArray text = typed(i).toUtf8();
+                    QByteArray after = text;
+                    after.back() = char(after.back() + 1);
+                    floor->run(6, server ? QList<QByteArray>{text} : QList<QByteArray>{text, after},
+                               [](const velkora::bench::Floor::Row& row) {
+                                   g_sink = g_sink + row.number(2);
+                                   return true;
+                               });
+                });
+            std::printf("  (%d products for the last text)\n", found);
+        }
+
+        // 4. The daily cash: one day's closed orders with their sums.
+        if (part("cash")) {
             Dataset cash(QStringLiteral("pedidos.db"), db);
             cash.setFilter(QStringLiteral("FECHADO='SIM'"));
             cash.setFiltered(true);
             cash.open();
             int count = 0;
-            measure(name, 20.0, runs, [&](int i) {
-                const QString day = kFirstDay.addDays(100 + (i + 1) * 37 % 2500)
-                                        .toString(QStringLiteral("dd/MM/yyyy"));
-                cash.clearConditions();
-                cash.addCondition(QStringLiteral("DATA >= \"%1\"").arg(day));
-                cash.addCondition(QStringLiteral("DATA <= \"%1\"").arg(day));
-                cash.applyConditions();
-                double total = 0;
-                double commission = 0;
-                count = 0;
-                for (cash.first(); !cash.eof(); cash.next()) {
-                    total += cash.asDouble(QStringLiteral("Total"));
-                    commission += cash.asDouble(QStringLiteral("Comissao"));
-                    ++count;
-                }
-                g_sink = g_sink + total + commission;
-            });
+            measure("daily cash: FECHADO='SIM' + DATA >=/<= one day, summed", 20.0, runs, db,
+                    [&](int i) {
+                        const QString day = kFirstDay.addDays(100 + (i + 1) * 37 % 2500)
+                                                .toString(QStringLiteral("dd/MM/yyyy"));
+                        cash.clearConditions();
+                        cash.addCondition(QStringLiteral("DATA >= \"%1\"").arg(day));
+                        cash.addCondition(QStringLiteral("DATA <= \"%1\"").arg(day));
+                        cash.applyConditions();
+                        double total = 0;
+                        double commission = 0;
+                        count = 0;
+                        for (cash.first(); !cash.eof(); cash.next()) {
+                            total += cash.asDouble(QStringLiteral("Total"));
+                            commission += cash.asDouble(QStringLiteral("Comissao"));
+                            ++count;
+                        }
+                        g_sink = g_sink + total + commission;
+                    });
             std::printf("  (%d orders in the last day)\n", count);
-        };
-        if (part("cash")) {
-            dailyCash("daily cash: FECHADO='SIM' + DATA >=/<= one day, summed");
-            QSqlQuery plan(db.sql());
-            plan.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                                     "tbl_name = 'pedidos' AND sql LIKE '%(fechado, data%'"));
-            plan.next();
-            if (plan.value(0).toInt() == 0) {
-                plan.finish();
-                exec(db.sql(), QStringLiteral("CREATE INDEX bench_fechado_data ON pedidos "
-                                              "(fechado, data)"));
-                dailyCash("daily cash, with an index on (Fechado, Data)");
-            }
         }
 
-        // 6. A busy day of 2,000 closed orders (added to the copy on a day
-        // of its own): the daily cash walks and sums it, a grid shows it.
+        // 6. A busy day of 2,000 closed orders (added on a day of its own):
+        // the daily cash walks and sums it, a grid shows it.
         if (part("busy") || part("grid")) {
             const QDate busyDay(2031, 12, 31);
             addBusyDay(db, busyDay);
+            exec(db.sql(), QStringLiteral("ANALYZE pedidos"));
             const QString day = busyDay.toString(QStringLiteral("dd/MM/yyyy"));
             Dataset cash(QStringLiteral("pedidos.db"), db);
             cash.setFilter(QStringLiteral("FECHADO='SIM'"));
@@ -441,18 +725,44 @@ int main(int argc, char** argv) {
             cash.open();
             int count = 0;
             if (part("busy")) {
-                measure("daily cash: a day of 2,000 closed orders filtered, walked, summed", 20.0,
-                        runs, [&](int) {
-                            cash.applyConditions(); // the view read anew, as the window does
+                floor->prepare(7, "SELECT total, comissao FROM pedidos WHERE fechado = 'SIM' AND "
+                                  "data >= $1 AND data <= $2 ORDER BY codigo, rid");
+                const QByteArray iso = busyDay.toString(Qt::ISODate).toLatin1();
+                const auto floorCash = [&](int) {
+                    double total = 0;
+                    floor->run(7, {iso, iso}, [&](const velkora::bench::Floor::Row& row) {
+                        total += row.number(0) + row.number(1);
+                        return true;
+                    });
+                    g_sink = g_sink + total;
+                };
+                // The cursor reading every field, then one reading only the
+                // two fields the walk sums.
+                Dataset sums(QStringLiteral("pedidos.db"), db);
+                sums.setFieldNames(QStringLiteral("Total;Comissao"));
+                sums.setFilter(QStringLiteral("FECHADO='SIM'"));
+                sums.setFiltered(true);
+                sums.setConditions(cash.conditions());
+                sums.open();
+                for (Dataset* walked : {&cash, &sums}) {
+                    measure(
+                        walked == &cash
+                            ? "daily cash: a day of 2,000 closed orders walked, every field"
+                            : "daily cash: the same, cursor reading only Total;Comissao",
+                        20.0, runs, db,
+                        [&](int) {
+                            walked->applyConditions(); // the view read anew, as the window does
                             double total = 0;
                             count = 0;
-                            for (cash.first(); !cash.eof(); cash.next()) {
-                                total += cash.asDouble(QStringLiteral("Total")) +
-                                         cash.asDouble(QStringLiteral("Comissao"));
+                            for (walked->first(); !walked->eof(); walked->next()) {
+                                total += walked->asDouble(QStringLiteral("Total")) +
+                                         walked->asDouble(QStringLiteral("Comissao"));
                                 ++count;
                             }
                             g_sink = g_sink + total;
-                        });
+                        },
+                        floorCash);
+                }
                 std::printf("  (%d orders in the day)\n", count);
             }
             if (part("grid")) {
@@ -461,7 +771,7 @@ int main(int argc, char** argv) {
                 const QList<int> columns = gridColumns(cash);
                 // Each run shows a screen far from the last one, so its rows
                 // are read from the database, not from the blocks kept.
-                measure("grid: one screen (30 rows, 8 columns) of the day's 2,000", 2.0, runs,
+                measure("grid: one screen (30 rows, 8 columns) of the day's 2,000", 2.0, runs, db,
                         [&](int i) {
                             const int top = (i + 1) * 619 % (rows - 30);
                             for (int r = top; r < top + 30; ++r)
@@ -475,7 +785,7 @@ int main(int argc, char** argv) {
                 open.open();
                 const QList<int> openColumns = gridColumns(open);
                 int shown = 0;
-                measure("grid: a 60-row view read again after a refresh", 2.0, runs, [&](int) {
+                measure("grid: a 60-row view read again after a refresh", 2.0, runs, db, [&](int) {
                     open.refresh();
                     shown = open.rowCount();
                     for (int r = 0; r < shown; ++r)
@@ -486,8 +796,7 @@ int main(int argc, char** argv) {
             }
         }
 
-        // 5. The delivery window's phone query, then again with an index on
-        // Telefone when the schema lacks one.
+        // 5. The delivery window's phone query.
         if (part("phone")) {
             QStringList phones; // numbers that have deliveries
             {
@@ -499,29 +808,24 @@ int main(int argc, char** argv) {
             }
             if (phones.isEmpty())
                 throw std::runtime_error("no delivery with a telephone number");
-            const auto phone = [&](const char* name) {
-                SqlQuery q(db);
-                q.setSql(QStringLiteral("SELECT * FROM PEDIDOS WHERE TELEFONE = :VFONE"));
-                q.prepare();
-                int rows = 0;
-                measure(name, 20.0, runs, [&](int i) {
-                    q.setParam(QStringLiteral("VFONE"), phones.at((i + 1) % phones.size()));
-                    q.open();
-                    rows = q.rowCount();
-                });
-                std::printf("  (%d orders for the last number)\n", rows);
-            };
-            phone("phone query: SELECT * FROM PEDIDOS WHERE TELEFONE = :VFONE");
-            QSqlQuery has(db.sql());
-            has.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND "
-                                    "tbl_name = 'pedidos' AND sql LIKE '%(telefone%'"));
-            has.next();
-            if (has.value(0).toInt() == 0) {
-                has.finish();
-                exec(db.sql(), QStringLiteral("CREATE INDEX bench_telefone ON pedidos (telefone)"));
-                phone("phone query, with an index on Telefone");
-            }
+            SqlQuery q(db);
+            q.setSql(QStringLiteral("SELECT * FROM PEDIDOS WHERE TELEFONE = :VFONE"));
+            q.prepare();
+            int rows = 0;
+            measure("phone query: SELECT * FROM PEDIDOS WHERE TELEFONE = :VFONE", 20.0, runs, db,
+                    [&](int i) {
+                        q.setParam(QStringLiteral("VFONE"), phones.at((i + 1) % phones.size()));
+                        q.open();
+                        rows = q.rowCount();
+                    });
+            std::printf("  (%d orders for the last number)\n", rows);
         }
+        if (server) // the seeded rows stay for the next run; what this run added goes
+            db.writeTransaction([&] {
+                exec(db.sql(),
+                     QStringLiteral("DELETE FROM pedidos WHERE codigo > %1").arg(kOrders));
+                exec(db.sql(), QStringLiteral("DELETE FROM produtos"));
+            });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_data: %s\n", e.what());
         return 1;

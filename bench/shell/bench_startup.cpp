@@ -47,10 +47,11 @@ struct Times {
 // What a healthy installation has beside the program: the company picture
 // and the settings file.
 void furnish(const QString& programDir) {
+    QDir().mkpath(programDir + QStringLiteral("/DADOS"));
     QImage logo(64, 64, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
-    logo.save(programDir + QStringLiteral("/LOGO.PNG"));
-    QDir().mkpath(programDir + QStringLiteral("/DADOS"));
+    if (!logo.save(programDir + QStringLiteral("/LOGO.PNG")))
+        std::fprintf(stderr, "cannot write LOGO.PNG in %s\n", qPrintable(programDir));
     QFile ini(programDir + QStringLiteral("/DADOS/CONFIG.INI"));
     if (ini.open(QIODevice::WriteOnly))
         ini.write("[EMPRESA]\r\nNOME=PIZZARIA BELLA\r\nENDERECO=RUA DAS FLORES, 10\r\n"
@@ -144,6 +145,12 @@ int main(int argc, char** argv) {
     args.process(app);
     const int runs = std::max(1, args.value(QStringLiteral("runs")).toInt());
     const int delay = std::max(0, args.value(QStringLiteral("splash-delay")).toInt());
+    // Taken as given from where the benchmark started: each start-up below
+    // changes the current folder.
+    const QString database =
+        args.isSet(QStringLiteral("database"))
+            ? QFileInfo(args.value(QStringLiteral("database"))).absoluteFilePath()
+            : QString();
 
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
@@ -176,7 +183,6 @@ int main(int argc, char** argv) {
         report("start with a 50 MB settings file", big);
     }
 
-    const QString database = args.value(QStringLiteral("database"));
     if (!database.isEmpty()) {
         QTemporaryDir big(QFileInfo(database).absolutePath() + QStringLiteral("/start-XXXXXX"));
         furnish(big.path());

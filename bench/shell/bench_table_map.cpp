@@ -7,13 +7,16 @@
 //   - the look-up of the half's occupied tables alone.
 // A refresh runs once a second on the interface thread: target ≤ 0.5 ms.
 //
-//   bench_table_map [--runs N] [--orders N] [--database FILE]
-// With --database, an existing file is used as it is (no seeding).
+//   bench_table_map [--runs N] [--orders N] [--database FILE | --pg [user@]host:port/db]
+// With --database, an existing file is used as it is (no seeding); so is a
+// server database that has orders. Also prints the statements of a
+// refresh and of the look-up (on PostgreSQL, round trips).
 
 #include "bench_support.h"
 #include "data/database.h"
 #include "shell/table_map.h"
 #include "shell/table_occupancy.h"
+#include "support/statement_counter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -71,7 +74,6 @@ int main(int argc, char** argv) {
     bench::SeededDatabase setup;
     bench::openSeeded(app, setup, 201, seed, [](int orders) { return orders + kOpenComandas; });
     const int runs = setup.runs;
-    const int orders = setup.orders;
     data::Database& db = data::Database::main();
 
     shell::TableMap map;
@@ -81,7 +83,13 @@ int main(int argc, char** argv) {
 
     QList<double> steady, changing, lookUp;
     const QString reopen = QStringLiteral("UPDATE pedidos SET fechado = '%1' WHERE codigo > %2");
-    const QString lastClosed = QString::number(orders);
+    // The open comandas are the last codes of the database, however many
+    // orders it was seeded with (--orders need not be given with --database).
+    QSqlQuery highest(db.sql());
+    if (!highest.exec(QStringLiteral("SELECT MAX(codigo) FROM pedidos")) || !highest.next())
+        throw std::runtime_error(highest.lastError().text().toStdString());
+    const QString lastClosed = QString::number(highest.value(0).toLongLong() - kOpenComandas);
+    highest.finish();
     for (int run = 0; run < runs; ++run) {
         steady.append(timed([&] { map.refresh(); }));
         exec(db, reopen.arg(run % 2 ? QStringLiteral("NAO") : QStringLiteral("SIM"), lastClosed));
@@ -89,6 +97,18 @@ int main(int argc, char** argv) {
         lookUp.append(timed([&] { shell::TableOccupancy(db).occupied(1, 30); }));
         QCoreApplication::processEvents(); // the tiles repaint between refreshes
     }
+    int refreshStatements = 0;
+    int lookUpStatements = 0;
+    {
+        testing::StatementCounter counter(db);
+        map.refresh();
+        refreshStatements = counter.count();
+        counter.reset();
+        shell::TableOccupancy(db).occupied(1, 30);
+        lookUpStatements = counter.count();
+    }
+    std::printf("statements (on PostgreSQL round trips): refresh %d, look-up %d\n",
+                refreshStatements, lookUpStatements);
     std::printf("refresh, tiles unchanged  %7.3f ms\n", median(steady));
     std::printf("refresh, every tile turns %7.3f ms\n", median(changing));
     std::printf("look-up alone             %7.3f ms\n", median(lookUp));

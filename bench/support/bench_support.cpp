@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -24,15 +25,27 @@ void openSeeded(QCoreApplication& app, SeededDatabase& out, int defaultRuns,
                                           QStringLiteral("N"), QStringLiteral("1000000"));
     const QCommandLineOption databaseOption(
         QStringLiteral("database"), QStringLiteral("database file"), QStringLiteral("FILE"));
-    parser.addOptions({runsOption, ordersOption, databaseOption});
+    const QCommandLineOption pgOption(QStringLiteral("pg"), QStringLiteral("PostgreSQL database"),
+                                      QStringLiteral("[user@]host:port/db"));
+    parser.addOptions({runsOption, ordersOption, databaseOption, pgOption});
+    parser.addHelpOption();
     parser.process(app);
     out.runs = parser.value(runsOption).toInt();
     out.orders = parser.value(ordersOption).toInt();
-    out.config.sqlitePath = parser.isSet(databaseOption)
-                                ? parser.value(databaseOption)
-                                : out.scratch.filePath(QStringLiteral("velkora.db"));
-    const bool seeded = QFileInfo::exists(out.config.sqlitePath);
+    bool seeded = false;
+    if (parser.isSet(pgOption)) {
+        out.config = postgresConfig(parser.value(pgOption));
+    } else {
+        out.config.sqlitePath = parser.isSet(databaseOption)
+                                    ? QFileInfo(parser.value(databaseOption)).absoluteFilePath()
+                                    : out.scratch.filePath(QStringLiteral("velkora.db"));
+        seeded = QFileInfo::exists(out.config.sqlitePath);
+    }
     data::Database& db = data::Database::openMain(out.config);
+    if (parser.isSet(pgOption)) {
+        QSqlQuery any(db.sql());
+        seeded = any.exec(QStringLiteral("SELECT 1 FROM pedidos LIMIT 1")) && any.next();
+    }
     if (seeded)
         return;
     QElapsedTimer seeding;
@@ -45,6 +58,21 @@ void openSeeded(QCoreApplication& app, SeededDatabase& out, int defaultRuns,
 void exec(QSqlQuery& q) {
     if (!q.exec())
         throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+data::AliasConfig postgresConfig(const QString& text) {
+    static const QRegularExpression shape(
+        QStringLiteral("^(?:([^@]+)@)?([^:/]+)(?::(\\d+))?/(.+)$"));
+    const QRegularExpressionMatch m = shape.match(text);
+    if (!m.hasMatch())
+        throw std::runtime_error("--pg takes host:port/database or user@host:port/database");
+    data::AliasConfig c;
+    c.driver = data::AliasConfig::Driver::Postgres;
+    c.user = m.captured(1);
+    c.host = m.captured(2);
+    c.port = m.captured(3).isEmpty() ? 5432 : m.captured(3).toInt();
+    c.database = m.captured(4);
+    return c;
 }
 
 double median(QList<double> values) {

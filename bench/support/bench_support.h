@@ -15,8 +15,9 @@ class Database;
 namespace velkora::bench {
 
 // The options the window benchmarks share: --runs N, --orders N (the
-// history to seed) and --database FILE (a database kept between runs; a
-// scratch one otherwise).
+// history to seed), --database FILE (a database kept between runs; a
+// scratch one otherwise) and --pg [user@]host:port/db (a PostgreSQL
+// database instead, seeded when it has no orders).
 struct SeededDatabase {
     int runs = 0;
     int orders = 0;
@@ -24,8 +25,9 @@ struct SeededDatabase {
     data::AliasConfig config;
 };
 
-// Reads the options and opens the main database at the chosen file. When the
-// file does not exist yet, seed fills it and the time it took is printed
+// Reads the options and opens the main database at the chosen file or
+// server. When the file does not exist yet (or the server database has no
+// orders), seed fills it and the time it took is printed
 // (with seededRows, the rows seed wrote, or the orders asked for).
 void openSeeded(QCoreApplication& app, SeededDatabase& out, int defaultRuns,
                 const std::function<void(data::Database&, int orders)>& seed,
@@ -34,6 +36,11 @@ void openSeeded(QCoreApplication& app, SeededDatabase& out, int defaultRuns,
 // Runs a prepared seeding statement; a failure ends the benchmark with the
 // store's message (std::runtime_error).
 void exec(QSqlQuery& q);
+
+// The PostgreSQL database of --pg: "host:port/db" or "user@host:port/db"
+// (the password from PGPASSWORD or the password file). Throws
+// std::runtime_error for another text.
+data::AliasConfig postgresConfig(const QString& text);
 
 double median(QList<double> values);
 // Milliseconds one call of work takes.

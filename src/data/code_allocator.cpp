@@ -11,7 +11,7 @@ namespace velkora::data {
 
 // The table's kept row count; a table without one is counted.
 qint64 CodeAllocator::rowCount(Database& db, const TableDef& table) {
-    if (const std::optional<qint64> kept = RowCounts::count(db.sql(), db.dialect(), table))
+    if (const std::optional<qint64> kept = RowCounts::count(db, table))
         return *kept;
     QSqlQuery count(db.sql());
     if (!count.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table.sqlName)) || !count.next())
@@ -37,11 +37,14 @@ double CodeAllocator::next(Database& db, const TableDef& table) {
         refuseFull();
 
     // Walk the taken codes from k upward until the first gap.
-    QSqlQuery taken(db.sql());
-    taken.setForwardOnly(true);
-    taken.prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(key, table.sqlName));
-    taken.addBindValue(k);
+    QSqlError error;
+    const Statement lease = db.statements().prepared(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(key, table.sqlName),
+        &error);
+    if (!lease)
+        throw DataError(error.text());
+    QSqlQuery& taken = *lease;
+    taken.bindValue(0, k);
     if (!taken.exec())
         throw DataError(taken.lastError().text());
     while (taken.next()) {
@@ -51,6 +54,7 @@ double CodeAllocator::next(Database& db, const TableDef& table) {
         else if (code > k)
             break;
     }
+    taken.finish();
     if (small && k > 32767)
         refuseFull();
     return k;

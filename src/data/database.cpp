@@ -126,18 +126,21 @@ Database::Database(const AliasConfig& config, const QString& connectionName, Pag
     m_dialect =
         std::make_unique<Dialect>(lite ? Dialect::Engine::Sqlite : Dialect::Engine::Postgres);
     QSqlDatabase db = lite ? openSqlite(config, m_name) : openServer(config, m_name);
+    m_statements = std::make_unique<StatementCache>(db);
     try {
         // Nothing changes in the database before these checks pass.
         const StoreCheck::Findings found = StoreCheck::run(db, *m_dialect, config, pages);
         configure();
         ensureSchema(found.version);
     } catch (...) {
+        m_statements.reset();
         forget(db, m_name);
         throw;
     }
 }
 
 Database::~Database() {
+    m_statements.reset(); // the statements go before their connection
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())

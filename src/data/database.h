@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/alias_config.h"
+#include "data/statement_cache.h"
 #include "data/store_check.h"
 #include "data/transaction_events.h"
 
@@ -44,6 +45,8 @@ public:
     static void closeMain();
 
     QSqlDatabase sql() const;
+    // The statements kept prepared on this connection (see StatementCache).
+    StatementCache& statements() const { return *m_statements; }
     const Dialect& dialect() const { return *m_dialect; }
     const AliasConfig& config() const { return m_config; }
     QString connectionName() const { return m_name; }
@@ -80,6 +83,7 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     bool m_innerWorkFailed = false;
     std::unique_ptr<TransactionEvents> m_transactionEvents;
+    std::unique_ptr<StatementCache> m_statements;
     std::chrono::milliseconds m_writeWait = kDefaultWriteWait;
 };
 

@@ -63,7 +63,7 @@ Dataset::Dataset(const QString& tableName, QObject* parent)
 
 Dataset::Dataset(const QString& tableName, Database& db, QObject* parent)
     : QObject(parent), m_db(&db), m_table(&Schema::table(tableName)),
-      m_statements(std::make_unique<TableStatements>(m_table->name, db.dialect())),
+      m_statements(std::make_unique<TableStatements>(m_table->name, db)),
       m_rows(std::make_unique<RowReader>(*m_table, *m_statements)) {
     setObjectName(m_table->name);
     for (const FieldDef& f : m_table->fields)
@@ -89,7 +89,6 @@ void Dataset::setFieldNames(const QString& fields) {
     for (int i = 0; i < n; ++i)
         if (m_readable[size_t(i)])
             read.push_back(i);
-    m_statements->clear();
     m_rows->setReadFields(read);
 }
 
@@ -185,8 +184,8 @@ SqlFragment Dataset::viewCondition() const {
     if (!m_fixedCondition) {
         SqlFragment fixed;
         if (m_filtered)
-            fixed.andWith(m_filter.toSql());
-        fixed.andWith(m_conditions.toSql());
+            fixed.andWith(m_filter.toSql(m_db->dialect()));
+        fixed.andWith(m_conditions.toSql(m_db->dialect()));
         m_fixedCondition = fixed;
     }
     SqlFragment where = *m_fixedCondition;
@@ -215,20 +214,23 @@ QString Dataset::orderBy(bool descending) const {
 bool Dataset::fetchFirst(const SqlFragment& extra, bool descending) {
     SqlFragment where = viewCondition();
     where.andWith(extra);
-    // The first row of the whole view is found by its id alone, which an
-    // index usually holds: a long view is not read row by row to find it.
-    const bool wholeView = extra.isEmpty();
-    QString sql = QStringLiteral("SELECT %1 FROM %2")
-                      .arg(wholeView ? kRowId : m_rows->selectList(), quoted(m_table->sqlName));
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.sql;
-    sql += orderBy(descending) + QStringLiteral(" LIMIT 1");
-    QSqlQuery& q = m_statements->prepared(sql);
+    // On SQLite the first row of the whole view is found by its id alone,
+    // which an index usually holds: a long view is not read row by row to
+    // find it, and the row is read by its id afterwards. PostgreSQL reads
+    // the narrowed rows anyway, so there the row comes with the probe, in
+    // one round trip.
+    const bool idFirst = extra.isEmpty() && m_db->dialect().isSqlite();
+    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1")
+                            .arg(idFirst ? kRowId : m_rows->selectList(),
+                                 m_db->dialect().probeSource(quoted(m_table->sqlName), where.sql),
+                                 orderBy(descending));
+    const Statement lease = m_statements->prepared(sql);
+    QSqlQuery& q = *lease;
     m_statements->bind(q, where.values);
     m_statements->run(q, QStringLiteral("ler"));
     RowHandle row;
     if (q.next())
-        row = wholeView ? m_rows->readById(q.value(0).toLongLong()) : m_rows->rowFrom(q);
+        row = idFirst ? m_rows->readById(q.value(0).toLongLong()) : m_rows->rowFrom(q);
     q.finish();
     if (!row)
         return false;
@@ -416,7 +418,6 @@ void Dataset::open() {
     if (!sql.isOpen())
         throw DataError(
             QStringLiteral("O banco de dados não está aberto (tabela %1).").arg(m_table->name));
-    m_statements->setConnection(sql);
     resetView([&] {
         m_state = State::Browse;
         forgetView();
@@ -429,7 +430,6 @@ void Dataset::open() {
             }
         } catch (...) {
             m_state = State::Inactive;
-            m_statements->setConnection(QSqlDatabase());
             throw;
         }
     });
@@ -449,7 +449,6 @@ void Dataset::close() {
         cancel();
     disconnect(&m_db->transactionEvents(), nullptr, this, nullptr);
     resetView([this] {
-        m_statements->setConnection(QSqlDatabase());
         forgetView();
         clearCurrent();
         m_state = State::Inactive;
@@ -576,7 +575,8 @@ int Dataset::recordCount() {
         QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(m_table->sqlName));
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where.sql;
-        QSqlQuery& q = m_statements->prepared(sql);
+        const Statement lease = m_statements->prepared(sql);
+        QSqlQuery& q = *lease;
         m_statements->bind(q, where.values);
         m_statements->run(q, QStringLiteral("contar"));
         m_count = q.next() ? q.value(0).toInt() : 0;
@@ -646,7 +646,7 @@ bool Dataset::findKey(const QVariantList& values) {
                                                field_value::convert(f, values.at(i))));
     }
     checkBrowseMode();
-    return moveToFirstWhere(FilterExpression::allOf(parts).toSql());
+    return moveToFirstWhere(FilterExpression::allOf(parts).toSql(m_db->dialect()));
 }
 
 bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateMode mode) {
@@ -660,7 +660,7 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateMode
         condition = FilterExpression::compare(f, FilterExpression::Op::Equal,
                                               field_value::convert(f, value));
     checkBrowseMode();
-    return moveToFirstWhere(condition.toSql());
+    return moveToFirstWhere(condition.toSql(m_db->dialect()));
 }
 
 bool Dataset::moveToFirstWhere(const SqlFragment& condition) {

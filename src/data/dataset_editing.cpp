@@ -179,7 +179,8 @@ qint64 Dataset::insertRow() {
         sql += QStringLiteral(" (%1) VALUES (%2)")
                    .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     sql += dialect.insertSuffix();
-    QSqlQuery& q = m_statements->prepared(sql);
+    const Statement lease = m_statements->prepared(sql);
+    QSqlQuery& q = *lease;
     for (qsizetype i = 0; i < values.size(); ++i)
         q.bindValue(int(i), values.at(i));
     if (!q.exec()) {
@@ -209,9 +210,11 @@ void Dataset::updateRow() {
         return;
     // Only the fields changed here: another terminal's change to another
     // field of the same row is kept.
-    QSqlQuery& q = m_statements->prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                              .arg(field_value::quoteIdentifier(m_table->sqlName),
-                                                   sets.join(QStringLiteral(", ")), kRowId));
+    const Statement lease =
+        m_statements->prepared(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                   .arg(field_value::quoteIdentifier(m_table->sqlName),
+                                        sets.join(QStringLiteral(", ")), kRowId));
+    QSqlQuery& q = *lease;
     for (qsizetype i = 0; i < values.size(); ++i)
         q.bindValue(int(i), values.at(i));
     q.bindValue(int(values.size()), m_row->rid());
@@ -449,9 +452,10 @@ void Dataset::remove() {
 void Dataset::removeStored() {
     const bool wasEditing = m_state == State::Edit;
     const int pos = storedPosition(); // reads the list with the row still in it
-    QSqlQuery& q =
+    const Statement lease =
         m_statements->prepared(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                                    .arg(field_value::quoteIdentifier(m_table->sqlName), kRowId));
+    QSqlQuery& q = *lease;
     q.bindValue(0, m_row->rid());
     if (!q.exec()) {
         q.finish();

@@ -220,6 +220,53 @@ QString Dialect::hourOf(const QString& column) const {
                       : QStringLiteral("CAST(EXTRACT(HOUR FROM %1) AS INTEGER)").arg(column);
 }
 
+QString Dialect::probeSource(const QString& table, const QString& where) const {
+    if (where.isEmpty())
+        return table;
+    if (isSqlite()) // picks the condition's index by itself
+        return QStringLiteral("%1 WHERE %2").arg(table, where);
+    // OFFSET 0 keeps the planner from pulling the order into the subquery.
+    return QStringLiteral("(SELECT * FROM %1 WHERE %2 OFFSET 0) AS probe").arg(table, where);
+}
+
+namespace {
+
+// The first text after every text that begins with `text`, in the order of
+// code points (SQLite's byte order of UTF-8): the text with its last
+// character raised by one, past the surrogates; a last character that
+// cannot rise is dropped and the one before it raised. Empty when no text
+// follows them all.
+QString nextPrefix(const QString& text) {
+    QList<uint> points = text.toUcs4();
+    while (!points.isEmpty()) {
+        uint& last = points.last();
+        if (last < 0x10FFFF) {
+            last = last == 0xD7FF ? 0xE000 : last + 1;
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()),
+                                     points.size());
+        }
+        points.removeLast();
+    }
+    return {};
+}
+
+} // namespace
+
+Dialect::Prefix Dialect::prefixTest(const QString& column, const QString& text, bool negate) const {
+    if (!isSqlite())
+        return {negate ? QStringLiteral("(NOT %1 ^@ ? OR %1 IS NULL)").arg(column)
+                       : QStringLiteral("%1 ^@ ?").arg(column),
+                {text}};
+    const QString after = nextPrefix(text);
+    if (after.isEmpty())
+        return {negate ? QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(column)
+                       : QStringLiteral("%1 >= ?").arg(column),
+                {text}};
+    return {negate ? QStringLiteral("(%1 < ? OR %1 >= ? OR %1 IS NULL)").arg(column)
+                   : QStringLiteral("(%1 >= ? AND %1 < ?)").arg(column),
+            {text, after}};
+}
+
 QString Dialect::beginWrite() const {
     return isSqlite() ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
 }

@@ -52,6 +52,28 @@ public:
     // expression; NULL for an empty time.
     QString hourOf(const QString& column) const;
 
+    // The rows a probe for the first rows of a view picks from: the table,
+    // narrowed by `where` when given. PostgreSQL is made to narrow first,
+    // with the index that serves the condition, and to order only the rows
+    // found; left to itself it walks the index of the order (the primary
+    // key, say) from its start when it expects the condition's rows to come
+    // early, and discards every row before them.
+    QString probeSource(const QString& table, const QString& where) const;
+
+    // A test that a text column begins with `text` (not empty): as
+    // case-sensitive as "=", every character taken for itself, an empty
+    // (NULL) column never beginning with anything; negated, its opposite,
+    // empty columns included. SQL with a "?" for each of `values`, in order.
+    // SQLite compares bytes, so the test is the index range from the text
+    // up to the next text of its length (a range its index serves); on
+    // PostgreSQL, whose order follows the language's collation, it is the
+    // "begins with" operator (served by an index on a "C" database).
+    struct Prefix {
+        QString sql;
+        QVariantList values;
+    };
+    Prefix prefixTest(const QString& column, const QString& text, bool negate) const;
+
     // The statement that opens a write transaction.
     QString beginWrite() const;
     // Ends a SELECT that locks the rows it reads until the write transaction

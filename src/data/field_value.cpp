@@ -289,14 +289,6 @@ QString cutToWidth(const QString& text, int width) {
     return text.left(n);
 }
 
-int characterCount(const QString& text) {
-    int n = 0;
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (!text.at(i).isLowSurrogate())
-            ++n;
-    return n;
-}
-
 bool isTextKind(FieldKind kind) {
     return kind == FieldKind::Text || kind == FieldKind::Memo;
 }

@@ -42,8 +42,6 @@ QString numberText(double value);
 
 // `text` cut to at most `width` characters, never splitting a surrogate pair.
 QString cutToWidth(const QString& text, int width);
-// Number of characters as SQL's substr() counts them (code points).
-int characterCount(const QString& text);
 
 bool isTextKind(FieldKind kind);
 bool isIntegerKind(FieldKind kind);

@@ -1,5 +1,7 @@
 #include "data/filter_expression.h"
 
+#include "data/dialect.h"
+
 #include "data/data_error.h"
 #include "data/field_value.h"
 
@@ -440,10 +442,10 @@ private:
 
 // ---------------------------------------------------------------- SQL
 
-void appendSql(const Node& n, bool negate, SqlFragment& out) {
+void appendSql(const Node& n, bool negate, const Dialect& dialect, SqlFragment& out) {
     switch (n.kind) {
     case Node::Kind::Not:
-        appendSql(n.children.front(), !negate, out);
+        appendSql(n.children.front(), !negate, dialect, out);
         return;
     case Node::Kind::And:
     case Node::Kind::Or: {
@@ -456,7 +458,7 @@ void appendSql(const Node& n, bool negate, SqlFragment& out) {
             if (!first)
                 out.sql += conjunction ? QLatin1String(" AND ") : QLatin1String(" OR ");
             first = false;
-            appendSql(child, negate, out);
+            appendSql(child, negate, dialect, out);
         }
         out.sql += QLatin1Char(')');
         return;
@@ -489,14 +491,12 @@ void appendSql(const Node& n, bool negate, SqlFragment& out) {
             out.sql += op == Op::Equal ? QLatin1String("1 = 1") : QLatin1String("1 = 0");
             return;
         }
-        // substr() instead of LIKE: case-sensitive, and no character of the
-        // text has a meaning of its own.
-        if (op == Op::Equal)
-            out.sql += QStringLiteral("substr(%1, 1, ?) = ?").arg(col);
-        else
-            out.sql += QStringLiteral("(substr(%1, 1, ?) <> ? OR %1 IS NULL)").arg(col);
-        out.values.append({nullptr, field_value::characterCount(text)});
-        out.values.append({&field, text});
+        // Never LIKE: case-sensitive, and no character of the text has a
+        // meaning of its own.
+        const Dialect::Prefix test = dialect.prefixTest(col, text, op != Op::Equal);
+        out.sql += test.sql;
+        for (const QVariant& v : test.values)
+            out.values.append({&field, v});
         return;
     }
 
@@ -621,10 +621,10 @@ FilterExpression FilterExpression::allOf(const QList<FilterExpression>& parts) {
     return e;
 }
 
-SqlFragment FilterExpression::toSql() const {
+SqlFragment FilterExpression::toSql(const Dialect& dialect) const {
     SqlFragment out;
     if (const Node* r = root())
-        appendSql(*r, false, out);
+        appendSql(*r, false, dialect, out);
     return out;
 }
 

@@ -43,6 +43,8 @@ struct SqlFragment {
 // condition carries every constant as a bound value. Text the parser does not
 // accept, nested deeper than kMaxNesting, or naming a field the table does
 // not have, throws DataError.
+class Dialect;
+
 class FilterExpression {
 public:
     enum class Op { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
@@ -80,8 +82,9 @@ public:
     const Node* root() const { return m_root.empty() ? nullptr : &m_root.front(); }
 
     // The condition as an SQL boolean expression on the table's columns
-    // (unqualified, double-quoted), or an empty fragment for no condition.
-    SqlFragment toSql() const;
+    // (unqualified, double-quoted) for the dialect's engine, or an empty
+    // fragment for no condition.
+    SqlFragment toSql(const Dialect& dialect) const;
 
 private:
     std::vector<Node> m_root; // zero or one node

@@ -63,7 +63,7 @@ SqlFragment MasterLink::condition() const {
             return kNoRows;
         range.append(FilterExpression::compare(detail, FilterExpression::Op::Equal, v));
     }
-    return FilterExpression::allOf(range).toSql();
+    return FilterExpression::allOf(range).toSql(master->database().dialect());
 }
 
 void MasterLink::fillNewRow(const TableDef& detailTable, QVariantList& values,

@@ -1,6 +1,7 @@
 #include "data/row_counts.h"
 
 #include "data/data_error.h"
+#include "data/database.h"
 #include "data/dialect.h"
 
 #include <QSqlError>
@@ -75,21 +76,41 @@ void RowCounts::install(QSqlDatabase db, const Dialect& dialect) {
     }
 }
 
+namespace {
+
+QString countSql(const Dialect& dialect) {
+    return QStringLiteral("SELECT row_count FROM %1 WHERE table_name = ?%2")
+        .arg(kCounts, dialect.rowLockSuffix());
+}
+
+std::optional<qint64> readCount(QSqlQuery& q, const TableDef& table) {
+    q.bindValue(0, table.sqlName);
+    if (!q.exec())
+        throw DataError(q.lastError().text());
+    const std::optional<qint64> n =
+        q.next() ? std::optional<qint64>(q.value(0).toLongLong()) : std::nullopt;
+    q.finish();
+    if (!n || *n < 0)
+        return std::nullopt; // a negative count is never right: count the table instead
+    return n;
+}
+
+} // namespace
+
 std::optional<qint64> RowCounts::count(QSqlDatabase db, const Dialect& dialect,
                                        const TableDef& table) {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT row_count FROM %1 WHERE table_name = ?%2")
-                  .arg(kCounts, dialect.rowLockSuffix()));
-    q.addBindValue(table.sqlName);
-    if (!q.exec())
-        throw DataError(q.lastError().text());
-    if (!q.next())
-        return std::nullopt;
-    const qint64 n = q.value(0).toLongLong();
-    if (n < 0)
-        return std::nullopt; // never right: count the table instead
-    return n;
+    q.prepare(countSql(dialect));
+    return readCount(q, table);
+}
+
+std::optional<qint64> RowCounts::count(Database& db, const TableDef& table) {
+    QSqlError error;
+    const Statement q = db.statements().prepared(countSql(db.dialect()), &error);
+    if (!q)
+        throw DataError(error.text());
+    return readCount(*q, table);
 }
 
 } // namespace velkora::data

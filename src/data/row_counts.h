@@ -7,6 +7,7 @@
 
 namespace velkora::data {
 
+class Database;
 class Dialect;
 
 // The row count of every numbered table (a table with a one-field code),
@@ -26,6 +27,8 @@ public:
     // write transactions take turns already).
     static std::optional<qint64> count(QSqlDatabase db, const Dialect& dialect,
                                        const TableDef& table);
+    // The same, through the statement the connection keeps prepared.
+    static std::optional<qint64> count(Database& db, const TableDef& table);
 };
 
 } // namespace velkora::data

@@ -67,10 +67,11 @@ RowHandle RowReader::rowFrom(const QSqlQuery& q) const {
 }
 
 RowHandle RowReader::readById(qint64 rid, bool forUpdate) {
-    QSqlQuery& q = m_statements->prepared(
+    const Statement lease = m_statements->prepared(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
             .arg(m_selectList, quotedTable(), kRowId,
                  forUpdate ? m_statements->dialect().rowLockSuffix() : QString()));
+    QSqlQuery& q = *lease;
     q.bindValue(0, rid);
     m_statements->run(q, QStringLiteral("ler"));
     RowHandle row = q.next() ? rowFrom(q) : nullptr;
@@ -91,7 +92,8 @@ std::vector<qint64> RowReader::readIds(const SqlFragment& where, const QString& 
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql;
     sql += orderBy;
-    QSqlQuery& q = m_statements->prepared(sql);
+    const Statement lease = m_statements->prepared(sql);
+    QSqlQuery& q = *lease;
     m_statements->bind(q, where.values);
     m_statements->run(q, QStringLiteral("ler"));
     std::vector<qint64> rids;
@@ -173,9 +175,10 @@ void RowReader::readBlock(int index, Block& out) {
     QStringList marks;
     for (int i = 0; i < blockSize; ++i)
         marks.append(QStringLiteral("?"));
-    QSqlQuery& q = m_statements->prepared(
+    const Statement lease = m_statements->prepared(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
             .arg(m_selectList, quotedTable(), kRowId, marks.join(QLatin1Char(','))));
+    QSqlQuery& q = *lease;
     for (int i = 0; i < blockSize; ++i)
         q.bindValue(i, m_rids[std::min(first + size_t(i), end - 1)]);
     m_statements->run(q, QStringLiteral("ler"));

@@ -180,7 +180,7 @@ SqlQuery::~SqlQuery() = default;
 
 void SqlQuery::setSql(const QString& text) {
     close();
-    m_statement.reset();
+    m_statement = Statement();
     m_text = text;
     m_translation = translate(text);
     m_params.clear();
@@ -196,11 +196,12 @@ void SqlQuery::setSql(const QString& text) {
 void SqlQuery::prepare() {
     if (m_statement)
         return;
-    auto statement = std::make_unique<QSqlQuery>(m_db->sql());
-    statement->setForwardOnly(true);
-    if (!statement->prepare(m_translation.sql))
-        throw DataError(
-            QStringLiteral("Erro na consulta: %1\n%2").arg(statement->lastError().text(), m_text));
+    // The same text prepared before on this connection (by this query or
+    // another) is taken as it is: no new compilation, no server round trip.
+    QSqlError error;
+    Statement statement = m_db->statements().prepared(m_translation.sql, &error);
+    if (!statement)
+        throw DataError(QStringLiteral("Erro na consulta: %1\n%2").arg(error.text(), m_text));
     m_statement = std::move(statement);
 }
 

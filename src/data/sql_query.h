@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/statement_cache.h"
 
 #include <QDate>
 #include <QList>
@@ -47,7 +48,7 @@ public:
     // Reads the parameters and prepares the statement; open() and exec()
     // prepare when needed. Throws DataError for SQL the database refuses.
     void prepare();
-    bool isPrepared() const { return m_statement != nullptr; }
+    bool isPrepared() const { return bool(m_statement); }
     // The parameters by name, as first written, in order of appearance.
     QStringList paramNames() const;
     int paramCount() const { return int(m_params.size()); }
@@ -109,7 +110,7 @@ private:
     QString m_text;
     Translation m_translation;
     QList<Param> m_params;
-    std::unique_ptr<QSqlQuery> m_statement;
+    Statement m_statement; // from the connection's cache while the query lives
 
     bool m_active = false;
     QStringList m_columns;

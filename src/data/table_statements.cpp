@@ -1,16 +1,12 @@
 #include "data/table_statements.h"
 
 #include "data/data_error.h"
+#include "data/database.h"
 #include "data/dialect.h"
 
 #include <QSqlError>
 
 namespace velkora::data {
-
-namespace {
-// Distinct statements kept prepared per cursor.
-constexpr size_t kStatementCacheLimit = 64;
-} // namespace
 
 QVariant bindable(QVariant value) {
     if (value.userType() == QMetaType::QString && value.toString().isNull())
@@ -18,26 +14,19 @@ QVariant bindable(QVariant value) {
     return value;
 }
 
-TableStatements::TableStatements(const QString& tableName, const Dialect& dialect)
-    : m_tableName(tableName), m_dialect(&dialect) {}
+TableStatements::TableStatements(const QString& tableName, Database& db)
+    : m_tableName(tableName), m_db(&db), m_dialect(&db.dialect()) {}
 
-void TableStatements::setConnection(QSqlDatabase db) {
-    m_statements.clear();
-    m_sql = db;
-}
-
-QSqlQuery& TableStatements::prepared(const QString& sql) {
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end())
-        return *it->second;
-    if (m_statements.size() >= kStatementCacheLimit)
-        m_statements.clear();
-    auto q = std::make_unique<QSqlQuery>(m_sql);
-    q->setForwardOnly(true);
-    if (!q->prepare(sql))
+Statement TableStatements::prepared(const QString& sql) {
+    if (!m_db->sql().isOpen())
+        throw DataError(
+            QStringLiteral("O banco de dados não está aberto (tabela %1).").arg(m_tableName));
+    QSqlError error;
+    Statement q = m_db->statements().prepared(sql, &error);
+    if (!q)
         throw DataError(QStringLiteral("Erro no banco de dados (tabela %1): %2\n%3")
-                            .arg(m_tableName, q->lastError().text(), sql));
-    return *m_statements.emplace(sql, std::move(q)).first->second;
+                            .arg(m_tableName, error.text(), sql));
+    return q;
 }
 
 void TableStatements::bind(QSqlQuery& q, const QList<SqlValue>& values) const {

@@ -1,30 +1,25 @@
 #pragma once
 
 #include "data/filter_expression.h"
+#include "data/statement_cache.h"
 
-#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
-#include <map>
-#include <memory>
 
 namespace velkora::data {
 
+class Database;
 class Dialect;
 
-// The prepared statements of one cursor on one table, kept per SQL text
-// while the cursor is open, with the binding and running every statement of
-// the cursor shares. Failures throw DataError naming the table.
+// The statements of the cursors on one table, from their connection's
+// cache (prepared once per connection, whichever cursor ran them first),
+// with the binding and running every statement of a cursor shares.
+// Failures throw DataError naming the table.
 class TableStatements {
 public:
-    TableStatements(const QString& tableName, const Dialect& dialect);
+    TableStatements(const QString& tableName, Database& db);
 
-    // Statements are prepared on this connection; a default QSqlDatabase
-    // (on close) drops them all.
-    void setConnection(QSqlDatabase db);
-    void clear() { m_statements.clear(); }
-
-    QSqlQuery& prepared(const QString& sql);
+    Statement prepared(const QString& sql);
     // Binds the values in order, dates, times and truth values as the store
     // keeps them.
     void bind(QSqlQuery& q, const QList<SqlValue>& values) const;
@@ -35,9 +30,8 @@ public:
 
 private:
     QString m_tableName;
+    Database* m_db;
     const Dialect* m_dialect;
-    QSqlDatabase m_sql;
-    std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
 };
 
 // A value as bound to a statement: an empty text stays an empty text (a null

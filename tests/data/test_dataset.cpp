@@ -534,6 +534,103 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DataError, ds.findKey(QStringLiteral("três")));
     }
 
+    // A text ending in "*" keeps every character as written: case, accents,
+    // and the order of characters past the first plane.
+    void prefixKeepsCaseAndAccents_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QList<int>>("expected");
+        QTest::newRow("plain") << "Produto='AGU*'" << QList<int>{3, 5, 7, 8};
+        QTest::newRow("whole word") << "Produto='AGUA*'" << QList<int>{3, 5};
+        QTest::newRow("accented first letter") << "Produto='ÁG*'" << QList<int>{1, 2};
+        QTest::newRow("lower case") << "Produto='água*'" << QList<int>{4};
+        QTest::newRow("tilde") << "Produto='PÃ*'" << QList<int>{9};
+        QTest::newRow("without tilde") << "Produto='PA*'" << QList<int>{10};
+        QTest::newRow("last of the first plane") << "Produto='X\uFFFD*'" << QList<int>{11};
+        QTest::newRow("outside the first plane") << "Produto='X🍕*'" << QList<int>{12};
+        QTest::newRow("not") << "Produto<>'AGU*'" << QList<int>{1, 2, 4, 6, 9, 10, 11, 12, 13};
+    }
+    void prefixKeepsCaseAndAccents() {
+        QFETCH(QString, filter);
+        QFETCH(QList<int>, expected);
+        Dataset ds(QStringLiteral("Produtos.DB"), *m_db);
+        ds.open();
+        int code = 1;
+        for (const char* name : {"ÁGUA", "ÁGUA TÔNICA", "AGUA", "água", "AGUARDENTE", "AGV", "AGU",
+                                 "AGUÁ", "PÃO", "PAO", "X\uFFFD1", "X🍕", ""})
+            addRow(ds, {{"Codigo", code++}, {"Produto", QString::fromUtf8(name)}});
+        ds.setFilter(filter);
+        ds.setFiltered(true);
+        QCOMPARE(codes(ds), expected);
+    }
+
+#ifdef VELKORA_DATASET_ON_POSTGRES // plans are read on PostgreSQL
+    // The first row of a filtered view is found through the index that
+    // serves its condition, never by walking the table or its primary key
+    // from the start: on a long history the rows of one day or the open
+    // comandas come last in code order.
+    void firstRowProbeUsesTheConditionsIndex_data() {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("conditions");
+        QTest::addColumn<QString>("values");
+        QTest::newRow("one day's closed orders")
+            << ""
+            << "FECHADO='SIM'" << QStringList{"DATA >= \"10/07/2020\"", "DATA <= \"10/07/2020\""}
+            << "'SIM', '2020-07-10', '2020-07-10'";
+        QTest::newRow("open comandas by table")
+            << "MesaKey"
+            << "FECHADO='NAO' and TIPO='BALCAO'" << QStringList{} << "'NAO', 'BALCAO'";
+        QTest::newRow("open comandas")
+            << ""
+            << "FECHADO='NAO' and TIPO='BALCAO'" << QStringList{} << "'NAO', 'BALCAO'";
+    }
+    void firstRowProbeUsesTheConditionsIndex() {
+        QFETCH(QString, index);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, conditions);
+        QFETCH(QString, values);
+        // 20,000 orders, 100 a day; the last 50 open.
+        QSqlQuery seed(m_db->sql());
+        QVERIFY2(seed.exec(QStringLiteral(
+                     "INSERT INTO pedidos (codigo, mesa, nome, data, tipo, fechado, total) "
+                     "SELECT g, lpad((g % 60 + 1)::text, 3, '0'), 'CONSUMIDOR', "
+                     "date '2020-01-01' + g / 100, 'BALCAO', "
+                     "CASE WHEN g > 19950 THEN 'NAO' ELSE 'SIM' END, 10 "
+                     "FROM generate_series(1, 20000) AS g")),
+                 qPrintable(seed.lastError().text()));
+        QVERIFY(seed.exec(QStringLiteral("ANALYZE pedidos")));
+
+        Dataset ds(QStringLiteral("pedidos.db"), *m_db);
+        ds.setIndexName(index);
+        ds.setFilter(filter);
+        ds.setFiltered(true);
+        ds.setConditions(conditions);
+        ds.applyConditions();
+        ds.open();
+        QVERIFY(!ds.isEmpty());
+        QString probe;
+        for (const QString& text : m_db->statements().texts())
+            if (text.endsWith(QLatin1String(" LIMIT 1")) && text.contains(QLatin1String("fechado")))
+                probe = text;
+        QVERIFY2(!probe.isEmpty(), qPrintable(m_db->statements().texts().join(QLatin1Char('\n'))));
+        int n = 0;
+        QString numbered;
+        for (const QChar c : std::as_const(probe))
+            numbered += c == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(c);
+        QVERIFY2(seed.exec(QStringLiteral("PREPARE probe_plan AS ") + numbered),
+                 qPrintable(seed.lastError().text()));
+        QVERIFY2(seed.exec(QStringLiteral("EXPLAIN EXECUTE probe_plan (%1)").arg(values)),
+                 qPrintable(seed.lastError().text()));
+        QString plan;
+        while (seed.next())
+            plan += seed.value(0).toString() + QLatin1Char('\n');
+        seed.exec(QStringLiteral("DEALLOCATE probe_plan"));
+        QVERIFY2(!plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QLatin1String("pedidos_pk")), qPrintable(plan));
+        QVERIFY2(plan.contains(QLatin1String("Index")), qPrintable(plan));
+    }
+#endif
+
     void locatePartial() {
         Dataset ds(QStringLiteral("Produtos.DB"), *m_db);
         ds.open();

@@ -1,7 +1,9 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/dataset.h"
+#include "data/sql_query.h"
 #include "dataset_fixture.h"
+#include "support/statement_counter.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractTableModel>
@@ -189,6 +191,47 @@ private slots:
             ds.next();
         QCOMPARE(ds.asString("Produto"), QStringLiteral("OUTRA"));
         QCOMPARE(name(ds, 30), QStringLiteral("OUTRA"));
+    }
+
+    // A statement is prepared once per connection: a query written again
+    // and a second cursor on the table run what the first prepared, so
+    // each step is one statement, on PostgreSQL one round trip (no PREPARE
+    // before it, no DEALLOCATE after it).
+    void statementsArePreparedOncePerConnection() {
+        seedProducts(10);
+        const QString text = QStringLiteral("SELECT Produto FROM produtos WHERE Codigo = :codigo");
+        const auto lookUp = [&](int code) {
+            SqlQuery q(*m_db);
+            q.setSql(text);
+            q.setParam(QStringLiteral("codigo"), code);
+            q.open();
+            return q.asString(QStringLiteral("Produto"));
+        };
+        const auto walk = [&] {
+            Dataset ds(QStringLiteral("produtos.db"), *m_db);
+            ds.open();
+            QStringList names;
+            for (ds.first(); !ds.eof(); ds.next())
+                names.append(ds.asString("Produto"));
+            return names.size();
+        };
+        QCOMPARE(lookUp(3), QStringLiteral("P003"));
+        QCOMPARE(walk(), 10);
+        const int prepared = m_db->statements().prepareCount();
+
+        velkora::testing::StatementCounter counter(*m_db);
+        QCOMPARE(lookUp(4), QStringLiteral("P004"));
+        QCOMPARE(counter.count(), 1);
+        counter.reset();
+        // The first row on opening and on first() (on SQLite its id, then
+        // the row), the view's list and one block of rows.
+        QCOMPARE(walk(), 10);
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        QCOMPARE(counter.count(), 4);
+#else
+        QCOMPARE(counter.count(), 6);
+#endif
+        QCOMPARE(m_db->statements().prepareCount(), prepared);
     }
 
     // Each script on a view of three groups (10 A, 20 B, 30 C), read by a grid

@@ -1,4 +1,5 @@
 #include "data/data_error.h"
+#include "data/dialect.h"
 #include "data/filter_expression.h"
 #include "data/schema.h"
 
@@ -12,6 +13,11 @@ using namespace velkora::data;
 // bound values, or the refusal.
 class TestFilterExpression : public QObject {
     Q_OBJECT
+
+    static const Dialect& sqlite() {
+        static const Dialect dialect(Dialect::Engine::Sqlite);
+        return dialect;
+    }
 
     static QVariantList valuesOf(const SqlFragment& f) {
         QVariantList out;
@@ -54,7 +60,7 @@ class TestFilterExpression : public QObject {
             }
             return;
         }
-        const SqlFragment f = parse(text, def).toSql();
+        const SqlFragment f = parse(text, def).toSql(sqlite());
         QCOMPARE(f.sql, sql);
         QCOMPARE(valuesOf(f), values);
     }
@@ -72,16 +78,17 @@ private slots:
                 "((\"fechado\" = ? AND \"tipo\" = ?) OR \"mesa\" = ?)", {"NAO", "PEDIDO", "001"});
         addCase("doubled quote", p, "Nome='D''AVILA'", "\"nome\" = ?", {"D'AVILA"});
         addCase("double-quoted text", p, "Nome = \"O'BRIEN\"", "\"nome\" = ?", {"O'BRIEN"});
+        // A prefix is the index range from the text to the next text of its length.
         addCase("prefix", p, "Nome='D''AVILA*' and FECHADO='NAO' and TIPO='BALCAO'",
-                "(substr(\"nome\", 1, ?) = ? AND \"fechado\" = ? AND \"tipo\" = ?)",
-                {7, "D'AVILA", "NAO", "BALCAO"});
-        addCase("prefix with like characters", p, "Nome='50%_*'", "substr(\"nome\", 1, ?) = ?",
-                {4, "50%_"});
-        addCase("prefix counts characters", p, "Nome='JOÃO*'", "substr(\"nome\", 1, ?) = ?",
-                {4, "JOÃO"});
+                "((\"nome\" >= ? AND \"nome\" < ?) AND \"fechado\" = ? AND \"tipo\" = ?)",
+                {"D'AVILA", "D'AVILB", "NAO", "BALCAO"});
+        addCase("prefix with like characters", p, "Nome='50%_*'",
+                "(\"nome\" >= ? AND \"nome\" < ?)", {"50%_", "50%`"});
+        addCase("prefix ending in an accent", p, "Nome='JOÃ*'", "(\"nome\" >= ? AND \"nome\" < ?)",
+                {"JOÃ", "JOÄ"});
         addCase("empty prefix is every row", p, "Nome='*'", "1 = 1", {});
         addCase("not prefix keeps empty names", p, "Nome<>'AB*'",
-                "(substr(\"nome\", 1, ?) <> ? OR \"nome\" IS NULL)", {2, "AB"});
+                "(\"nome\" < ? OR \"nome\" >= ? OR \"nome\" IS NULL)", {"AB", "AC"});
         addCase("star inside is literal", p, "Nome='A*B'", "\"nome\" = ?", {"A*B"});
         addCase("float", p, "Total >= 10.5", "\"total\" >= ?", {10.5});
         addCase("negative", p, "Troco < -2", "\"troco\" < ?", {-2.0});
@@ -194,12 +201,60 @@ private slots:
         });
     }
 
+    // The end of a prefix's range in code point order (SQLite's byte order
+    // of UTF-8), and PostgreSQL's "begins with".
+    void prefixOnEachEngine_data() {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        const auto text = [](std::initializer_list<char32_t> points) {
+            return QString::fromUcs4(std::data(points), qsizetype(points.size()));
+        };
+        const QString range = QStringLiteral("(\"produto\" >= ? AND \"produto\" < ?)");
+        QTest::newRow("plain") << false << "AGU" << range << QVariantList{"AGU", "AGV"};
+        QTest::newRow("lower case") << false << "agu" << range << QVariantList{"agu", "agv"};
+        QTest::newRow("last of Latin-1") << false << "Aÿ" << range << QVariantList{"Aÿ", "AĀ"};
+        QTest::newRow("before the surrogates")
+            << false << text({'A', 0xD7FF}) << range
+            << QVariantList{text({'A', 0xD7FF}), text({'A', 0xE000})};
+        // UTF-16 would put U+1F355 before U+FFFD; the range follows code points.
+        QTest::newRow("last of the first plane")
+            << false << text({'A', 0xFFFD}) << range
+            << QVariantList{text({'A', 0xFFFD}), text({'A', 0xFFFE})};
+        QTest::newRow("outside the first plane")
+            << false << text({'A', 0x1F355}) << range
+            << QVariantList{text({'A', 0x1F355}), text({'A', 0x1F356})};
+        QTest::newRow("last code point dropped")
+            << false << text({'A', 0x10FFFF}) << range << QVariantList{text({'A', 0x10FFFF}), "B"};
+        QTest::newRow("nothing after it")
+            << false << text({0x10FFFF}) << QStringLiteral("\"produto\" >= ?")
+            << QVariantList{text({0x10FFFF})};
+        QTest::newRow("postgres") << true << "ÁGU" << QStringLiteral("\"produto\" ^@ ?")
+                                  << QVariantList{"ÁGU"};
+    }
+    void prefixOnEachEngine() {
+        QFETCH(bool, postgres);
+        QFETCH(QString, filter);
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        const Dialect dialect(postgres ? Dialect::Engine::Postgres : Dialect::Engine::Sqlite);
+        const TableDef& products = Schema::table(QStringLiteral("produtos"));
+        const FieldDef& name = *products.field(QStringLiteral("Produto"));
+        const SqlFragment f =
+            FilterExpression::compare(name, FilterExpression::Op::Equal, filter, true)
+                .toSql(dialect);
+        QCOMPARE(f.sql, sql);
+        QCOMPARE(valuesOf(f), values);
+    }
+
     void conditionsAndFilterCombine() {
         const TableDef& pedidos = Schema::table(QStringLiteral("pedidos"));
         const FilterExpression lines = FilterExpression::parseConditions(
             {"DATA >= \"01/03/2024\"", "", "DATA <= \"02/03/2024\""}, pedidos);
-        SqlFragment all = FilterExpression::parse(QStringLiteral("FECHADO='SIM'"), pedidos).toSql();
-        all.andWith(lines.toSql());
+        SqlFragment all =
+            FilterExpression::parse(QStringLiteral("FECHADO='SIM'"), pedidos).toSql(sqlite());
+        all.andWith(lines.toSql(sqlite()));
         QCOMPARE(all.sql,
                  QStringLiteral("(\"fechado\" = ?) AND ((\"data\" >= ? AND \"data\" <= ?))"));
         QCOMPARE(valuesOf(all), (QVariantList{"SIM", QDate(2024, 3, 1), QDate(2024, 3, 2)}));

@@ -2,9 +2,14 @@
 
 #include "data/database.h"
 
-// Counts the SQL statements an SQLite connection runs while it lives, as
-// SQLite itself reports them: how a test sees that a grid reads rows in
-// blocks and not one statement per row.
+#include <cstdio>
+
+// Counts the SQL statements a connection sends while the counter lives: on
+// SQLite each statement SQLite runs, as SQLite itself reports them; on
+// PostgreSQL each query message libpq sends to the server, that is each
+// round trip (a PREPARE, an EXECUTE, a DEALLOCATE, a BEGIN are one each).
+// How a test sees that a grid reads rows in blocks and not one statement
+// per row, and how a benchmark shows the statements of an action.
 namespace velkora::testing {
 
 class StatementCounter {
@@ -14,12 +19,19 @@ public:
     StatementCounter(const StatementCounter&) = delete;
     StatementCounter& operator=(const StatementCounter&) = delete;
 
-    int count() const { return m_count; }
-    void reset() { m_count = 0; }
+    int count() const;
+    void reset();
 
 private:
-    void* m_handle = nullptr; // the connection's sqlite3
+    void startTrace();
+    void stopTrace();
+
+    void* m_sqlite = nullptr; // the connection's sqlite3
     int m_count = 0;
+    void* m_postgres = nullptr; // the connection's PGconn, traced into m_trace
+    std::FILE* m_trace = nullptr;
+    char* m_traceText = nullptr;
+    std::size_t m_traceSize = 0;
 };
 
 } // namespace velkora::testing
