@@ -9,13 +9,13 @@
 namespace velkora::cash {
 
 QSqlQuery runSearchQuery(data::Database& db, const QString& pattern, const CashSearch& search) {
-    const data::SqlFragment condition = orderCondition(search).toSql();
+    const data::Dialect& dialect = db.dialect();
+    const data::SqlFragment condition = orderCondition(search).toSql(dialect);
     QSqlQuery q(db.sql());
     q.setForwardOnly(true);
     if (!q.prepare(pattern.arg(condition.sql)))
         throw data::DataError(QStringLiteral("Não foi possível ler o movimento do caixa."),
                               q.lastError().text());
-    const data::Dialect& dialect = db.dialect();
     for (qsizetype i = 0; i < condition.values.size(); ++i) {
         const data::SqlValue& v = condition.values.at(i);
         q.bindValue(int(i), v.field ? dialect.toDb(*v.field, v.value) : v.value);

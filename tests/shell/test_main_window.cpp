@@ -595,8 +595,7 @@ void TestMainWindow::cashAndListingsOpen() {
     QTemporaryDir data;
     data::Database::openMain(testing::sqliteConfig(data.filePath(QStringLiteral("velkora.db"))));
     auto w = createWindow();
-    w->setAccessLevel(QStringLiteral("S"));
-    w->applyAccessRights();
+    logInAs(*w, QStringLiteral("S"));
     w->show();
     QString shown;
     m_prompt.onModal([&](QDialog& dialog) {
