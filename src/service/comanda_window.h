@@ -105,7 +105,7 @@ public:
     // The payment panel (F6) and the closing it confirms: the comanda is
     // closed, the window says so and closes.
     void openPayment();
-    void closeComanda(double paid, const QString& means);
+    void closeComanda(numbers::Money paid, const QString& means);
     // "Imprime Comanda (F7)": recalculates, asks for the printer in the print
     // dialog and sends the customer receipt there (printReceiptOn); nothing
     // when the dialog is cancelled. While a receipt of the same comanda is
@@ -171,6 +171,11 @@ private:
     void checkCommissionPercent();
     void showHeaderValues();
     void resetEntryLine();
+    // The item being entered: its unit price and sub-total as amounts, and
+    // shown in fldPrecoUnitario and eSubTotal; the item is saved with the
+    // amounts, never with the text shown.
+    void showUnitPrice(numbers::Money price);
+    void showSubTotal(numbers::Money subTotal);
     void focusCode();
     void leaveDiscountOrAddition();
     void productCodeEntered();
@@ -202,6 +207,8 @@ private:
 
     // current product of the entry line
     double m_productCode = 0;
+    numbers::Money m_entryUnitPrice;
+    numbers::Money m_entrySubTotal;
     QLabel* m_productName = nullptr; // lblProduto
     QLabel* m_status = nullptr;      // NvComandaStatus
     bool m_shownOnce = false;

@@ -36,7 +36,7 @@ CustomerReceipt CustomerReceipt::ofComanda(data::Dataset& orders, data::Dataset&
     r.addition = orders.asDouble(QStringLiteral("Acrescimo"));
     r.discount = orders.asDouble(QStringLiteral("Desconto"));
     r.total = orders.asDouble(QStringLiteral("Total"));
-    r.itemSum = comanda_book::itemSum(items);
+    r.itemSum = comanda_book::itemSum(items).toDouble();
     const int quantity = items.fieldIndex(QStringLiteral("Quantidade"));
     const int name = items.fieldIndex(QStringLiteral("NomeProduto"));
     const int unitPrice = items.fieldIndex(QStringLiteral("Valor"));

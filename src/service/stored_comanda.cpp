@@ -5,6 +5,7 @@
 #include "data/sql_query.h"
 #include "service/comanda_book.h"
 #include "service/service_error.h"
+#include "service/stored_money.h"
 
 namespace velkora::service::stored_comanda {
 
@@ -30,12 +31,12 @@ QList<Line> lines(data::Database& db, double code) {
     for (items.first(); !items.eof(); items.next())
         out.append({items.asDouble(QStringLiteral("CodProduto")),
                     items.asDouble(QStringLiteral("Quantidade")),
-                    toCents(items.asDouble(QStringLiteral("ValorTotal")))});
+                    stored_money::read(items, QStringLiteral("ValorTotal"))});
     return out;
 }
 
-Cents itemSum(const QList<Line>& lines) {
-    Cents sum = 0;
+numbers::Money itemSum(const QList<Line>& lines) {
+    numbers::Money sum;
     for (const Line& l : lines)
         sum += l.amount;
     return sum;
@@ -52,8 +53,8 @@ bool isUntouched(data::Database& db, double code) {
     return !q.isEmpty() && q.asInt(QStringLiteral("linhas")) == 0 &&
            q.asString(QStringLiteral("Nome")) == comanda_book::kConsumer &&
            q.asString(QStringLiteral("Entregador")).isEmpty() &&
-           toCents(q.asDouble(QStringLiteral("Desconto"))) == 0 &&
-           toCents(q.asDouble(QStringLiteral("Acrescimo"))) == 0;
+           stored_money::read(q, QStringLiteral("Desconto")) == numbers::Money() &&
+           stored_money::read(q, QStringLiteral("Acrescimo")) == numbers::Money();
 }
 
 } // namespace velkora::service::stored_comanda

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/money_cents.h"
+#include "numbers/money.h"
 
 #include <QList>
 #include <QString>
@@ -18,7 +18,7 @@ namespace velkora::service::stored_comanda {
 struct Line {
     double product = 0;
     double quantity = 0;
-    Cents amount = 0; // ValorTotal
+    numbers::Money amount; // ValorTotal
 };
 
 // Inside a write transaction: locks the header of comanda `code` until the
@@ -30,7 +30,7 @@ void lockOpen(data::Database& db, double code);
 // The comanda's item lines as stored (inside a write transaction, with that
 // transaction's own writes), in the order they were added.
 QList<Line> lines(data::Database& db, double code);
-Cents itemSum(const QList<Line>& lines);
+numbers::Money itemSum(const QList<Line>& lines);
 
 // True when the comanda has no item line and its header holds only what
 // opening it wrote: customer "CONSUMIDOR", no waiter, no discount, no

@@ -18,6 +18,10 @@ namespace {
 const QDate kDay(2026, 12, 17);
 const QTime kTime(12, 30, 0);
 
+numbers::Money reais(double amount) {
+    return numbers::Money::fromDouble(amount);
+}
+
 std::unique_ptr<Dataset> openComandas(data::Database& db) {
     auto orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), db);
     orders->setFilter(comanda_book::kOpenComandasFilter);
@@ -134,12 +138,15 @@ private slots:
         QFETCH(int, rule);
         QFETCH(QList<double>, valor);
         QFETCH(QList<double>, valorTotal);
-        const auto lines = pizzaLinePrices(prices, PizzaPriceRule(rule));
+        QList<numbers::Money> amounts;
+        for (double price : prices)
+            amounts.append(reais(price));
+        const auto lines = pizzaLinePrices(amounts, PizzaPriceRule(rule));
         QCOMPARE(lines.size(), prices.size());
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            QCOMPARE(lines.at(i).valor, valor.at(i));
-            QVERIFY2(qAbs(lines.at(i).valorTotal - valorTotal.at(i)) < 1e-9,
-                     qPrintable(QString::number(lines.at(i).valorTotal)));
+            QCOMPARE(lines.at(i).valor.toDouble(), valor.at(i));
+            QVERIFY2(qAbs(lines.at(i).valorTotal.toDouble() - valorTotal.at(i)) < 1e-9,
+                     qPrintable(lines.at(i).valorTotal.text()));
         }
     }
 
@@ -152,16 +159,22 @@ private slots:
     }
 
     void totals() {
-        const auto withWaiter = comanda_book::totalsFor(50, 5, 2, QStringLiteral("JOAO"), "10");
-        QCOMPARE(withWaiter.total, 47.0);
+        const auto withWaiter =
+            comanda_book::totalsFor(reais(50), reais(5), reais(2), QStringLiteral("JOAO"), "10");
+        QCOMPARE(withWaiter.total.toDouble(), 47.0);
         QVERIFY(withWaiter.commission);
         QVERIFY(qAbs(*withWaiter.commission - 4.7) < 1e-12);
-        QVERIFY(!comanda_book::totalsFor(50, 5, 2, QString(), "10").commission);
+        QVERIFY(
+            !comanda_book::totalsFor(reais(50), reais(5), reais(2), QString(), "10").commission);
         // no rounding
-        QCOMPARE(*comanda_book::totalsFor(10, 0, 0, "A", "3,3").commission, 10 * 3.3 / 100);
-        QVERIFY_THROWS_EXCEPTION(InputError, comanda_book::totalsFor(1, 0, 0, "A", "dez"));
+        QCOMPARE(*comanda_book::totalsFor(reais(10), reais(0), reais(0), "A", "3,3").commission,
+                 10 * 3.3 / 100);
+        QVERIFY_THROWS_EXCEPTION(InputError,
+                                 comanda_book::totalsFor(reais(1), reais(0), reais(0), "A", "dez"));
         // a bad percentage does not matter while nobody earns commission
-        QCOMPARE(comanda_book::totalsFor(1, 0, 0, QString(), "dez").total, 1.0);
+        QCOMPARE(comanda_book::totalsFor(reais(1), reais(0), reais(0), QString(), "dez")
+                     .total.toDouble(),
+                 1.0);
     }
 
     void numbering_data() {
@@ -215,7 +228,7 @@ private slots:
         addLine(*items, code, 30);
         const auto t = comanda_book::recalculate(*orders, QStringLiteral("10"));
         QVERIFY(t);
-        QCOMPARE(t->itemSum, 50.0);
+        QCOMPARE(t->itemSum.toDouble(), 50.0);
         QCOMPARE(fx.value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 47.0);
         QVERIFY(qAbs(fx.value(QStringLiteral("SELECT comissao FROM pedidos")).toDouble() - 4.7) <
                 1e-12);
@@ -261,15 +274,15 @@ private slots:
         auto items = openItems(fx.db(), *orders);
         const double code = comanda_book::openComanda(*orders, kDay, kTime);
         orders->post();
-        comanda_book::ItemEntry entry{7,   QStringLiteral("COCA"), 2,
-                                      5.0, QStringLiteral("1,5"),  7.5};
+        comanda_book::ItemEntry entry{7,          QStringLiteral("COCA"), 2,
+                                      reais(5.0), QStringLiteral("1,5"),  reais(7.5)};
         items->append();
         QVERIFY_THROWS_EXCEPTION(InputError,
                                  comanda_book::saveItem(*items, code, entry, kDay, kTime));
         QCOMPARE(items->state(), Dataset::State::Insert);
         QCOMPARE(fx.value(QStringLiteral("SELECT count(*) FROM prodpedidos")).toInt(), 0);
         entry.quantityText = QStringLiteral("3");
-        entry.subTotal = 15;
+        entry.subTotal = reais(15);
         comanda_book::saveItem(*items, code, entry, kDay, kTime);
         QCOMPARE(items->state(), Dataset::State::Browse);
         QCOMPARE(fx.value(QStringLiteral("SELECT quantidade * 100 + valortotal FROM prodpedidos"))
@@ -345,7 +358,7 @@ private slots:
             QVERIFY(q.value(5).toString().isEmpty());
         }
         QVERIFY(!q.next());
-        QCOMPARE(comanda_book::itemSum(*items), 32.0);
+        QCOMPARE(comanda_book::itemSum(*items).toDouble(), 32.0);
         QCOMPARE(fx.value(QStringLiteral("SELECT group_concat(quantidade) FROM sabores_temp"))
                      .toString(),
                  QStringLiteral("0.33,0.33,0.33"));
