@@ -19,6 +19,10 @@ namespace velkora::service::comanda_book {
 inline const QString kOpenComandasFilter = QStringLiteral("FECHADO='NAO' and TIPO='BALCAO'");
 inline const QString kConsumer = QStringLiteral("CONSUMIDOR");
 inline const QString kCash = QStringLiteral("DINHEIRO");
+// The product code of an item typed as free text (a name instead of a code
+// in the second entry line): the item keeps the text as its name and is
+// sold at the value typed; no product of the register is read for it.
+inline constexpr double kFreeTextProductCode = 404;
 
 // Total and commission of a comanda. The commission is set only while a
 // waiter is named; without one the stored commission stays.

@@ -35,7 +35,7 @@ void lowerStock(data::Database& db, const QList<stored_comanda::Line>& lines) {
     Dataset products(QStringLiteral("produtos"), db);
     products.open();
     for (const stored_comanda::Line& line : lines) {
-        if (!products.findKey(line.product))
+        if (!products.findKey(line.productCode))
             continue;
         if (!products.asBool(QStringLiteral("ControlaEstoque")))
             continue;

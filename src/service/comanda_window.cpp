@@ -10,6 +10,7 @@
 #include "service/comanda_closing.h"
 #include "service/comanda_guard.h"
 #include "service/comanda_report.h"
+#include "service/comanda_snapshot.h"
 #include "service/options_panel.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
@@ -426,7 +427,7 @@ void ComandaWindow::addByCode(bool fromQuantity) {
     double quantity = 0;
     if (!runGuarded([&] { quantity = quantity_text::decimal(m_quantity->text()); }))
         return;
-    showSubTotal(price.times(quantity));
+    showSubTotal(itemSubTotal(price, quantity));
     addItem();
 }
 
@@ -535,7 +536,7 @@ void ComandaWindow::productCodeEntered() {
     bool whole = false;
     const qlonglong code = text.toLongLong(&whole);
     if (!whole) {
-        m_productCode = 404;
+        m_productCode = comanda_book::kFreeTextProductCode;
         m_productName->setText(text);
         return;
     }
@@ -556,7 +557,7 @@ void ComandaWindow::valueLeft() {
         const Money value = Money::fromDouble(quantity_text::decimal(m_value->text()));
         const double quantity = quantity_text::decimal(m_fraction->text());
         showUnitPrice(value);
-        showSubTotal(value.times(quantity));
+        showSubTotal(itemSubTotal(value, quantity));
     });
 }
 

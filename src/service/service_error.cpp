@@ -1,6 +1,5 @@
 #include "service/service_error.h"
 
-
 namespace velkora::service {
 
 ComandaClosedError::ComandaClosedError(double code)

@@ -22,8 +22,8 @@ void lockOpen(data::Database& db, double code) {
 
 QList<Line> lines(data::Database& db, double code) {
     data::SqlQuery items(db);
-    items.setSql(QStringLiteral("SELECT CodProduto, Quantidade, ValorTotal FROM prodpedidos "
-                                "WHERE Codigo = :codigo ORDER BY rid"));
+    items.setSql(QStringLiteral("SELECT CodProduto, Quantidade, NomeProduto, Valor, ValorTotal, "
+                                "Imprime FROM prodpedidos WHERE Codigo = :codigo ORDER BY rid"));
     items.setParam(0, code);
     items.open();
     QList<Line> out;
@@ -31,7 +31,10 @@ QList<Line> lines(data::Database& db, double code) {
     for (items.first(); !items.eof(); items.next())
         out.append({items.asDouble(QStringLiteral("CodProduto")),
                     items.asDouble(QStringLiteral("Quantidade")),
-                    stored_money::read(items, QStringLiteral("ValorTotal"))});
+                    items.asString(QStringLiteral("NomeProduto")),
+                    stored_money::read(items, QStringLiteral("Valor")),
+                    stored_money::read(items, QStringLiteral("ValorTotal")),
+                    items.asString(QStringLiteral("Imprime"))});
     return out;
 }
 

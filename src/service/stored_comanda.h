@@ -1,6 +1,6 @@
 #pragma once
 
-#include "numbers/money.h"
+#include "service/comanda_snapshot.h"
 
 #include <QList>
 #include <QString>
@@ -15,11 +15,7 @@ class Database;
 namespace velkora::service::stored_comanda {
 
 // One item line as stored.
-struct Line {
-    double product = 0;
-    double quantity = 0;
-    numbers::Money amount; // ValorTotal
-};
+using Line = ComandaSnapshot::Item;
 
 // Inside a write transaction: locks the header of comanda `code` until the
 // transaction ends (a write of another terminal to it waits, and this one

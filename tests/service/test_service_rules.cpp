@@ -1,8 +1,13 @@
 #include "service/comanda_book.h"
+#include "service/comanda_snapshot.h"
+#include "service/counter_bill.h"
+#include "service/customer_receipt.h"
+#include "service/kitchen_ticket.h"
 #include "service/pizza_assembly.h"
 #include "service/pizza_pricing.h"
 #include "service/quantity_text.h"
 #include "service/service_error.h"
+#include "service/stored_comanda.h"
 #include "service_fixture.h"
 
 #include <QtTest>
@@ -288,6 +293,94 @@ private slots:
         QCOMPARE(fx.value(QStringLiteral("SELECT quantidade * 100 + valortotal FROM prodpedidos"))
                      .toDouble(),
                  315.0);
+    }
+
+    // The item sub-total: unit price times quantity or fraction, to the cent.
+    void itemSubTotals_data() {
+        QTest::addColumn<qint64>("unitCents");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<qint64>("subTotalCents");
+        QTest::newRow("units") << qint64(650) << 2.0 << qint64(1300);
+        QTest::newRow("third of a pizza") << qint64(3199) << 0.33 << qint64(1056);
+        QTest::newRow("half, half cent up") << qint64(1) << 0.5 << qint64(1);
+        QTest::newRow("thousands") << qint64(123450) << 3.0 << qint64(370350);
+    }
+    void itemSubTotals() {
+        QFETCH(qint64, unitCents);
+        QFETCH(double, quantity);
+        QFETCH(qint64, subTotalCents);
+        QCOMPARE(itemSubTotal(numbers::Money::fromCents(unitCents), quantity).cents(),
+                 subTotalCents);
+    }
+
+    // One read of the comanda feeds the receipt, the bill and the kitchen
+    // ticket; the lines as stored are the same values.
+    void snapshotFeedsEveryPrintout() {
+        testing::ServiceFixture fx;
+        auto orders = openComandas(fx.db());
+        auto items = openItems(fx.db(), *orders);
+        const double code = comanda_book::openComanda(*orders, kDay, kTime);
+        orders->setValue(QStringLiteral("Mesa"), QStringLiteral("012"));
+        orders->setValue(QStringLiteral("Entregador"), QStringLiteral("JOAO"));
+        orders->setValue(QStringLiteral("Desconto"), 1.5);
+        orders->setValue(QStringLiteral("Acrescimo"), 0.25);
+        orders->setValue(QStringLiteral("Total"), 32.05);
+        orders->post();
+        struct Row {
+            double product, quantity;
+            const char* name;
+            double unit, amount;
+            const char* flag;
+        };
+        for (const Row& r : {Row{7, 2, "COCA", 6.5, 13, "SIM"},
+                             Row{101, 0.5, "PIZZA MUSSARELA", 20.3, 20.3, "NAO"},
+                             Row{102, 0.5, "PIZZA CALABRESA", 20.3, 0, "SIM"}}) {
+            items->append();
+            items->setValue(QStringLiteral("Codigo"), code);
+            items->setValue(QStringLiteral("CodProduto"), r.product);
+            items->setValue(QStringLiteral("Quantidade"), r.quantity);
+            items->setValue(QStringLiteral("NomeProduto"), QString::fromLatin1(r.name));
+            items->setValue(QStringLiteral("Valor"), r.unit);
+            items->setValue(QStringLiteral("ValorTotal"), r.amount);
+            items->setValue(QStringLiteral("Imprime"), QString::fromLatin1(r.flag));
+            items->post();
+        }
+        const ComandaSnapshot s = ComandaSnapshot::ofCursors(*orders, *items);
+        QCOMPARE(s.code, code);
+        QCOMPARE(s.table, QStringLiteral("012"));
+        QCOMPARE(s.waiter, QStringLiteral("JOAO"));
+        QCOMPARE(s.discount.cents(), 150);
+        QCOMPARE(s.addition.cents(), 25);
+        QCOMPARE(s.total.cents(), 3205);
+        QCOMPARE(s.itemSum().cents(), 3330);
+        QCOMPARE(s.items.size(), 3);
+        QCOMPARE(s.items.at(1).unitPrice.cents(), 2030);
+        QCOMPARE(s.items.at(1).kitchenFlag, QStringLiteral("NAO"));
+
+        const QList<stored_comanda::Line> stored = stored_comanda::lines(fx.db(), code);
+        QCOMPARE(stored.size(), s.items.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            QCOMPARE(stored.at(i).productCode, s.items.at(i).productCode);
+            QCOMPARE(stored.at(i).quantity, s.items.at(i).quantity);
+            QCOMPARE(stored.at(i).name, s.items.at(i).name);
+            QCOMPARE(stored.at(i).unitPrice, s.items.at(i).unitPrice);
+            QCOMPARE(stored.at(i).amount, s.items.at(i).amount);
+            QCOMPARE(stored.at(i).kitchenFlag, s.items.at(i).kitchenFlag);
+        }
+
+        const CustomerReceipt receipt = CustomerReceipt::of(s);
+        QCOMPARE(receipt.itemSum, 33.3);
+        QCOMPARE(receipt.total, 32.05);
+        QCOMPARE(receipt.items.at(0).total, 13.0);
+        const CounterBill bill = CounterBill::of(s, ShopDetails());
+        QCOMPARE(bill.discount, 1.5);
+        QCOMPARE(bill.items.size(), 3);
+        QCOMPARE(bill.waiter, QStringLiteral("JOAO"));
+        const KitchenTicket ticket = KitchenTicket::of(s, QStringLiteral("CASA"));
+        QCOMPARE(ticket.table, QStringLiteral("012"));
+        QCOMPARE(ticket.items.size(), 3);
+        QCOMPARE(ticket.items.at(1).kitchenFlag, QStringLiteral("NAO"));
+        QCOMPARE(ticket.items.at(2).name, QStringLiteral("PIZZA CALABRESA"));
     }
 
     void kitchenFlag_data() {
