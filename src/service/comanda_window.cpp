@@ -10,7 +10,6 @@
 #include "service/comanda_closing.h"
 #include "service/comanda_guard.h"
 #include "service/comanda_report.h"
-#include "service/comanda_snapshot.h"
 #include "service/options_panel.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
@@ -417,17 +416,16 @@ void ComandaWindow::addByCode(bool fromQuantity) {
         m_code->clear();
         focusCode();
         m_quantity->setText(QStringLiteral("01"));
-        showUnitPrice(Money());
+        m_entry.clearAmounts();
+        m_unitPrice->setText(m_entry.unitPrice().text());
         return;
     }
-    m_productCode = code;
-    m_productName->setText(m_products->asString(QStringLiteral("Produto")));
-    const Money price = stored_money::read(*m_products, QStringLiteral("Venda"));
-    showUnitPrice(price);
-    double quantity = 0;
-    if (!runGuarded([&] { quantity = quantity_text::decimal(m_quantity->text()); }))
+    const bool counted = runGuarded([&] { m_entry.chooseProduct(product(), m_quantity->text()); });
+    m_productName->setText(m_entry.productName());
+    m_unitPrice->setText(m_entry.unitPrice().text());
+    if (!counted)
         return;
-    showSubTotal(itemSubTotal(price, quantity));
+    m_subTotal->setText(m_entry.subTotal().text());
     addItem();
 }
 
@@ -456,15 +454,11 @@ void ComandaWindow::saveItem() {
     const auto comanda = currentComandaCode();
     if (!comanda)
         return;
-    comanda_book::ItemEntry entry;
     const bool saved = runGuarded([&] {
-        entry.productCode = m_productCode;
-        entry.productName = m_productName->text();
-        entry.group = m_products->isEmpty() ? 0 : m_products->asDouble(QStringLiteral("Grupo"));
-        entry.unitPrice = m_entryUnitPrice;
-        entry.quantityText = m_quantity->text();
-        entry.subTotal = m_entrySubTotal;
-        comanda_book::saveItem(*m_items, *comanda, entry, m_businessDate, Clock::time());
+        const double group =
+            m_products->isEmpty() ? 0 : m_products->asDouble(QStringLiteral("Grupo"));
+        comanda_book::saveItem(*m_items, *comanda, m_entry.entry(m_quantity->text(), group),
+                               m_businessDate, Clock::time());
     });
     if (!saved)
         return;
@@ -485,20 +479,16 @@ void ComandaWindow::resetEntryLine() {
     m_productText->clear();
     m_value->clear();
     m_fraction->setText(QStringLiteral("1"));
-    m_entrySubTotal = Money();
+    m_entry.clearAmounts();
     m_subTotal->setText(QStringLiteral("0"));
     m_quantity->setText(QStringLiteral("01"));
-    showUnitPrice(Money());
+    m_unitPrice->setText(m_entry.unitPrice().text());
 }
 
-void ComandaWindow::showUnitPrice(Money price) {
-    m_entryUnitPrice = price;
-    m_unitPrice->setText(price.text());
-}
-
-void ComandaWindow::showSubTotal(Money subTotal) {
-    m_entrySubTotal = subTotal;
-    m_subTotal->setText(subTotal.text());
+ItemEntry::Product ComandaWindow::product() const {
+    return {m_products->asDouble(QStringLiteral("Codigo")),
+            m_products->asString(QStringLiteral("Produto")),
+            stored_money::read(*m_products, QStringLiteral("Venda"))};
 }
 
 void ComandaWindow::cancelItem() {
@@ -533,32 +523,28 @@ void ComandaWindow::showComandaReport() {
 // sub-total like the main line; a fraction starts the pizza assembly.
 void ComandaWindow::productCodeEntered() {
     const QString text = m_productText->text().trimmed();
-    bool whole = false;
-    const qlonglong code = text.toLongLong(&whole);
-    if (!whole) {
-        m_productCode = comanda_book::kFreeTextProductCode;
+    const std::optional<qlonglong> code = ItemEntry::codeOf(text);
+    if (!code) {
+        m_entry.freeText(text);
         m_productName->setText(text);
         return;
     }
     bool found = false;
-    if (!runGuarded([&] { found = m_products->findKey(double(code)); }) || !found)
+    if (!runGuarded([&] { found = m_products->findKey(double(*code)); }) || !found)
         return;
-    m_productCode = double(code);
-    m_productName->setText(m_products->asString(QStringLiteral("Produto")));
-    const Money price = stored_money::read(*m_products, QStringLiteral("Venda"));
-    m_value->setText(price.text());
-    showUnitPrice(price);
+    m_entry.showProduct(product());
+    m_productName->setText(m_entry.productName());
+    m_value->setText(m_entry.unitPrice().text());
+    m_unitPrice->setText(m_entry.unitPrice().text());
 }
 
 void ComandaWindow::valueLeft() {
     if (m_value->text().trimmed().isEmpty())
         return;
-    runGuarded([&] {
-        const Money value = Money::fromDouble(quantity_text::decimal(m_value->text()));
-        const double quantity = quantity_text::decimal(m_fraction->text());
-        showUnitPrice(value);
-        showSubTotal(itemSubTotal(value, quantity));
-    });
+    if (runGuarded([&] { m_entry.priceTyped(m_value->text(), m_fraction->text()); })) {
+        m_unitPrice->setText(m_entry.unitPrice().text());
+        m_subTotal->setText(m_entry.subTotal().text());
+    }
 }
 
 void ComandaWindow::fractionLeft() {

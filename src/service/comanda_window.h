@@ -3,6 +3,7 @@
 #include "printing/printer_settings.h"
 #include "printing/text_encoder.h"
 #include "service/comanda_book.h"
+#include "service/item_entry.h"
 #include "service/service_settings.h"
 #include "service/shop_details.h"
 
@@ -171,11 +172,8 @@ private:
     void checkCommissionPercent();
     void showHeaderValues();
     void resetEntryLine();
-    // The item being entered: its unit price and sub-total as amounts, and
-    // shown in fldPrecoUnitario and eSubTotal; the item is saved with the
-    // amounts, never with the text shown.
-    void showUnitPrice(numbers::Money price);
-    void showSubTotal(numbers::Money subTotal);
+    // The current row of the product cursor, as the item entry takes it.
+    ItemEntry::Product product() const;
     void focusCode();
     void leaveDiscountOrAddition();
     void productCodeEntered();
@@ -206,9 +204,9 @@ private:
     models::ActionEnabler* m_itemButtons = nullptr;
 
     // current product of the entry line
-    double m_productCode = 0;
-    numbers::Money m_entryUnitPrice;
-    numbers::Money m_entrySubTotal;
+    // The item being entered; fldPrecoUnitario and eSubTotal show its
+    // amounts, and the item is saved with them, never with the texts shown.
+    ItemEntry m_entry;
     QLabel* m_productName = nullptr; // lblProduto
     QLabel* m_status = nullptr;      // NvComandaStatus
     bool m_shownOnce = false;

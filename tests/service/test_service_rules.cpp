@@ -2,6 +2,7 @@
 #include "service/comanda_snapshot.h"
 #include "service/counter_bill.h"
 #include "service/customer_receipt.h"
+#include "service/item_entry.h"
 #include "service/kitchen_ticket.h"
 #include "service/pizza_assembly.h"
 #include "service/pizza_pricing.h"
@@ -311,6 +312,90 @@ private slots:
         QFETCH(qint64, subTotalCents);
         QCOMPARE(itemSubTotal(numbers::Money::fromCents(unitCents), quantity).cents(),
                  subTotalCents);
+    }
+
+    // The item entry without widgets: a product by code and quantity (main
+    // line), or by code or free text with a typed value and fraction (second
+    // line), gives the line that is saved.
+    void itemEntry_data() {
+        QTest::addColumn<QString>("line"); // "main" or "second"
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("quantity"); // main: quantity; second: value|fraction
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("unitCents");
+        QTest::addColumn<qint64>("subTotalCents");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("code and quantity")
+            << "main"
+            << "25"
+            << "02" << 25.0 << "PRATO FEITO" << qint64(2500) << qint64(5000) << false;
+        QTest::newRow("decimal quantity")
+            << "main"
+            << "7"
+            << "2,5" << 7.0 << "REFRIGERANTE" << qint64(650) << qint64(1625) << false;
+        QTest::newRow("quantity no number: product taken, no sub-total")
+            << "main"
+            << "25"
+            << "dois" << 25.0 << "PRATO FEITO" << qint64(2500) << qint64(0) << true;
+        QTest::newRow("product on the second line, half")
+            << "second"
+            << "101"
+            << "30,00|1/2" << 101.0 << "PIZZA MUSSARELA" << qint64(3000) << qint64(0) << true;
+        QTest::newRow("product on the second line, value and fraction")
+            << "second"
+            << "101"
+            << "31,90|0,5" << 101.0 << "PIZZA MUSSARELA" << qint64(3190) << qint64(1595) << false;
+        QTest::newRow("free text")
+            << "second"
+            << "BOLO DA CASA"
+            << "12,90|1" << 404.0 << "BOLO DA CASA" << qint64(1290) << qint64(1290) << false;
+    }
+    void itemEntry() {
+        QFETCH(QString, line);
+        QFETCH(QString, product);
+        QFETCH(QString, quantity);
+        QFETCH(double, code);
+        QFETCH(QString, name);
+        QFETCH(qint64, unitCents);
+        QFETCH(qint64, subTotalCents);
+        QFETCH(bool, refused);
+        const QList<ItemEntry::Product> register_{
+            {25, QStringLiteral("PRATO FEITO"), numbers::Money::fromCents(2500)},
+            {7, QStringLiteral("REFRIGERANTE"), numbers::Money::fromCents(650)},
+            {101, QStringLiteral("PIZZA MUSSARELA"), numbers::Money::fromCents(3000)}};
+        const auto find = [&](qlonglong c) {
+            for (const ItemEntry::Product& p : register_)
+                if (p.code == double(c))
+                    return p;
+            return ItemEntry::Product{};
+        };
+        ItemEntry entry;
+        bool wasRefused = false;
+        try {
+            if (line == QLatin1String("main")) {
+                entry.chooseProduct(find(*ItemEntry::codeOf(product)), quantity);
+            } else {
+                if (const auto c = ItemEntry::codeOf(product))
+                    entry.showProduct(find(*c));
+                else
+                    entry.freeText(product);
+                entry.priceTyped(quantity.section(QLatin1Char('|'), 0, 0),
+                                 quantity.section(QLatin1Char('|'), 1));
+            }
+        } catch (const InputError&) {
+            wasRefused = true;
+        }
+        QCOMPARE(wasRefused, refused);
+        const comanda_book::ItemEntry saved = entry.entry(QStringLiteral("1"), 3);
+        QCOMPARE(saved.productCode, code);
+        QCOMPARE(saved.productName, name);
+        QCOMPARE(saved.unitPrice.cents(), unitCents);
+        QCOMPARE(saved.subTotal.cents(), subTotalCents);
+        QCOMPARE(saved.group, 3.0);
+        entry.clearAmounts();
+        QCOMPARE(entry.entry(QString(), 0).subTotal.cents(), 0);
+        QCOMPARE(entry.productCode(), code);
     }
 
     // One read of the comanda feeds the receipt, the bill and the kitchen
