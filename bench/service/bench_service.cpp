@@ -112,8 +112,10 @@ double closeTwentyLines(data::Database& db, data::Dataset& orders, data::Dataset
     });
     items.refresh();
     service::ComandaClosing closing(orders);
-    return timed(
-        [&] { closing.close(300, QStringLiteral("DINHEIRO"), day, QTime(21, 0), 20 * 12.5); });
+    return timed([&] {
+        closing.close(numbers::Money::fromCents(30000), QStringLiteral("DINHEIRO"), day,
+                      QTime(21, 0), numbers::Money::fromCents(20 * 1250));
+    });
 }
 
 } // namespace

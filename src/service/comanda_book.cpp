@@ -2,31 +2,32 @@
 
 #include "data/database.h"
 #include "data/dataset.h"
-#include "service/money_cents.h"
 #include "service/quantity_text.h"
 #include "service/service_error.h"
 #include "service/stored_comanda.h"
+#include "service/stored_money.h"
 
 namespace velkora::service::comanda_book {
 
 using data::Dataset;
+using numbers::Money;
 
-Totals totalsFor(double itemSum, double discount, double addition, const QString& waiter,
+Totals totalsFor(Money itemSum, Money discount, Money addition, const QString& waiter,
                  const QString& commissionPercent) {
     Totals t;
     t.itemSum = itemSum;
-    t.total = fromCents(toCents(itemSum) - toCents(discount) + toCents(addition));
+    t.total = itemSum - discount + addition;
     if (!waiter.isEmpty())
-        t.commission = t.total * quantity_text::percentage(commissionPercent) / 100;
+        t.commission = t.total.toDouble() * quantity_text::percentage(commissionPercent) / 100;
     return t;
 }
 
-double itemSum(Dataset& items) {
+Money itemSum(Dataset& items) {
     const int column = items.fieldIndex(QStringLiteral("ValorTotal"));
     const int rows = items.recordCount();
-    double sum = 0;
+    Money sum;
     for (int row = 0; row < rows; ++row)
-        sum += items.rowValue(row, column).toDouble();
+        sum += stored_money::fromValue(items.rowValue(row, column));
     return sum;
 }
 
@@ -67,14 +68,14 @@ void fillConsumer(Dataset& orders) {
     orders.post();
 }
 
-double storedItemSum(Dataset& orders) {
-    return fromCents(stored_comanda::itemSum(
-        stored_comanda::lines(orders.database(), orders.asDouble(QStringLiteral("Codigo")))));
+Money storedItemSum(Dataset& orders) {
+    return stored_comanda::itemSum(
+        stored_comanda::lines(orders.database(), orders.asDouble(QStringLiteral("Codigo"))));
 }
 
-Totals putTotals(Dataset& orders, double sum, const QString& commissionPercent, BadPercent bad) {
-    const double discount = orders.asDouble(QStringLiteral("Desconto"));
-    const double addition = orders.asDouble(QStringLiteral("Acrescimo"));
+Totals putTotals(Dataset& orders, Money sum, const QString& commissionPercent, BadPercent bad) {
+    const Money discount = stored_money::read(orders, QStringLiteral("Desconto"));
+    const Money addition = stored_money::read(orders, QStringLiteral("Acrescimo"));
     const QString waiter = orders.asString(QStringLiteral("Entregador"));
     Totals t;
     try {
@@ -84,7 +85,7 @@ Totals putTotals(Dataset& orders, double sum, const QString& commissionPercent, 
             throw;
         t = totalsFor(sum, discount, addition, QString(), commissionPercent);
     }
-    orders.setValue(QStringLiteral("Total"), t.total);
+    stored_money::write(orders, QStringLiteral("Total"), t.total);
     if (t.commission)
         orders.setValue(QStringLiteral("Comissao"), *t.commission);
     return t;
@@ -144,9 +145,9 @@ void saveItem(Dataset& items, double comandaCode, const ItemEntry& entry, const 
     items.setValue(QStringLiteral("Grupo"), entry.group);
     items.setValue(QStringLiteral("Data"), businessDate);
     items.setValue(QStringLiteral("Hora"), now);
-    items.setValue(QStringLiteral("Valor"), entry.unitPrice);
+    stored_money::write(items, QStringLiteral("Valor"), entry.unitPrice);
     items.setValue(QStringLiteral("Quantidade"), quantity_text::whole(entry.quantityText));
-    items.setValue(QStringLiteral("ValorTotal"), entry.subTotal);
+    stored_money::write(items, QStringLiteral("ValorTotal"), entry.subTotal);
     items.post();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbers/money.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -17,22 +19,27 @@ namespace velkora::service::comanda_book {
 inline const QString kOpenComandasFilter = QStringLiteral("FECHADO='NAO' and TIPO='BALCAO'");
 inline const QString kConsumer = QStringLiteral("CONSUMIDOR");
 inline const QString kCash = QStringLiteral("DINHEIRO");
+// The product code of an item typed as free text (a name instead of a code
+// in the second entry line): the item keeps the text as its name and is
+// sold at the value typed; no product of the register is read for it.
+inline constexpr double kFreeTextProductCode = 404;
 
 // Total and commission of a comanda. The commission is set only while a
 // waiter is named; without one the stored commission stays.
 struct Totals {
-    double itemSum = 0;
-    double total = 0;
+    numbers::Money itemSum;
+    numbers::Money total;
     std::optional<double> commission;
 };
-// (item sum - discount) + addition, computed in cents; commission = total *
-// percent / 100, no rounding. Throws InputError when a waiter is named and
-// the percentage is not a number.
-Totals totalsFor(double itemSum, double discount, double addition, const QString& waiter,
-                 const QString& commissionPercent);
+// (item sum - discount) + addition; commission = total * percent / 100, not
+// rounded to the cent (it is a base for the waiter's payment, summed over
+// many comandas). Throws InputError when a waiter is named and the
+// percentage is not a number.
+Totals totalsFor(numbers::Money itemSum, numbers::Money discount, numbers::Money addition,
+                 const QString& waiter, const QString& commissionPercent);
 
 // The sum of ValorTotal over the rows of the item cursor's view.
-double itemSum(data::Dataset& items);
+numbers::Money itemSum(data::Dataset& items);
 
 // How a percentage that is not a number is taken when the totals are put
 // on the header: refused (InputError, nothing set), or the commission left
@@ -41,11 +48,11 @@ enum class BadPercent { Refuse, KeepCommission };
 // Sets Total (and Comissao while a waiter is set) of the comanda being
 // edited in the orders cursor from the sum of its items and the discount,
 // addition and waiter being written. Returns the totals set.
-Totals putTotals(data::Dataset& orders, double itemSum, const QString& commissionPercent,
+Totals putTotals(data::Dataset& orders, numbers::Money itemSum, const QString& commissionPercent,
                  BadPercent bad);
 // The sum of the items of the orders cursor's current comanda as stored
 // (inside a write transaction, with its own writes).
-double storedItemSum(data::Dataset& orders);
+numbers::Money storedItemSum(data::Dataset& orders);
 
 // Appends a comanda to the open-comanda cursor with the next free order
 // number (shared with deliveries, counted over the whole table), the
@@ -78,9 +85,9 @@ struct ItemEntry {
     double productCode = 0;
     QString productName;
     double group = 0;
-    double unitPrice = 0;
+    numbers::Money unitPrice;
     QString quantityText; // as typed in "Qtd:"
-    double subTotal = 0;
+    numbers::Money subTotal;
 };
 
 // Fills the item being added or edited from the entry and saves it.

@@ -3,13 +3,14 @@
 #include "data/database.h"
 #include "data/dataset.h"
 #include "service/comanda_book.h"
-#include "service/money_cents.h"
 #include "service/service_error.h"
 #include "service/stored_comanda.h"
+#include "service/stored_money.h"
 
 namespace velkora::service {
 
 using data::Dataset;
+using numbers::Money;
 
 const QStringList& ComandaClosing::paymentMeans() {
     static const QStringList means{
@@ -20,9 +21,13 @@ const QStringList& ComandaClosing::paymentMeans() {
     return means;
 }
 
+const QString& ComandaClosing::belowTotalMessage() {
+    static const QString message =
+        QStringLiteral("O valor não pode ser inferior ao valor total da comanda !");
+    return message;
+}
+
 namespace {
-const QString kBelowTotal =
-    QStringLiteral("O valor não pode ser inferior ao valor total da comanda !");
 
 // Takes each line's quantity from the stock of its product, where the
 // product controls its stock; lines of unknown products are skipped.
@@ -30,7 +35,7 @@ void lowerStock(data::Database& db, const QList<stored_comanda::Line>& lines) {
     Dataset products(QStringLiteral("produtos"), db);
     products.open();
     for (const stored_comanda::Line& line : lines) {
-        if (!products.findKey(line.product))
+        if (!products.findKey(line.productCode))
             continue;
         if (!products.asBool(QStringLiteral("ControlaEstoque")))
             continue;
@@ -42,23 +47,27 @@ void lowerStock(data::Database& db, const QList<stored_comanda::Line>& lines) {
 }
 } // namespace
 
-double ComandaClosing::change(double total, double paid) {
-    return fromCents(toCents(paid) - toCents(total));
+Money ComandaClosing::change(Money total, Money paid) {
+    return paid - total;
+}
+
+bool ComandaClosing::paidCovers(Money total, Money paid) {
+    return paid >= total;
 }
 
 ComandaClosing::ComandaClosing(Dataset& orders, const QString& commissionPercent)
     : m_orders(orders), m_commissionPercent(commissionPercent) {}
 
-void ComandaClosing::close(double paid, const QString& means, const QDate& businessDate,
-                           const QTime& now, double shownTotal) {
+void ComandaClosing::close(Money paid, const QString& means, const QDate& businessDate,
+                           const QTime& now, Money shownTotal) {
     if (!m_orders.isActive() || (m_orders.isEmpty() && m_orders.state() != Dataset::State::Insert))
         throw InputError(QStringLiteral("Nenhuma comanda aberta para fechar."));
     if (!paymentMeans().contains(means))
         throw InputError(QStringLiteral("Tipo de recebimento desconhecido: \"%1\".").arg(means));
     if (m_orders.isEditing())
         m_orders.post();
-    if (toCents(paid) < toCents(shownTotal))
-        throw InputError(kBelowTotal);
+    if (!paidCovers(shownTotal, paid))
+        throw InputError(belowTotalMessage());
 
     data::Database& db = m_orders.database();
     const double code = m_orders.asDouble(QStringLiteral("Codigo"));
@@ -72,17 +81,17 @@ void ComandaClosing::close(double paid, const QString& means, const QDate& busin
             m_orders.edit();
             const QList<stored_comanda::Line> lines = stored_comanda::lines(db, code);
             const comanda_book::Totals totals = comanda_book::putTotals(
-                m_orders, fromCents(stored_comanda::itemSum(lines)), m_commissionPercent,
+                m_orders, stored_comanda::itemSum(lines), m_commissionPercent,
                 comanda_book::BadPercent::KeepCommission);
-            if (toCents(totals.total) != toCents(shownTotal))
+            if (totals.total != shownTotal)
                 throw ComandaChangedError(totals.total);
             lowerStock(db, lines);
             m_orders.setValue(QStringLiteral("Data"), businessDate);
             m_orders.setValue(QStringLiteral("Hora"), now);
             m_orders.setValue(QStringLiteral("Tipo"), QStringLiteral("BALCAO"));
             m_orders.setValue(QStringLiteral("Fechado"), QStringLiteral("SIM"));
-            m_orders.setValue(QStringLiteral("Pago"), paid);
-            m_orders.setValue(QStringLiteral("Troco"), change(totals.total, paid));
+            stored_money::write(m_orders, QStringLiteral("Pago"), paid);
+            stored_money::write(m_orders, QStringLiteral("Troco"), change(totals.total, paid));
             m_orders.setValue(QStringLiteral("ForPagamento"), means);
             m_orders.post();
         });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbers/money.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -25,8 +27,13 @@ public:
     // The means of payment, as shown and as stored in ForPagamento.
     static const QStringList& paymentMeans();
 
-    // Paid − total, in cents (may be negative).
-    static double change(double total, double paid);
+    // Paid − total (negative when too little was paid).
+    static numbers::Money change(numbers::Money total, numbers::Money paid);
+    // Whether the amount paid covers the total: the exact total does, one
+    // cent less does not. The payment panel and the closing both ask this.
+    static bool paidCovers(numbers::Money total, numbers::Money paid);
+    // The message for an amount below the total.
+    static const QString& belowTotalMessage();
 
     // The open-comanda cursor, whose current row is the comanda to close,
     // and the commission percentage of the settings.
@@ -44,8 +51,8 @@ public:
     // as stored is not shownTotal; ComandaClosedError when another terminal
     // closed it meanwhile; rethrows the store's error after rolling
     // everything back.
-    void close(double paid, const QString& means, const QDate& businessDate, const QTime& now,
-               double shownTotal);
+    void close(numbers::Money paid, const QString& means, const QDate& businessDate,
+               const QTime& now, numbers::Money shownTotal);
 
 private:
     data::Dataset& m_orders;

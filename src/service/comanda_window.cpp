@@ -5,7 +5,6 @@
 #include "data/dataset.h"
 #include "data/profile_file.h"
 #include "models/binding_set.h"
-#include "numbers/brazilian_number.h"
 #include "models/display_format.h"
 #include "printing/printer_backend.h"
 #include "service/comanda_closing.h"
@@ -18,6 +17,7 @@
 #include "service/product_search_dialog.h"
 #include "service/quantity_text.h"
 #include "service/service_error.h"
+#include "service/stored_money.h"
 #include "ui/prompt.h"
 
 #include <QAbstractItemDelegate>
@@ -37,6 +37,7 @@
 namespace velkora::service {
 
 using data::Dataset;
+using numbers::Money;
 
 namespace {
 
@@ -45,15 +46,9 @@ const QString kNoComanda =
 const QString kNewComandaQuestion = QStringLiteral("CONFIRMAÇÃO!\nDeseja abrir uma nova comanda ?");
 const QString kRemoveQuestion = QStringLiteral("ATENÇÃO\nDeseja excluir o produto selecionado ?");
 const QString kClosed = QStringLiteral("Comanda Fechada com sucesso!");
-const QString kZeroMoney = QStringLiteral("0,00");
 
 bool isEnter(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// The number shown in a read-only money box ("1.234,50"), 0 when empty.
-double shownNumber(const QLineEdit* edit) {
-    return numbers::brazilian_number::parse(edit->text()).value_or(0);
 }
 
 } // namespace
@@ -294,9 +289,8 @@ void ComandaWindow::showHeaderValues() {
     m_number->setText(code ? models::display_format::number(*code, models::NumberForm::General)
                            : QString());
     const bool any = code.has_value();
-    m_total->setText(
-        any ? numbers::brazilian_number::money(m_orders->asDouble(QStringLiteral("Total")))
-            : QString());
+    m_total->setText(any ? stored_money::read(*m_orders, QStringLiteral("Total")).text()
+                         : QString());
     const QString table = any ? m_orders->asString(QStringLiteral("Mesa")) : QString();
     m_table->setCurrentIndex(qMax(0, m_table->findText(table)));
     const QString waiter = any ? m_orders->asString(QStringLiteral("Entregador")) : QString();
@@ -422,17 +416,16 @@ void ComandaWindow::addByCode(bool fromQuantity) {
         m_code->clear();
         focusCode();
         m_quantity->setText(QStringLiteral("01"));
-        m_unitPrice->setText(kZeroMoney);
+        m_entry.clearAmounts();
+        m_unitPrice->setText(m_entry.unitPrice().text());
         return;
     }
-    m_productCode = code;
-    m_productName->setText(m_products->asString(QStringLiteral("Produto")));
-    const double price = m_products->asDouble(QStringLiteral("Venda"));
-    m_unitPrice->setText(numbers::brazilian_number::money(price));
-    double quantity = 0;
-    if (!runGuarded([&] { quantity = quantity_text::decimal(m_quantity->text()); }))
+    const bool counted = runGuarded([&] { m_entry.chooseProduct(product(), m_quantity->text()); });
+    m_productName->setText(m_entry.productName());
+    m_unitPrice->setText(m_entry.unitPrice().text());
+    if (!counted)
         return;
-    m_subTotal->setText(numbers::brazilian_number::money(price * quantity));
+    m_subTotal->setText(m_entry.subTotal().text());
     addItem();
 }
 
@@ -461,15 +454,11 @@ void ComandaWindow::saveItem() {
     const auto comanda = currentComandaCode();
     if (!comanda)
         return;
-    comanda_book::ItemEntry entry;
     const bool saved = runGuarded([&] {
-        entry.productCode = m_productCode;
-        entry.productName = m_productName->text();
-        entry.group = m_products->isEmpty() ? 0 : m_products->asDouble(QStringLiteral("Grupo"));
-        entry.unitPrice = shownNumber(m_unitPrice);
-        entry.quantityText = m_quantity->text();
-        entry.subTotal = shownNumber(m_subTotal);
-        comanda_book::saveItem(*m_items, *comanda, entry, m_businessDate, Clock::time());
+        const double group =
+            m_products->isEmpty() ? 0 : m_products->asDouble(QStringLiteral("Grupo"));
+        comanda_book::saveItem(*m_items, *comanda, m_entry.entry(m_quantity->text(), group),
+                               m_businessDate, Clock::time());
     });
     if (!saved)
         return;
@@ -490,9 +479,16 @@ void ComandaWindow::resetEntryLine() {
     m_productText->clear();
     m_value->clear();
     m_fraction->setText(QStringLiteral("1"));
+    m_entry.clearAmounts();
     m_subTotal->setText(QStringLiteral("0"));
     m_quantity->setText(QStringLiteral("01"));
-    m_unitPrice->setText(kZeroMoney);
+    m_unitPrice->setText(m_entry.unitPrice().text());
+}
+
+ItemEntry::Product ComandaWindow::product() const {
+    return {m_products->asDouble(QStringLiteral("Codigo")),
+            m_products->asString(QStringLiteral("Produto")),
+            stored_money::read(*m_products, QStringLiteral("Venda"))};
 }
 
 void ComandaWindow::cancelItem() {
@@ -527,32 +523,28 @@ void ComandaWindow::showComandaReport() {
 // sub-total like the main line; a fraction starts the pizza assembly.
 void ComandaWindow::productCodeEntered() {
     const QString text = m_productText->text().trimmed();
-    bool whole = false;
-    const qlonglong code = text.toLongLong(&whole);
-    if (!whole) {
-        m_productCode = 404;
+    const std::optional<qlonglong> code = ItemEntry::codeOf(text);
+    if (!code) {
+        m_entry.freeText(text);
         m_productName->setText(text);
         return;
     }
     bool found = false;
-    if (!runGuarded([&] { found = m_products->findKey(double(code)); }) || !found)
+    if (!runGuarded([&] { found = m_products->findKey(double(*code)); }) || !found)
         return;
-    m_productCode = double(code);
-    m_productName->setText(m_products->asString(QStringLiteral("Produto")));
-    const double price = m_products->asDouble(QStringLiteral("Venda"));
-    m_value->setText(numbers::brazilian_number::money(price));
-    m_unitPrice->setText(numbers::brazilian_number::money(price));
+    m_entry.showProduct(product());
+    m_productName->setText(m_entry.productName());
+    m_value->setText(m_entry.unitPrice().text());
+    m_unitPrice->setText(m_entry.unitPrice().text());
 }
 
 void ComandaWindow::valueLeft() {
     if (m_value->text().trimmed().isEmpty())
         return;
-    runGuarded([&] {
-        const double value = quantity_text::decimal(m_value->text());
-        const double quantity = quantity_text::decimal(m_fraction->text());
-        m_unitPrice->setText(numbers::brazilian_number::money(value));
-        m_subTotal->setText(numbers::brazilian_number::money(value * quantity));
-    });
+    if (runGuarded([&] { m_entry.priceTyped(m_value->text(), m_fraction->text()); })) {
+        m_unitPrice->setText(m_entry.unitPrice().text());
+        m_subTotal->setText(m_entry.subTotal().text());
+    }
 }
 
 void ComandaWindow::fractionLeft() {
@@ -575,11 +567,11 @@ void ComandaWindow::openPayment() {
     if (!recalculate() || !hasCurrentComanda())
         return;
     m_paymentComanda = currentComandaCode();
-    m_paymentPanel->open(m_orders->asDouble(QStringLiteral("Total")),
+    m_paymentPanel->open(stored_money::read(*m_orders, QStringLiteral("Total")),
                          m_orders->asString(QStringLiteral("ForPagamento")));
 }
 
-void ComandaWindow::closeComanda(double paid, const QString& means) {
+void ComandaWindow::closeComanda(Money paid, const QString& means) {
     if (!m_headerBindings->flush())
         return;
     if (!runGuarded([&] {

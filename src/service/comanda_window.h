@@ -3,6 +3,7 @@
 #include "printing/printer_settings.h"
 #include "printing/text_encoder.h"
 #include "service/comanda_book.h"
+#include "service/item_entry.h"
 #include "service/service_settings.h"
 #include "service/shop_details.h"
 
@@ -105,7 +106,7 @@ public:
     // The payment panel (F6) and the closing it confirms: the comanda is
     // closed, the window says so and closes.
     void openPayment();
-    void closeComanda(double paid, const QString& means);
+    void closeComanda(numbers::Money paid, const QString& means);
     // "Imprime Comanda (F7)": recalculates, asks for the printer in the print
     // dialog and sends the customer receipt there (printReceiptOn); nothing
     // when the dialog is cancelled. While a receipt of the same comanda is
@@ -171,6 +172,8 @@ private:
     void checkCommissionPercent();
     void showHeaderValues();
     void resetEntryLine();
+    // The current row of the product cursor, as the item entry takes it.
+    ItemEntry::Product product() const;
     void focusCode();
     void leaveDiscountOrAddition();
     void productCodeEntered();
@@ -201,7 +204,9 @@ private:
     models::ActionEnabler* m_itemButtons = nullptr;
 
     // current product of the entry line
-    double m_productCode = 0;
+    // The item being entered; fldPrecoUnitario and eSubTotal show its
+    // amounts, and the item is saved with them, never with the texts shown.
+    ItemEntry m_entry;
     QLabel* m_productName = nullptr; // lblProduto
     QLabel* m_status = nullptr;      // NvComandaStatus
     bool m_shownOnce = false;

@@ -1,5 +1,6 @@
 #include "service/counter_bill.h"
 
+#include "service/comanda_snapshot.h"
 #include "service/device_printout.h"
 #include "service/kitchen_ticket.h"
 
@@ -23,6 +24,21 @@ Line totalLine(const QString& label, double value) {
         .append(currency(value));
 }
 } // namespace
+
+CounterBill CounterBill::of(const ComandaSnapshot& comanda, const ShopDetails& shop) {
+    const CustomerReceipt receipt = CustomerReceipt::of(comanda);
+    CounterBill bill;
+    bill.shop = shop;
+    bill.code = receipt.code;
+    bill.table = receipt.table;
+    bill.items = receipt.items;
+    bill.itemSum = receipt.itemSum;
+    bill.discount = receipt.discount;
+    bill.addition = receipt.addition;
+    bill.total = receipt.total;
+    bill.waiter = receipt.waiter;
+    return bill;
+}
 
 QList<Line> CounterBill::lines() const {
     QList<Line> out{padded(shop.companyName, kLineWidth),

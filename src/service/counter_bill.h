@@ -14,6 +14,8 @@ class DeviceOutput;
 
 namespace velkora::service {
 
+struct ComandaSnapshot;
+
 // The comanda's bill ("Balcão") for the counter printer device: condensed
 // print, the shop's name, address and telephone, the comanda and table,
 // every item with its unit and total price, the sub-total, discount,
@@ -32,6 +34,9 @@ struct CounterBill {
     double total = 0;
     QString waiter;
     QDateTime printedAt;
+
+    // The bill of a comanda for the shop; the time is left for the caller.
+    static CounterBill of(const ComandaSnapshot& comanda, const ShopDetails& shop);
 
     // The lines after the opening byte 0F and its two empty lines; the
     // total lines carry the bytes 0F and 12 that switch condensed print on

@@ -3,7 +3,7 @@
 #include "data/dataset.h"
 #include "numbers/brazilian_number.h"
 #include "printing/receipt_text.h"
-#include "service/comanda_book.h"
+#include "service/comanda_snapshot.h"
 
 #include <QLocale>
 #include <cmath>
@@ -27,26 +27,24 @@ QString money(double value) {
 }
 } // namespace
 
-CustomerReceipt CustomerReceipt::ofComanda(data::Dataset& orders, data::Dataset& items) {
+CustomerReceipt CustomerReceipt::of(const ComandaSnapshot& comanda) {
     CustomerReceipt r;
-    r.code = orders.asDouble(QStringLiteral("Codigo"));
-    r.table = orders.asString(QStringLiteral("Mesa"));
-    r.customer = orders.asString(QStringLiteral("Nome"));
-    r.waiter = orders.asString(QStringLiteral("Entregador"));
-    r.addition = orders.asDouble(QStringLiteral("Acrescimo"));
-    r.discount = orders.asDouble(QStringLiteral("Desconto"));
-    r.total = orders.asDouble(QStringLiteral("Total"));
-    r.itemSum = comanda_book::itemSum(items);
-    const int quantity = items.fieldIndex(QStringLiteral("Quantidade"));
-    const int name = items.fieldIndex(QStringLiteral("NomeProduto"));
-    const int unitPrice = items.fieldIndex(QStringLiteral("Valor"));
-    const int total = items.fieldIndex(QStringLiteral("ValorTotal"));
-    const int rows = items.recordCount();
-    for (int row = 0; row < rows; ++row)
-        r.items << Item{
-            items.rowValue(row, quantity).toDouble(), items.rowValue(row, name).toString(),
-            items.rowValue(row, unitPrice).toDouble(), items.rowValue(row, total).toDouble()};
+    r.code = comanda.code;
+    r.table = comanda.table;
+    r.customer = comanda.customer;
+    r.waiter = comanda.waiter;
+    r.addition = comanda.addition.toDouble();
+    r.discount = comanda.discount.toDouble();
+    r.total = comanda.total.toDouble();
+    r.itemSum = comanda.itemSum().toDouble();
+    for (const ComandaSnapshot::Item& item : comanda.items)
+        r.items << Item{item.quantity, item.name, item.unitPrice.toDouble(),
+                        item.amount.toDouble()};
     return r;
+}
+
+CustomerReceipt CustomerReceipt::ofComanda(data::Dataset& orders, data::Dataset& items) {
+    return of(ComandaSnapshot::ofCursors(orders, items));
 }
 
 QByteArray CustomerReceipt::bytes(printing::PrinterModel model,

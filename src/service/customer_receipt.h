@@ -16,6 +16,8 @@ enum class PrinterModel;
 
 namespace velkora::service {
 
+struct ComandaSnapshot;
+
 // The customer receipt of a comanda ("CUPOM DE VENDA"), laid out for 40
 // columns. Only the text lines: the printer's ending and the encoding are
 // added by the printing services.
@@ -41,9 +43,10 @@ struct CustomerReceipt {
     QString message2;
     QDateTime printedAt;
 
-    // The receipt of the current comanda of orders with the items of its
-    // view in order and their sum; the company, messages and time are left
-    // for the caller.
+    // The receipt of a comanda with its items in order and their sum; the
+    // company, messages and time are left for the caller.
+    static CustomerReceipt of(const ComandaSnapshot& comanda);
+    // The receipt of the current comanda of the window's cursors.
     static CustomerReceipt ofComanda(data::Dataset& orders, data::Dataset& items);
 
     // The lines, each without its line end. A fraction of a pizza (0.5,

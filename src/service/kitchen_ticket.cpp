@@ -1,10 +1,21 @@
 #include "service/kitchen_ticket.h"
 
 #include "numbers/brazilian_number.h"
+#include "service/comanda_snapshot.h"
 #include "service/customer_receipt.h"
 #include "service/device_printout.h"
 
 namespace velkora::service {
+
+KitchenTicket KitchenTicket::of(const ComandaSnapshot& comanda, const QString& companyName) {
+    KitchenTicket ticket;
+    ticket.companyName = companyName;
+    ticket.code = comanda.code;
+    ticket.table = comanda.table;
+    for (const ComandaSnapshot::Item& item : comanda.items)
+        ticket.items << Item{item.quantity, item.name, item.kitchenFlag};
+    return ticket;
+}
 
 using device_printout::padded;
 using device_printout::paddedAndCut;

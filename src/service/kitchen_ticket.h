@@ -12,6 +12,8 @@ class DeviceOutput;
 
 namespace velkora::service {
 
+struct ComandaSnapshot;
+
 // The comanda's kitchen ticket ("Cozinha") for the kitchen printer device:
 // condensed print, the comanda and table, and the items meant for the
 // kitchen (an item whose kitchen flag Imprime is "NAO" is left off).
@@ -27,6 +29,10 @@ struct KitchenTicket {
     QString table;
     QList<Item> items;
     QDateTime printedAt;
+
+    // The ticket of a comanda, every item with its kitchen flag; the time is
+    // left for the caller.
+    static KitchenTicket of(const ComandaSnapshot& comanda, const QString& companyName);
 
     // The lines after the opening byte 0F and its two empty lines.
     QList<device_printout::Line> lines() const;

@@ -5,6 +5,7 @@
 #include "data/dataset.h"
 #include "printing/device_output.h"
 #include "printing/print_error.h"
+#include "service/comanda_snapshot.h"
 #include "service/counter_bill.h"
 #include "service/customer_receipt.h"
 #include "service/kitchen_ticket.h"
@@ -56,17 +57,8 @@ void OptionsPanel::printCounterBill() {
         return;
     const ShopDetails shop = m_host.shop();
     send(shop.counterDevice, kBillFailed, [&] {
-        // The comanda as the customer receipt reads it.
-        const CustomerReceipt comanda = CustomerReceipt::ofComanda(*m_host.orders, *m_host.items);
-        CounterBill bill;
-        bill.shop = shop;
-        bill.code = comanda.code;
-        bill.table = comanda.table;
-        bill.items = comanda.items;
-        bill.itemSum = comanda.itemSum;
-        bill.discount = comanda.discount;
-        bill.addition = comanda.addition;
-        bill.total = comanda.total;
+        CounterBill bill =
+            CounterBill::of(ComandaSnapshot::ofCursors(*m_host.orders, *m_host.items), shop);
         bill.waiter = m_host.waiter();
         bill.printedAt = Clock::now();
         return bill;
@@ -78,19 +70,8 @@ void OptionsPanel::printKitchenTicket() {
         return;
     const ShopDetails shop = m_host.shop();
     send(shop.kitchenDevice, kTicketFailed, [&] {
-        Dataset& orders = *m_host.orders;
-        KitchenTicket ticket;
-        ticket.companyName = shop.companyName;
-        ticket.code = orders.asDouble(QStringLiteral("Codigo"));
-        ticket.table = orders.asString(QStringLiteral("Mesa"));
-        Dataset& items = *m_host.items;
-        const int quantity = items.fieldIndex(QStringLiteral("Quantidade"));
-        const int name = items.fieldIndex(QStringLiteral("NomeProduto"));
-        const int flag = items.fieldIndex(QStringLiteral("Imprime"));
-        for (int row = 0, rows = items.recordCount(); row < rows; ++row)
-            ticket.items << KitchenTicket::Item{items.rowValue(row, quantity).toDouble(),
-                                                items.rowValue(row, name).toString(),
-                                                items.rowValue(row, flag).toString()};
+        KitchenTicket ticket = KitchenTicket::of(
+            ComandaSnapshot::ofCursors(*m_host.orders, *m_host.items), shop.companyName);
         ticket.printedAt = Clock::now();
         return ticket;
     });

@@ -1,7 +1,6 @@
 #include "service/payment_panel.h"
 
 #include "data/data_error.h"
-#include "numbers/brazilian_number.h"
 #include "service/comanda_closing.h"
 #include "ui/prompt.h"
 
@@ -21,8 +20,6 @@ namespace velkora::service {
 namespace {
 const QString kCaption = QStringLiteral("Venda Balcão / Mesas");
 const QString kCloseQuestion = QStringLiteral("ATENÇÃO\nDeseja realmente fechar esta comanda ?");
-const QString kBelowTotal =
-    QStringLiteral("O valor não pode ser inferior ao valor total da comanda !");
 
 QLineEdit* moneyEdit(const QString& name, bool readOnly, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -81,11 +78,11 @@ PaymentPanel::PaymentPanel(QWidget* parent) : QFrame(parent) {
     hide();
 }
 
-void PaymentPanel::open(double total, const QString& means) {
+void PaymentPanel::open(numbers::Money total, const QString& means) {
     m_total = total;
-    m_totalEdit->setText(numbers::brazilian_number::money(total));
-    m_paidEdit->setText(numbers::brazilian_number::money(0));
-    m_changeEdit->setText(numbers::brazilian_number::money(0));
+    m_totalEdit->setText(total.text());
+    m_paidEdit->setText(numbers::Money().text());
+    m_changeEdit->setText(numbers::Money().text());
     const int chosen = int(ComandaClosing::paymentMeans().indexOf(means));
     m_means->button(chosen >= 0 ? chosen : 0)->setChecked(true);
     show();
@@ -94,23 +91,23 @@ void PaymentPanel::open(double total, const QString& means) {
     m_paidEdit->selectAll();
 }
 
-void PaymentPanel::showTotal(double total) {
+void PaymentPanel::showTotal(numbers::Money total) {
     m_total = total;
-    m_totalEdit->setText(numbers::brazilian_number::money(total));
+    m_totalEdit->setText(total.text());
     paidChanged();
     m_paidEdit->setFocus(Qt::OtherFocusReason);
     m_paidEdit->selectAll();
 }
 
-std::optional<double> PaymentPanel::paid() const {
-    return numbers::brazilian_number::parse(m_paidEdit->text());
+std::optional<numbers::Money> PaymentPanel::paid() const {
+    return numbers::Money::parse(m_paidEdit->text());
 }
 
 void PaymentPanel::paidChanged() {
     try {
         const auto amount = paid();
         m_changeEdit->setText(
-            numbers::brazilian_number::money(amount ? ComandaClosing::change(m_total, *amount) : 0));
+            (amount ? ComandaClosing::change(m_total, *amount) : numbers::Money()).text());
     } catch (const data::DataError&) {
         m_changeEdit->clear(); // not a number yet; "Confirma" says why
     }
@@ -119,16 +116,16 @@ void PaymentPanel::paidChanged() {
 void PaymentPanel::confirm() {
     if (!ui::Prompt::yesNo(this, kCaption, kCloseQuestion, ui::Icon::Warning))
         return;
-    double amount = 0;
+    numbers::Money amount;
     try {
-        amount = paid().value_or(0);
+        amount = paid().value_or(numbers::Money());
     } catch (const data::DataError& e) {
         ui::Prompt::info(this, kCaption, e.message());
         m_paidEdit->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (ComandaClosing::change(m_total, amount) < 0) {
-        ui::Prompt::info(this, kCaption, kBelowTotal);
+    if (!ComandaClosing::paidCovers(m_total, amount)) {
+        ui::Prompt::info(this, kCaption, ComandaClosing::belowTotalMessage());
         m_paidEdit->setFocus(Qt::OtherFocusReason);
         return;
     }

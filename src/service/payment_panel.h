@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbers/money.h"
+
 #include <QFrame>
 #include <optional>
 
@@ -22,26 +24,26 @@ public:
 
     // Shows the panel with the total, paid 0,00, change 0,00 and the means
     // of payment stored on the comanda; focus on "PAGO".
-    void open(double total, const QString& means);
+    void open(numbers::Money total, const QString& means);
     // The total shown, which "Confirma" closes the comanda for.
-    double total() const { return m_total; }
+    numbers::Money total() const { return m_total; }
     // Shows a new total (the comanda changed meanwhile), keeping the amount
     // typed and the means chosen; the change follows.
-    void showTotal(double total);
+    void showTotal(numbers::Money total);
     void confirm();
     void cancel();
 
 signals:
-    void closeRequested(double paid, const QString& means);
+    void closeRequested(numbers::Money paid, const QString& means);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void paidChanged(); // ePagoChange
-    std::optional<double> paid() const;
+    std::optional<numbers::Money> paid() const;
 
-    double m_total = 0;
+    numbers::Money m_total;
     QLineEdit* m_totalEdit = nullptr;       // eTotal
     QLineEdit* m_paidEdit = nullptr;        // ePago
     QLineEdit* m_changeEdit = nullptr;      // eTroco

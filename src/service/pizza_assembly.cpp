@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/dataset.h"
+#include "service/stored_money.h"
 
 namespace velkora::service::pizza_assembly {
 
@@ -43,9 +44,9 @@ bool confirm(Dataset& scratch, Dataset& items, const PizzaFraction& fraction,
     const int codeColumn = scratch.fieldIndex(QStringLiteral("CodProduto"));
     const int nameColumn = scratch.fieldIndex(QStringLiteral("NomeProduto"));
     const int priceColumn = scratch.fieldIndex(QStringLiteral("Valor"));
-    QList<double> prices;
+    QList<numbers::Money> prices;
     for (int row = 0; row < fraction.flavours; ++row)
-        prices.append(scratch.rowValue(row, priceColumn).toDouble());
+        prices.append(stored_money::fromValue(scratch.rowValue(row, priceColumn)));
     const QList<PizzaLinePrice> lines = pizzaLinePrices(prices, rule);
     if (items.isEditing())
         items.cancel();
@@ -57,8 +58,8 @@ bool confirm(Dataset& scratch, Dataset& items, const PizzaFraction& fraction,
             items.setValue(QStringLiteral("CodProduto"), scratch.rowValue(row, codeColumn));
             items.setValue(QStringLiteral("NomeProduto"), scratch.rowValue(row, nameColumn));
             items.setValue(QStringLiteral("Quantidade"), fraction.quantity);
-            items.setValue(QStringLiteral("Valor"), lines.at(row).valor);
-            items.setValue(QStringLiteral("ValorTotal"), lines.at(row).valorTotal);
+            stored_money::write(items, QStringLiteral("Valor"), lines.at(row).valor);
+            stored_money::write(items, QStringLiteral("ValorTotal"), lines.at(row).valorTotal);
             items.setValue(QStringLiteral("Grupo"), stamp.group);
             items.setValue(QStringLiteral("Data"), stamp.businessDate);
             items.setValue(QStringLiteral("Hora"), stamp.time);

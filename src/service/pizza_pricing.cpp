@@ -18,24 +18,27 @@ std::optional<PizzaFraction> pizzaFractionFromText(const QString& text) {
     return std::nullopt;
 }
 
-QList<PizzaLinePrice> pizzaLinePrices(const QList<double>& flavourPrices, PizzaPriceRule rule) {
+QList<PizzaLinePrice> pizzaLinePrices(const QList<numbers::Money>& flavourPrices,
+                                      PizzaPriceRule rule) {
+    using numbers::Money;
     QList<PizzaLinePrice> lines;
     if (flavourPrices.isEmpty())
         return lines;
     if (rule == PizzaPriceRule::Proportional) {
-        double sum = 0;
-        for (double price : flavourPrices)
-            sum += price / flavourPrices.size();
-        for (double price : flavourPrices)
-            lines.append({price, lines.isEmpty() ? sum : 0.0});
+        Money sum;
+        for (Money price : flavourPrices)
+            sum += price;
+        const Money share = sum.dividedBy(flavourPrices.size());
+        for (Money price : flavourPrices)
+            lines.append({price, lines.isEmpty() ? share : Money()});
         return lines;
     }
-    double dearest = flavourPrices.constFirst();
-    for (double price : flavourPrices)
+    Money dearest = flavourPrices.constFirst();
+    for (Money price : flavourPrices)
         if (price > dearest)
             dearest = price;
     for (qsizetype i = 0; i < flavourPrices.size(); ++i)
-        lines.append({dearest, i == 0 ? dearest : 0.0});
+        lines.append({dearest, i == 0 ? dearest : Money()});
     return lines;
 }
 

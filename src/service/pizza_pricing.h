@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbers/money.h"
+
 #include <QList>
 #include <QString>
 #include <optional>
@@ -31,8 +33,8 @@ std::optional<PizzaFraction> pizzaFractionFromText(const QString& text);
 
 // Unit price and line amount of one flavour line.
 struct PizzaLinePrice {
-    double valor = 0;
-    double valorTotal = 0;
+    numbers::Money valor;
+    numbers::Money valorTotal;
 };
 
 // The prices of the flavour lines, in the order of the flavours.
@@ -40,7 +42,9 @@ struct PizzaLinePrice {
 // (the first price, replaced only by a strictly higher one); the first line
 // carries it as its amount, the others 0.
 // Proportional: each line keeps its own price; the first line carries the
-// sum of price / number of flavours over all flavours, the others 0.
-QList<PizzaLinePrice> pizzaLinePrices(const QList<double>& flavourPrices, PizzaPriceRule rule);
+// sum of the prices shared by the number of flavours (rounded to the cent
+// once), the others 0.
+QList<PizzaLinePrice> pizzaLinePrices(const QList<numbers::Money>& flavourPrices,
+                                      PizzaPriceRule rule);
 
 } // namespace velkora::service

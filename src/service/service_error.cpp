@@ -1,7 +1,5 @@
 #include "service/service_error.h"
 
-#include "numbers/brazilian_number.h"
-
 namespace velkora::service {
 
 ComandaClosedError::ComandaClosedError(double code)
@@ -10,10 +8,10 @@ ComandaClosedError::ComandaClosedError(double code)
               .arg(QString::number(code, 'f', 0))),
       m_code(code) {}
 
-ComandaChangedError::ComandaChangedError(double newTotal)
+ComandaChangedError::ComandaChangedError(numbers::Money newTotal)
     : InputError(QStringLiteral("A comanda foi alterada em outro terminal. Novo total: R$ %1. "
                                 "Confira o pagamento.")
-                     .arg(numbers::brazilian_number::money(newTotal))),
+                     .arg(newTotal.text())),
       m_newTotal(newTotal) {}
 
 } // namespace velkora::service

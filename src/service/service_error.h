@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numbers/money.h"
+
 #include "data/data_error.h"
 
 #include <QString>
@@ -37,11 +39,11 @@ private:
 // changed an item, the discount or the addition. Nothing was written.
 class ComandaChangedError : public InputError {
 public:
-    explicit ComandaChangedError(double newTotal);
-    double newTotal() const { return m_newTotal; }
+    explicit ComandaChangedError(numbers::Money newTotal);
+    numbers::Money newTotal() const { return m_newTotal; }
 
 private:
-    double m_newTotal;
+    numbers::Money m_newTotal;
 };
 
 } // namespace velkora::service

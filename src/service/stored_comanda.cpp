@@ -5,6 +5,7 @@
 #include "data/sql_query.h"
 #include "service/comanda_book.h"
 #include "service/service_error.h"
+#include "service/stored_money.h"
 
 namespace velkora::service::stored_comanda {
 
@@ -21,8 +22,8 @@ void lockOpen(data::Database& db, double code) {
 
 QList<Line> lines(data::Database& db, double code) {
     data::SqlQuery items(db);
-    items.setSql(QStringLiteral("SELECT CodProduto, Quantidade, ValorTotal FROM prodpedidos "
-                                "WHERE Codigo = :codigo ORDER BY rid"));
+    items.setSql(QStringLiteral("SELECT CodProduto, Quantidade, NomeProduto, Valor, ValorTotal, "
+                                "Imprime FROM prodpedidos WHERE Codigo = :codigo ORDER BY rid"));
     items.setParam(0, code);
     items.open();
     QList<Line> out;
@@ -30,12 +31,15 @@ QList<Line> lines(data::Database& db, double code) {
     for (items.first(); !items.eof(); items.next())
         out.append({items.asDouble(QStringLiteral("CodProduto")),
                     items.asDouble(QStringLiteral("Quantidade")),
-                    toCents(items.asDouble(QStringLiteral("ValorTotal")))});
+                    items.asString(QStringLiteral("NomeProduto")),
+                    stored_money::read(items, QStringLiteral("Valor")),
+                    stored_money::read(items, QStringLiteral("ValorTotal")),
+                    items.asString(QStringLiteral("Imprime"))});
     return out;
 }
 
-Cents itemSum(const QList<Line>& lines) {
-    Cents sum = 0;
+numbers::Money itemSum(const QList<Line>& lines) {
+    numbers::Money sum;
     for (const Line& l : lines)
         sum += l.amount;
     return sum;
@@ -52,8 +56,8 @@ bool isUntouched(data::Database& db, double code) {
     return !q.isEmpty() && q.asInt(QStringLiteral("linhas")) == 0 &&
            q.asString(QStringLiteral("Nome")) == comanda_book::kConsumer &&
            q.asString(QStringLiteral("Entregador")).isEmpty() &&
-           toCents(q.asDouble(QStringLiteral("Desconto"))) == 0 &&
-           toCents(q.asDouble(QStringLiteral("Acrescimo"))) == 0;
+           stored_money::read(q, QStringLiteral("Desconto")) == numbers::Money() &&
+           stored_money::read(q, QStringLiteral("Acrescimo")) == numbers::Money();
 }
 
 } // namespace velkora::service::stored_comanda

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service/money_cents.h"
+#include "service/comanda_snapshot.h"
 
 #include <QList>
 #include <QString>
@@ -15,11 +15,7 @@ class Database;
 namespace velkora::service::stored_comanda {
 
 // One item line as stored.
-struct Line {
-    double product = 0;
-    double quantity = 0;
-    Cents amount = 0; // ValorTotal
-};
+using Line = ComandaSnapshot::Item;
 
 // Inside a write transaction: locks the header of comanda `code` until the
 // transaction ends (a write of another terminal to it waits, and this one
@@ -30,7 +26,7 @@ void lockOpen(data::Database& db, double code);
 // The comanda's item lines as stored (inside a write transaction, with that
 // transaction's own writes), in the order they were added.
 QList<Line> lines(data::Database& db, double code);
-Cents itemSum(const QList<Line>& lines);
+numbers::Money itemSum(const QList<Line>& lines);
 
 // True when the comanda has no item line and its header holds only what
 // opening it wrote: customer "CONSUMIDOR", no waiter, no discount, no

@@ -51,8 +51,12 @@ int work(data::Database& db, const QByteArray& mode, double code, const QByteArr
         throw data::DataError(QStringLiteral("comanda %1 not open").arg(code));
     const double value = amount.toDouble();
     if (mode == "add") {
-        const service::comanda_book::ItemEntry entry{
-            2, QStringLiteral("PRODUTO DO OUTRO TERMINAL"), 1, value, QStringLiteral("1"), value};
+        const service::comanda_book::ItemEntry entry{2,
+                                                     QStringLiteral("PRODUTO DO OUTRO TERMINAL"),
+                                                     1,
+                                                     numbers::Money::fromDouble(value),
+                                                     QStringLiteral("1"),
+                                                     numbers::Money::fromDouble(value)};
         for (int i = 0; count == 0 || i < count; ++i) {
             items.append();
             service::comanda_book::saveItem(items, code, entry, kDay, QTime::currentTime());
@@ -66,7 +70,8 @@ int work(data::Database& db, const QByteArray& mode, double code, const QByteArr
     } else if (mode == "close") {
         const auto totals = service::comanda_book::recalculate(orders, kPercent);
         service::ComandaClosing(orders, kPercent)
-            .close(value, QStringLiteral("DINHEIRO"), kDay, QTime::currentTime(), totals->total);
+            .close(numbers::Money::fromDouble(value), QStringLiteral("DINHEIRO"), kDay,
+                   QTime::currentTime(), totals->total);
         say("CLOSED");
     } else {
         return 2;

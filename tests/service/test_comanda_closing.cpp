@@ -15,6 +15,10 @@ namespace {
 const QDate kDay(2026, 12, 17);
 const QTime kTime(21, 45, 10);
 
+numbers::Money reais(double amount) {
+    return numbers::Money::fromDouble(amount);
+}
+
 struct Line {
     int product;
     double quantity;
@@ -105,7 +109,7 @@ private slots:
         QFETCH(double, total);
         QFETCH(double, paid);
         QFETCH(double, change);
-        QCOMPARE(ComandaClosing::change(total, paid), change);
+        QCOMPARE(ComandaClosing::change(reais(total), reais(paid)), reais(change));
     }
 
     void closesHeaderAndStockTogether() {
@@ -117,7 +121,8 @@ private slots:
         c.orders.edit();
         c.orders.setValue(QStringLiteral("Desconto"), 1.5);
 
-        ComandaClosing(c.orders).close(50, QStringLiteral("CARTAO DEBITO"), kDay, kTime, 45.5);
+        ComandaClosing(c.orders).close(reais(50), QStringLiteral("CARTAO DEBITO"), kDay, kTime,
+                                       reais(45.5));
 
         const QString where = QStringLiteral(" FROM pedidos WHERE codigo = %1").arg(code);
         QCOMPARE(f.value(QStringLiteral("SELECT fechado") + where).toString(),
@@ -174,7 +179,7 @@ private slots:
         c.open(kLines);
         const QString before = storedRows(f);
         try {
-            ComandaClosing(c.orders).close(paid, means, kDay, kTime, 47);
+            ComandaClosing(c.orders).close(reais(paid), means, kDay, kTime, reais(47));
             QFAIL("the comanda was closed");
         } catch (const InputError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
@@ -186,8 +191,9 @@ private slots:
     void noComandaIsRefused() {
         testing::ServiceFixture f;
         Comanda c(f.db());
-        QVERIFY_THROWS_EXCEPTION(InputError, ComandaClosing(c.orders).close(
-                                                 10, QStringLiteral("DINHEIRO"), kDay, kTime, 0));
+        QVERIFY_THROWS_EXCEPTION(
+            InputError, ComandaClosing(c.orders).close(reais(10), QStringLiteral("DINHEIRO"), kDay,
+                                                       kTime, reais(0)));
     }
 
     // Two terminals show the same comanda; the first closes it. The second's
@@ -203,10 +209,12 @@ private slots:
         Comanda second(otherTerminal);
         QVERIFY(second.orders.findKey(QStringLiteral("007")));
 
-        ComandaClosing(first.orders).close(50, QStringLiteral("DINHEIRO"), kDay, kTime, 47);
+        ComandaClosing(first.orders)
+            .close(reais(50), QStringLiteral("DINHEIRO"), kDay, kTime, reais(47));
         const QString closed = storedRows(f);
         try {
-            ComandaClosing(second.orders).close(100, QStringLiteral("TICKET"), kDay, kTime, 47);
+            ComandaClosing(second.orders)
+                .close(reais(100), QStringLiteral("TICKET"), kDay, kTime, reais(47));
             QFAIL("the comanda was closed twice");
         } catch (const ComandaClosedError& e) {
             QVERIFY2(e.message().contains(QStringLiteral("outro terminal")),
@@ -233,8 +241,8 @@ private slots:
             "CREATE TRIGGER fail_close BEFORE UPDATE ON pedidos "
             "WHEN NEW.fechado = 'SIM' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"));
         QVERIFY_THROWS_EXCEPTION(
-            std::exception,
-            ComandaClosing(c.orders).close(50, QStringLiteral("DINHEIRO"), kDay, kTime, 47));
+            std::exception, ComandaClosing(c.orders).close(reais(50), QStringLiteral("DINHEIRO"),
+                                                           kDay, kTime, reais(47)));
         QCOMPARE(storedRows(f), before);
         QVERIFY(!c.orders.isEditing());
         QVERIFY(c.orders.findKey(QStringLiteral("007")));
@@ -243,7 +251,8 @@ private slots:
 
         // once the store works again the same comanda closes
         f.exec(QStringLiteral("DROP TRIGGER fail_close"));
-        ComandaClosing(c.orders).close(50, QStringLiteral("DINHEIRO"), kDay, kTime, 47);
+        ComandaClosing(c.orders).close(reais(50), QStringLiteral("DINHEIRO"), kDay, kTime,
+                                       reais(47));
         QCOMPARE(
             f.value(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 1")).toDouble(),
             7.0);
@@ -262,6 +271,8 @@ private slots:
         QTest::addColumn<double>("charged"); // -1: refused
         QTest::addColumn<double>("newTotal");
         QTest::newRow("as shown") << kLines << QString() << 47.0 << 50.0 << 47.0 << 0.0;
+        QTest::newRow("paid exactly the total")
+            << kLines << QString() << 47.0 << 47.0 << 47.0 << 0.0;
         QTest::newRow("stored total missing a line")
             << kLines << "UPDATE pedidos SET total = 23" << 47.0 << 50.0 << 47.0 << 0.0;
         QTest::newRow("the stale total shown")
@@ -294,11 +305,12 @@ private slots:
             f.exec(sqlMeanwhile);
         const QString before = storedRows(f);
         try {
-            ComandaClosing(c.orders).close(paid, QStringLiteral("DINHEIRO"), kDay, kTime, shown);
+            ComandaClosing(c.orders).close(reais(paid), QStringLiteral("DINHEIRO"), kDay, kTime,
+                                           reais(shown));
             QVERIFY2(charged >= 0, "closed with another total than the one shown");
         } catch (const ComandaChangedError& e) {
             QVERIFY2(charged < 0, qPrintable(e.message()));
-            QCOMPARE(e.newTotal(), newTotal);
+            QCOMPARE(e.newTotal(), reais(newTotal));
             QCOMPARE(storedRows(f), before);
             QVERIFY(!c.orders.isEditing());
             return;
@@ -312,10 +324,10 @@ private slots:
     }
 
     void changedMessageInBrazilianForm() {
-        QCOMPARE(ComandaChangedError(101).message(),
+        QCOMPARE(ComandaChangedError(reais(101)).message(),
                  QStringLiteral("A comanda foi alterada em outro terminal. Novo total: R$ 101,00. "
                                 "Confira o pagamento."));
-        QCOMPARE(ComandaChangedError(2345.5).message(),
+        QCOMPARE(ComandaChangedError(reais(2345.5)).message(),
                  QStringLiteral("A comanda foi alterada em outro terminal. Novo total: R$ "
                                 "2.345,50. Confira o pagamento."));
     }

@@ -129,6 +129,49 @@ private slots:
             9.0);
     }
 
+    // The exact total closes, with each of the eight means of payment in the
+    // panel's order stored as itself; one cent short is refused.
+    void paymentPanelExactAmountAndMeans_data() {
+        QTest::addColumn<QString>("paid");
+        QTest::addColumn<int>("means");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        const QStringList names{"DINHEIRO",      "CHEQUE A VISTA", "CHEQUE PRE", "CARTAO CREDITO",
+                                "CARTAO DEBITO", "TICKET",         "A PRAZO",    "OUTROS"};
+        for (int i = 0; i < names.size(); ++i)
+            QTest::addRow("exact, %s", qPrintable(names.at(i))) << "38,00" << i << names.at(i);
+        QTest::newRow("one cent short") << "37,99" << 3 << QString();
+    }
+    void paymentPanelExactAmountAndMeans() {
+        QFETCH(QString, paid);
+        QFETCH(int, means);
+        QFETCH(QString, expected);
+        open();
+        newComanda();
+        typeCode(QStringLiteral("25"));
+        typeCode(QStringLiteral("7"), QStringLiteral("02"));
+        QTest::keyClick(m_window.get(), Qt::Key_F6);
+        QCOMPARE(edit("eTotal")->text(), QStringLiteral("38,00"));
+        retype(edit("ePago"), paid);
+        const auto radios = child<QWidget>("RadioPagamentos")->findChildren<QRadioButton*>();
+        QCOMPARE(radios.size(), 8);
+        radios.at(means)->click();
+        m_prompt->answer(ui::Answer::Yes);
+        QTest::mouseClick(button("Button2"), Qt::LeftButton);
+        const QString closed = stored(QStringLiteral("SELECT fechado || '|' || quote(pago) || '|' "
+                                                     "|| quote(troco) || '|' || forpagamento "
+                                                     "FROM pedidos"))
+                                   .toString();
+        if (expected.isEmpty()) {
+            QCOMPARE(m_prompt->texts().last(),
+                     QStringLiteral("O valor não pode ser inferior ao valor total da comanda !"));
+            QVERIFY(child<QFrame>("pnlPgto")->isVisible());
+            QCOMPARE(closed, QStringLiteral("NAO|NULL|NULL|DINHEIRO"));
+            return;
+        }
+        QCOMPARE(m_prompt->texts().last(), QStringLiteral("Comanda Fechada com sucesso!"));
+        QCOMPARE(closed, QStringLiteral("SIM|38.0|0.0|") + expected);
+    }
+
     // Two comandas; the one being paid is closed at another terminal before
     // "Confirma": refused, the panel closes with it, and the other comanda,
     // now current, stays open and unpaid.

@@ -1,8 +1,14 @@
 #include "service/comanda_book.h"
+#include "service/comanda_snapshot.h"
+#include "service/counter_bill.h"
+#include "service/customer_receipt.h"
+#include "service/item_entry.h"
+#include "service/kitchen_ticket.h"
 #include "service/pizza_assembly.h"
 #include "service/pizza_pricing.h"
 #include "service/quantity_text.h"
 #include "service/service_error.h"
+#include "service/stored_comanda.h"
 #include "service_fixture.h"
 
 #include <QtTest>
@@ -17,6 +23,10 @@ Q_DECLARE_METATYPE(QList<double>)
 namespace {
 const QDate kDay(2026, 12, 17);
 const QTime kTime(12, 30, 0);
+
+numbers::Money reais(double amount) {
+    return numbers::Money::fromDouble(amount);
+}
 
 std::unique_ptr<Dataset> openComandas(data::Database& db) {
     auto orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), db);
@@ -134,12 +144,15 @@ private slots:
         QFETCH(int, rule);
         QFETCH(QList<double>, valor);
         QFETCH(QList<double>, valorTotal);
-        const auto lines = pizzaLinePrices(prices, PizzaPriceRule(rule));
+        QList<numbers::Money> amounts;
+        for (double price : prices)
+            amounts.append(reais(price));
+        const auto lines = pizzaLinePrices(amounts, PizzaPriceRule(rule));
         QCOMPARE(lines.size(), prices.size());
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            QCOMPARE(lines.at(i).valor, valor.at(i));
-            QVERIFY2(qAbs(lines.at(i).valorTotal - valorTotal.at(i)) < 1e-9,
-                     qPrintable(QString::number(lines.at(i).valorTotal)));
+            QCOMPARE(lines.at(i).valor.toDouble(), valor.at(i));
+            QVERIFY2(qAbs(lines.at(i).valorTotal.toDouble() - valorTotal.at(i)) < 1e-9,
+                     qPrintable(lines.at(i).valorTotal.text()));
         }
     }
 
@@ -152,16 +165,22 @@ private slots:
     }
 
     void totals() {
-        const auto withWaiter = comanda_book::totalsFor(50, 5, 2, QStringLiteral("JOAO"), "10");
-        QCOMPARE(withWaiter.total, 47.0);
+        const auto withWaiter =
+            comanda_book::totalsFor(reais(50), reais(5), reais(2), QStringLiteral("JOAO"), "10");
+        QCOMPARE(withWaiter.total.toDouble(), 47.0);
         QVERIFY(withWaiter.commission);
         QVERIFY(qAbs(*withWaiter.commission - 4.7) < 1e-12);
-        QVERIFY(!comanda_book::totalsFor(50, 5, 2, QString(), "10").commission);
+        QVERIFY(
+            !comanda_book::totalsFor(reais(50), reais(5), reais(2), QString(), "10").commission);
         // no rounding
-        QCOMPARE(*comanda_book::totalsFor(10, 0, 0, "A", "3,3").commission, 10 * 3.3 / 100);
-        QVERIFY_THROWS_EXCEPTION(InputError, comanda_book::totalsFor(1, 0, 0, "A", "dez"));
+        QCOMPARE(*comanda_book::totalsFor(reais(10), reais(0), reais(0), "A", "3,3").commission,
+                 10 * 3.3 / 100);
+        QVERIFY_THROWS_EXCEPTION(InputError,
+                                 comanda_book::totalsFor(reais(1), reais(0), reais(0), "A", "dez"));
         // a bad percentage does not matter while nobody earns commission
-        QCOMPARE(comanda_book::totalsFor(1, 0, 0, QString(), "dez").total, 1.0);
+        QCOMPARE(comanda_book::totalsFor(reais(1), reais(0), reais(0), QString(), "dez")
+                     .total.toDouble(),
+                 1.0);
     }
 
     void numbering_data() {
@@ -215,7 +234,7 @@ private slots:
         addLine(*items, code, 30);
         const auto t = comanda_book::recalculate(*orders, QStringLiteral("10"));
         QVERIFY(t);
-        QCOMPARE(t->itemSum, 50.0);
+        QCOMPARE(t->itemSum.toDouble(), 50.0);
         QCOMPARE(fx.value(QStringLiteral("SELECT total FROM pedidos")).toDouble(), 47.0);
         QVERIFY(qAbs(fx.value(QStringLiteral("SELECT comissao FROM pedidos")).toDouble() - 4.7) <
                 1e-12);
@@ -261,20 +280,192 @@ private slots:
         auto items = openItems(fx.db(), *orders);
         const double code = comanda_book::openComanda(*orders, kDay, kTime);
         orders->post();
-        comanda_book::ItemEntry entry{7,   QStringLiteral("COCA"), 2,
-                                      5.0, QStringLiteral("1,5"),  7.5};
+        comanda_book::ItemEntry entry{7,          QStringLiteral("COCA"), 2,
+                                      reais(5.0), QStringLiteral("1,5"),  reais(7.5)};
         items->append();
         QVERIFY_THROWS_EXCEPTION(InputError,
                                  comanda_book::saveItem(*items, code, entry, kDay, kTime));
         QCOMPARE(items->state(), Dataset::State::Insert);
         QCOMPARE(fx.value(QStringLiteral("SELECT count(*) FROM prodpedidos")).toInt(), 0);
         entry.quantityText = QStringLiteral("3");
-        entry.subTotal = 15;
+        entry.subTotal = reais(15);
         comanda_book::saveItem(*items, code, entry, kDay, kTime);
         QCOMPARE(items->state(), Dataset::State::Browse);
         QCOMPARE(fx.value(QStringLiteral("SELECT quantidade * 100 + valortotal FROM prodpedidos"))
                      .toDouble(),
                  315.0);
+    }
+
+    // The item sub-total: unit price times quantity or fraction, to the cent.
+    void itemSubTotals_data() {
+        QTest::addColumn<qint64>("unitCents");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<qint64>("subTotalCents");
+        QTest::newRow("units") << qint64(650) << 2.0 << qint64(1300);
+        QTest::newRow("third of a pizza") << qint64(3199) << 0.33 << qint64(1056);
+        QTest::newRow("half, half cent up") << qint64(1) << 0.5 << qint64(1);
+        QTest::newRow("thousands") << qint64(123450) << 3.0 << qint64(370350);
+    }
+    void itemSubTotals() {
+        QFETCH(qint64, unitCents);
+        QFETCH(double, quantity);
+        QFETCH(qint64, subTotalCents);
+        QCOMPARE(itemSubTotal(numbers::Money::fromCents(unitCents), quantity).cents(),
+                 subTotalCents);
+    }
+
+    // The item entry without widgets: a product by code and quantity (main
+    // line), or by code or free text with a typed value and fraction (second
+    // line), gives the line that is saved.
+    void itemEntry_data() {
+        QTest::addColumn<QString>("line"); // "main" or "second"
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("quantity"); // main: quantity; second: value|fraction
+        QTest::addColumn<double>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("unitCents");
+        QTest::addColumn<qint64>("subTotalCents");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("code and quantity")
+            << "main"
+            << "25"
+            << "02" << 25.0 << "PRATO FEITO" << qint64(2500) << qint64(5000) << false;
+        QTest::newRow("decimal quantity")
+            << "main"
+            << "7"
+            << "2,5" << 7.0 << "REFRIGERANTE" << qint64(650) << qint64(1625) << false;
+        QTest::newRow("quantity no number: product taken, no sub-total")
+            << "main"
+            << "25"
+            << "dois" << 25.0 << "PRATO FEITO" << qint64(2500) << qint64(0) << true;
+        QTest::newRow("product on the second line, half")
+            << "second"
+            << "101"
+            << "30,00|1/2" << 101.0 << "PIZZA MUSSARELA" << qint64(3000) << qint64(0) << true;
+        QTest::newRow("product on the second line, value and fraction")
+            << "second"
+            << "101"
+            << "31,90|0,5" << 101.0 << "PIZZA MUSSARELA" << qint64(3190) << qint64(1595) << false;
+        QTest::newRow("free text")
+            << "second"
+            << "BOLO DA CASA"
+            << "12,90|1" << 404.0 << "BOLO DA CASA" << qint64(1290) << qint64(1290) << false;
+    }
+    void itemEntry() {
+        QFETCH(QString, line);
+        QFETCH(QString, product);
+        QFETCH(QString, quantity);
+        QFETCH(double, code);
+        QFETCH(QString, name);
+        QFETCH(qint64, unitCents);
+        QFETCH(qint64, subTotalCents);
+        QFETCH(bool, refused);
+        const QList<ItemEntry::Product> register_{
+            {25, QStringLiteral("PRATO FEITO"), numbers::Money::fromCents(2500)},
+            {7, QStringLiteral("REFRIGERANTE"), numbers::Money::fromCents(650)},
+            {101, QStringLiteral("PIZZA MUSSARELA"), numbers::Money::fromCents(3000)}};
+        const auto find = [&](qlonglong c) {
+            for (const ItemEntry::Product& p : register_)
+                if (p.code == double(c))
+                    return p;
+            return ItemEntry::Product{};
+        };
+        ItemEntry entry;
+        bool wasRefused = false;
+        try {
+            if (line == QLatin1String("main")) {
+                entry.chooseProduct(find(*ItemEntry::codeOf(product)), quantity);
+            } else {
+                if (const auto c = ItemEntry::codeOf(product))
+                    entry.showProduct(find(*c));
+                else
+                    entry.freeText(product);
+                entry.priceTyped(quantity.section(QLatin1Char('|'), 0, 0),
+                                 quantity.section(QLatin1Char('|'), 1));
+            }
+        } catch (const InputError&) {
+            wasRefused = true;
+        }
+        QCOMPARE(wasRefused, refused);
+        const comanda_book::ItemEntry saved = entry.entry(QStringLiteral("1"), 3);
+        QCOMPARE(saved.productCode, code);
+        QCOMPARE(saved.productName, name);
+        QCOMPARE(saved.unitPrice.cents(), unitCents);
+        QCOMPARE(saved.subTotal.cents(), subTotalCents);
+        QCOMPARE(saved.group, 3.0);
+        entry.clearAmounts();
+        QCOMPARE(entry.entry(QString(), 0).subTotal.cents(), 0);
+        QCOMPARE(entry.productCode(), code);
+    }
+
+    // One read of the comanda feeds the receipt, the bill and the kitchen
+    // ticket; the lines as stored are the same values.
+    void snapshotFeedsEveryPrintout() {
+        testing::ServiceFixture fx;
+        auto orders = openComandas(fx.db());
+        auto items = openItems(fx.db(), *orders);
+        const double code = comanda_book::openComanda(*orders, kDay, kTime);
+        orders->setValue(QStringLiteral("Mesa"), QStringLiteral("012"));
+        orders->setValue(QStringLiteral("Entregador"), QStringLiteral("JOAO"));
+        orders->setValue(QStringLiteral("Desconto"), 1.5);
+        orders->setValue(QStringLiteral("Acrescimo"), 0.25);
+        orders->setValue(QStringLiteral("Total"), 32.05);
+        orders->post();
+        struct Row {
+            double product, quantity;
+            const char* name;
+            double unit, amount;
+            const char* flag;
+        };
+        for (const Row& r : {Row{7, 2, "COCA", 6.5, 13, "SIM"},
+                             Row{101, 0.5, "PIZZA MUSSARELA", 20.3, 20.3, "NAO"},
+                             Row{102, 0.5, "PIZZA CALABRESA", 20.3, 0, "SIM"}}) {
+            items->append();
+            items->setValue(QStringLiteral("Codigo"), code);
+            items->setValue(QStringLiteral("CodProduto"), r.product);
+            items->setValue(QStringLiteral("Quantidade"), r.quantity);
+            items->setValue(QStringLiteral("NomeProduto"), QString::fromLatin1(r.name));
+            items->setValue(QStringLiteral("Valor"), r.unit);
+            items->setValue(QStringLiteral("ValorTotal"), r.amount);
+            items->setValue(QStringLiteral("Imprime"), QString::fromLatin1(r.flag));
+            items->post();
+        }
+        const ComandaSnapshot s = ComandaSnapshot::ofCursors(*orders, *items);
+        QCOMPARE(s.code, code);
+        QCOMPARE(s.table, QStringLiteral("012"));
+        QCOMPARE(s.waiter, QStringLiteral("JOAO"));
+        QCOMPARE(s.discount.cents(), 150);
+        QCOMPARE(s.addition.cents(), 25);
+        QCOMPARE(s.total.cents(), 3205);
+        QCOMPARE(s.itemSum().cents(), 3330);
+        QCOMPARE(s.items.size(), 3);
+        QCOMPARE(s.items.at(1).unitPrice.cents(), 2030);
+        QCOMPARE(s.items.at(1).kitchenFlag, QStringLiteral("NAO"));
+
+        const QList<stored_comanda::Line> stored = stored_comanda::lines(fx.db(), code);
+        QCOMPARE(stored.size(), s.items.size());
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            QCOMPARE(stored.at(i).productCode, s.items.at(i).productCode);
+            QCOMPARE(stored.at(i).quantity, s.items.at(i).quantity);
+            QCOMPARE(stored.at(i).name, s.items.at(i).name);
+            QCOMPARE(stored.at(i).unitPrice, s.items.at(i).unitPrice);
+            QCOMPARE(stored.at(i).amount, s.items.at(i).amount);
+            QCOMPARE(stored.at(i).kitchenFlag, s.items.at(i).kitchenFlag);
+        }
+
+        const CustomerReceipt receipt = CustomerReceipt::of(s);
+        QCOMPARE(receipt.itemSum, 33.3);
+        QCOMPARE(receipt.total, 32.05);
+        QCOMPARE(receipt.items.at(0).total, 13.0);
+        const CounterBill bill = CounterBill::of(s, ShopDetails());
+        QCOMPARE(bill.discount, 1.5);
+        QCOMPARE(bill.items.size(), 3);
+        QCOMPARE(bill.waiter, QStringLiteral("JOAO"));
+        const KitchenTicket ticket = KitchenTicket::of(s, QStringLiteral("CASA"));
+        QCOMPARE(ticket.table, QStringLiteral("012"));
+        QCOMPARE(ticket.items.size(), 3);
+        QCOMPARE(ticket.items.at(1).kitchenFlag, QStringLiteral("NAO"));
+        QCOMPARE(ticket.items.at(2).name, QStringLiteral("PIZZA CALABRESA"));
     }
 
     void kitchenFlag_data() {
@@ -345,7 +536,7 @@ private slots:
             QVERIFY(q.value(5).toString().isEmpty());
         }
         QVERIFY(!q.next());
-        QCOMPARE(comanda_book::itemSum(*items), 32.0);
+        QCOMPARE(comanda_book::itemSum(*items).toDouble(), 32.0);
         QCOMPARE(fx.value(QStringLiteral("SELECT group_concat(quantidade) FROM sabores_temp"))
                      .toString(),
                  QStringLiteral("0.33,0.33,0.33"));
