@@ -156,10 +156,8 @@ private slots:
 
         testing::StatementCounter statements(*m_db);
         view.scrollToBottom();
-        QTest::qWait(20);
+        QTRY_COMPARE(view.rowAt(view.viewport()->height() - 2), 999);
         view.viewport()->repaint();
-        const int lastShown = view.rowAt(view.viewport()->height() - 2);
-        QCOMPARE(lastShown, 999);
         QCOMPARE(cell(model, 999, 2), QStringLiteral("CLIENTE 1000"));
         QCOMPARE(view.indexAt(QPoint(5, view.viewport()->height() - 2)).data().toString(),
                  QStringLiteral("1000"));

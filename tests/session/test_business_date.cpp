@@ -267,7 +267,10 @@ private slots:
         showAndLogIn(*w);
         // Becoming active again (after a message box) does not log in again.
         w->activateWindow();
-        QTest::qWait(50);
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        // The activation is handled; run whatever it may have posted.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         QCOMPARE(m_logins, 1);
         QTest::mouseClick(child<QPushButton>(*w, "btnConfirma"), Qt::LeftButton);
         // Opened again: the login again.

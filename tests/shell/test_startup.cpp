@@ -290,8 +290,10 @@ void TestStartup::closingTheSplashEnds() {
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(finished.constFirst().constFirst().toInt(), 0);
     QVERIFY(!startup.splash()->findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
-    // The main window never follows, even with the splash's delay long past.
-    QTest::qWait(50);
+    // The main window never follows: with the splash's delay stopped, only
+    // work already posted could still open it, so run all of it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(!startup.mainWindow());
 }
 

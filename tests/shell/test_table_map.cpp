@@ -213,10 +213,17 @@ private slots:
         QVERIFY(child<QWidget>(QStringLiteral("pnlMesas"))->isHidden());
         QVERIFY(!m_map->isRefreshing());
 
-        // With no half shown nothing is read: a comanda stays unseen.
+        // With no half shown nothing is read: a comanda stays unseen. Time
+        // must pass on purpose here: one refresh period and a little, in
+        // which a refresh still running would have read it.
         addOrder(1, QStringLiteral("045"), QStringLiteral("NINGUEM VE"));
         QTest::qWait(TableMap::kRefreshMs + 200);
         QCOMPARE(status(45), QStringLiteral("Livre"));
+        // Shown again, the same tile does read it.
+        QTest::mouseClick(button("Button10"), Qt::LeftButton);
+        QTRY_COMPARE(status(45), QStringLiteral("Ocupada"));
+        QTest::mouseClick(button("Button10"), Qt::LeftButton);
+        QVERIFY(!m_map->isRefreshing());
 
         QTest::mouseClick(button("Button30"), Qt::LeftButton);
         QTest::mouseClick(button("Button30"), Qt::LeftButton);
@@ -260,14 +267,19 @@ private slots:
 
     void declinedQuestionStartsNothing() {
         m_map->toggleFirstHalf();
+        bool asked = false;
         m_prompt->onModal([&](QDialog& dialog) {
             m_prompt->answer(ui::Answer::No);
             dialog.show();
-            QTest::qWait(50);
+            asked = QTest::qWaitFor([&] {
+                return m_prompt->texts().contains(
+                    QStringLiteral("CONFIRMAÇÃO!\nDeseja abrir uma nova comanda ?"));
+            });
             dialog.hide();
             return int(QDialog::Rejected);
         });
         QTest::mouseDClick(picture(20), Qt::LeftButton);
+        QVERIFY(asked);
         QCOMPARE(m_prompt->records().size(), 2); // the window and its question
         QCOMPARE(
             testing::scalar(data::Database::main(), QStringLiteral("SELECT count(*) FROM pedidos"))

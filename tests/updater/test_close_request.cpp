@@ -122,16 +122,37 @@ void TestCloseRequest::otherTalkIsIgnored() {
     window.show();
     QSignalSpy requested(listener, &CloseRequestListener::closeRequested);
 
-    for (const QByteArray& talk : {QByteArray("FECHAR\n"), QByteArray("CLOSE NOW\n"),
-                                   QByteArray(100'000, 'x'), QByteArray("CLOSE")}) {
+    // Talk the channel does not know is read and the client dropped at once
+    // (well before the idle client's timeout), with no request raised.
+    for (const QByteArray& talk :
+         {QByteArray("FECHAR\n"), QByteArray("CLOSE NOW\n"), QByteArray(100'000, 'x')}) {
         QLocalSocket socket;
         socket.connectToServer(CloseRequestChannel::serverName());
         QVERIFY(socket.waitForConnected(2000));
         socket.write(talk);
-        QVERIFY(socket.waitForBytesWritten(2000) || socket.bytesToWrite() == 0);
-        socket.disconnectFromServer();
+        QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 2000);
+        QVERIFY(requested.isEmpty());
     }
-    QTest::qWait(300);
+
+    // A request cut short is held, unread, until the rest comes; leaving
+    // then raises nothing either.
+    auto* server = listener->findChild<QLocalServer*>();
+    QVERIFY(server);
+    const auto heldBytes = [server] {
+        qint64 held = 0;
+        for (const QLocalSocket* s : server->findChildren<QLocalSocket*>())
+            held += s->bytesAvailable();
+        return held;
+    };
+    QLocalSocket partial;
+    partial.connectToServer(CloseRequestChannel::serverName());
+    QVERIFY(partial.waitForConnected(2000));
+    partial.write("CLOSE");
+    QTRY_COMPARE(heldBytes(), qint64(5));
+    QCOMPARE(partial.state(), QLocalSocket::ConnectedState);
+    partial.disconnectFromServer();
+    QTRY_VERIFY(server->findChildren<QLocalSocket*>().isEmpty());
+
     QVERIFY(requested.isEmpty());
     QVERIFY(window.isVisible());
     QVERIFY(m_prompt.records().isEmpty());

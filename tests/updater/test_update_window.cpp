@@ -364,10 +364,9 @@ void TestUpdateWindow::unconfigured() {
     auto w = std::make_unique<UpdateWindow>(
         UpdateSettings::load(m_dir->filePath(UpdateSettings::fileName())), m_target);
     w->show();
-    QTest::qWait(200);
-    QCOMPARE(child<QLabel>(*w, "lbl_Message")->text(),
-             QStringLiteral("Endereço de atualização não configurado (ENDERECO) em "
-                            "Atualizar.ini."));
+    QTRY_COMPARE(child<QLabel>(*w, "lbl_Message")->text(),
+                 QStringLiteral("Endereço de atualização não configurado (ENDERECO) em "
+                                "Atualizar.ini."));
     QVERIFY(!child<QPushButton>(*w, "btatualizar")->isVisible());
     QVERIFY(m_prompt.records().isEmpty());
     QVERIFY(m_server->requests().isEmpty());

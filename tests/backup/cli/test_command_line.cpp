@@ -7,7 +7,6 @@
 #include "base/data_folder_lock.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -79,11 +78,12 @@ private slots:
                        QStringLiteral("1"), QStringLiteral("--level"), QStringLiteral("max")});
         QVERIFY(process.waitForStarted());
         const QString partial = m_dir.filePath(QStringLiteral(".noite.parcial.bck"));
-        QElapsedTimer waited;
-        waited.start();
-        while (QFileInfo(partial).size() < 1024 * 1024 && waited.elapsed() < 60000 &&
-               process.state() == QProcess::Running)
-            QTest::qWait(5);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return QFileInfo(partial).size() >= 1024 * 1024 ||
+                       process.state() != QProcess::Running;
+            },
+            60000));
         QCOMPARE(process.state(), QProcess::Running);
         process.kill();
         process.waitForFinished();

@@ -326,6 +326,8 @@ void TestStoreOpening::killedFirstStartStartsAgain() {
     QProcess worker;
     worker.start(QStringLiteral(STORE_WORKER), {QStringLiteral("open"), file});
     QVERIFY(worker.waitForStarted());
+    // Time passes on purpose: each row kills the first start at another
+    // moment of creating the database, with nothing to wait for but the clock.
     QThread::msleep(delayMs);
     worker.kill(); // SIGKILL
     QVERIFY(worker.waitForFinished());
