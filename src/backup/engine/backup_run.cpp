@@ -19,26 +19,30 @@ BackupRun::BackupRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {
 
     const int threads = owner.threadCount();
     const int level = zlibLevel(owner.compressionLevel());
-    for (int i = 0; i < threads; ++i)
+    for (int i = 0; i < OrderedWorkers<Batch>::slotsFor(threads); ++i)
         m_deflaters.push_back(std::make_unique<BlockDeflater>(level));
-    // One thread keeps to one block at a time: read, compress, write.
-    const int depth = threads == 1 ? 1 : threads * 8;
+    // One thread keeps to one batch at a time: read, compress, write.
+    const int depth = threads == 1 ? 1 : threads * 2;
     m_workers =
-        std::make_unique<OrderedWorkers<Block>>(threads, depth, [this](Block& block, int worker) {
-            int length = 0;
-            switch (m_deflaters[static_cast<std::size_t>(worker)]->compress(
-                block.in.data(), block.inLength, block.out.data(), length)) {
-            case BlockDeflater::Result::Compressed:
-                block.n = length;
-                block.failed = false;
-                break;
-            case BlockDeflater::Result::Raw:
-                block.n = -block.inLength;
-                block.failed = false;
-                break;
-            case BlockDeflater::Result::Failed:
-                block.failed = true;
-                break;
+        std::make_unique<OrderedWorkers<Batch>>(threads, depth, [this](Batch& batch, int worker) {
+            BlockDeflater& deflater = *m_deflaters[static_cast<std::size_t>(worker)];
+            for (std::size_t i = 0; i < std::size_t(batch.count); ++i) {
+                const std::size_t at = i * kBlockSize;
+                int length = 0;
+                switch (deflater.compress(batch.in.data() + at, batch.inLength[i],
+                                          batch.out.data() + at, length)) {
+                case BlockDeflater::Result::Compressed:
+                    batch.n[i] = length;
+                    batch.failed[i] = false;
+                    break;
+                case BlockDeflater::Result::Raw:
+                    batch.n[i] = -batch.inLength[i];
+                    batch.failed[i] = false;
+                    break;
+                case BlockDeflater::Result::Failed:
+                    batch.failed[i] = true;
+                    break;
+                }
             }
         });
 }
@@ -187,42 +191,39 @@ void BackupRun::writeData(const Item& item, QFile& in) {
     bool ended = false;
     bool readFailed = false;
 
-    // Reads ahead while there is room, handing blocks to the workers. The
-    // file is read in large chunks: one system call serves many blocks.
-    m_chunkFilled = m_chunkUsed = 0;
-    const auto readBlock = [&](char* out, qint64 wanted) -> qint64 {
-        qint64 got = 0;
-        while (got < wanted) {
-            if (m_chunkUsed == m_chunkFilled) {
-                const qint64 read = in.read(m_chunk.data(), qint64(m_chunk.size()));
-                if (read < 0)
-                    return -1;
-                if (read == 0)
-                    break;
-                m_chunkFilled = read;
-                m_chunkUsed = 0;
-            }
-            const qint64 take = std::min(wanted - got, m_chunkFilled - m_chunkUsed);
-            std::memcpy(out + got, m_chunk.data() + m_chunkUsed, std::size_t(take));
-            m_chunkUsed += take;
-            got += take;
-        }
-        return got;
-    };
+    // Reads ahead while there is room, a batch of blocks per read, handing
+    // the batches to the workers. The last batch of a file with nothing else
+    // under way is compressed here: a hand-over would only add a wait.
     const auto fill = [&] {
         while (!ended && !readFailed && unread > 0 && !workers.full()) {
-            auto block = workers.acquire();
-            const qint64 got = readBlock(block->in.data(), std::min<qint64>(unread, kBlockSize));
-            if (got <= 0) {
-                (got < 0 ? readFailed : ended) = true;
-                workers.release(std::move(block));
+            auto batch = workers.acquire();
+            const qint64 wanted = std::min<qint64>(unread, qint64(batch->in.size()));
+            qint64 got = 0;
+            while (got < wanted) {
+                const qint64 read = in.read(batch->in.data() + got, wanted - got);
+                if (read <= 0) {
+                    (read < 0 ? readFailed : ended) = true;
+                    break;
+                }
+                got += read;
+            }
+            if (readFailed || got == 0) {
+                workers.release(std::move(batch));
                 break;
             }
             unread -= got;
-            block->inLength = static_cast<int>(got);
-            workers.submit(std::move(block));
+            batch->count = 0;
+            for (qint64 at = 0; at < got; at += kBlockSize)
+                batch->inLength[std::size_t(batch->count++)] =
+                    static_cast<int>(std::min<qint64>(kBlockSize, got - at));
+            if (workers.empty() && (unread == 0 || ended))
+                workers.submitHere(std::move(batch));
+            else
+                workers.submit(std::move(batch));
         }
     };
+    std::unique_ptr<Batch> current; // batch being written
+    int next = 0;                   // its next block
 
     bool freshVolume = false;
     for (;;) {
@@ -238,33 +239,37 @@ void BackupRun::writeData(const Item& item, QFile& in) {
                 !(freshVolume && !wroteBlock))
                 break;
             fill();
-            if (workers.empty()) {
-                if (readFailed) {
-                    m_events.fail(errCannotReadFile,
-                                  QStringLiteral("%1: %2").arg(item.source, in.errorString()));
-                } else {
-                    remaining = 0; // the file got shorter: its copy ends here
-                    if (!item.isIdList)
-                        m_owner.m_leftOut.append(
-                            {item.path, LeftOutFile::Reason::ChangedWhileArchived, QString()});
+            if (!current) {
+                if (workers.empty()) {
+                    if (readFailed) {
+                        m_events.fail(errCannotReadFile,
+                                      QStringLiteral("%1: %2").arg(item.source, in.errorString()));
+                    } else {
+                        remaining = 0; // the file got shorter: its copy ends here
+                        if (!item.isIdList)
+                            m_owner.m_leftOut.append(
+                                {item.path, LeftOutFile::Reason::ChangedWhileArchived, QString()});
+                    }
+                    break;
                 }
-                break;
+                current = workers.takeFront();
+                next = 0;
             }
-            auto block = workers.takeFront();
-            if (block->failed) {
-                workers.release(std::move(block));
+            const auto i = std::size_t(next);
+            if (current->failed[i]) {
                 m_events.fail(errCompression, item.source);
                 break;
             }
-            const char* payload = block->n > 0 ? block->out.data() : block->in.data();
-            if (!(m_out.writeInt32(block->n) && m_out.write(payload, std::abs(block->n)))) {
-                workers.release(std::move(block));
+            const int n = current->n[i];
+            if (!(m_out.writeInt32(n) && m_out.write(current->payload(next), std::abs(n)))) {
                 writeFailed(m_out.fileName());
                 break;
             }
-            remaining -= block->inLength;
-            m_events.addProcessed(block->inLength);
-            workers.release(std::move(block));
+            const int length = current->inLength[i];
+            if (++next == current->count)
+                workers.release(std::move(current));
+            remaining -= length;
+            m_events.addProcessed(length);
             wroteBlock = true;
             m_events.blockDone(item.path);
         }
@@ -280,6 +285,8 @@ void BackupRun::writeData(const Item& item, QFile& in) {
         }
         break;
     }
+    if (current)
+        workers.release(std::move(current));
     workers.discard();
 }
 

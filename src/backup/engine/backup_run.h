@@ -7,6 +7,7 @@
 #include "backup/engine/run_events.h"
 
 #include <QHash>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -34,12 +35,17 @@ private:
         qint64 listedSize = -1; // size in the file-ID list; the copy takes no more
     };
 
-    struct Block {
-        std::vector<char> in = std::vector<char>(kBlockSize);
-        std::vector<char> out = std::vector<char>(kBlockSize);
-        int inLength = 0;
-        int n = 0; // as written: > 0 zlib stream in out, < 0 raw in in
-        bool failed = false;
+    // Consecutive blocks of one file, compressed as one job.
+    struct Batch {
+        std::vector<char> in = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
+        std::vector<char> out = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
+        int count = 0;
+        std::array<int, kBatchBlocks> inLength{};
+        std::array<int, kBatchBlocks> n{}; // as written: > 0 zlib stream in out, < 0 raw in in
+        std::array<bool, kBatchBlocks> failed{};
+        const char* payload(int i) const {
+            return (n[std::size_t(i)] > 0 ? out.data() : in.data()) + std::size_t(i) * kBlockSize;
+        }
     };
 
     QString sourceFor(const QString& path) const;
@@ -57,11 +63,7 @@ private:
     int m_volume = 1;
     QHash<QString, QString> m_overrides; // stored name -> file to read
     std::vector<std::unique_ptr<BlockDeflater>> m_deflaters;
-    std::unique_ptr<OrderedWorkers<Block>> m_workers;
-    // Bytes of the file being read, ahead of the blocks made from them.
-    std::vector<char> m_chunk = std::vector<char>(16 * kBlockSize);
-    qint64 m_chunkFilled = 0;
-    qint64 m_chunkUsed = 0;
+    std::unique_ptr<OrderedWorkers<Batch>> m_workers;
 };
 
 } // namespace velkora::backup

@@ -22,6 +22,11 @@ struct isal_zstream;
 // zlib).
 namespace velkora::backup {
 
+// Blocks handed to a worker thread as one job (512 KiB of data): enough work
+// that the hand-over costs next to nothing, few enough that a run keeps a
+// few megabytes in flight.
+inline constexpr int kBatchBlocks = 32;
+
 class BlockDeflater {
 public:
     // level: zlib level 0..9 or -1 (the library's default).

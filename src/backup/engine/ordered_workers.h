@@ -14,6 +14,14 @@ namespace velkora::backup {
 // submitted, with at most depth() jobs under way. With one thread, a job runs
 // at once in submit() on the caller's thread. Job objects are recycled, so
 // memory stays at depth() jobs whatever the amount of data.
+//
+// Jobs should be large (many blocks each): a wake-up costs about as much as
+// compressing a few kilobytes. Workers are woken only when one is idle, the
+// caller only when the job it waits for is done, and a job no worker has
+// started when the caller needs it runs on the caller's thread instead of
+// being waited for. The work function gets the index of the thread running
+// it: 0..threads()-1 for workers, callerIndex() on the caller's thread, so
+// per-thread state needs slots() entries.
 template <class Job> class OrderedWorkers {
 public:
     using Work = std::function<void(Job& job, int worker)>;
@@ -41,7 +49,9 @@ public:
     OrderedWorkers(const OrderedWorkers&) = delete;
     OrderedWorkers& operator=(const OrderedWorkers&) = delete;
 
+    static int slotsFor(int threads) { return threads <= 1 ? 1 : threads + 1; }
     int threads() const { return m_threads; }
+    int callerIndex() const { return m_threads == 1 ? 0 : m_threads; }
     int depth() const { return m_depth; }
     bool full() const { return static_cast<int>(m_order.size()) >= m_depth; }
     bool empty() const { return m_order.empty(); }
@@ -59,28 +69,52 @@ public:
     void release(std::unique_ptr<Job> job) { m_free.push_back(std::move(job)); }
 
     void submit(std::unique_ptr<Job> job) {
-        auto entry = std::make_shared<Entry>();
-        entry->job = std::move(job);
         if (m_threads == 1) {
-            m_work(*entry->job, 0);
-            entry->done = true;
-            m_order.push_back(std::move(entry));
+            submitHere(std::move(job));
             return;
         }
+        auto entry = std::make_shared<Entry>();
+        entry->job = std::move(job);
+        bool wake = false;
         {
             std::lock_guard lock(m_mutex);
             m_order.push_back(entry);
             m_todo.push_back(entry);
+            wake = m_idle > 0;
         }
-        m_wake.notify_one();
+        if (wake)
+            m_wake.notify_one();
     }
 
-    // Waits for the oldest job and takes it back.
+    // Runs a job at once on the caller's thread, in its place in the order:
+    // for work too small to be worth a hand-over.
+    void submitHere(std::unique_ptr<Job> job) {
+        auto entry = std::make_shared<Entry>();
+        entry->job = std::move(job);
+        m_work(*entry->job, callerIndex());
+        entry->started = entry->done = true;
+        m_order.push_back(std::move(entry));
+    }
+
+    // Waits for the oldest job and takes it back; runs it here when no
+    // worker has started it yet.
     std::unique_ptr<Job> takeFront() {
         std::shared_ptr<Entry> entry = m_order.front();
         if (m_threads > 1) {
             std::unique_lock lock(m_mutex);
-            m_doneSignal.wait(lock, [&] { return entry->done; });
+            if (!entry->started) {
+                // Not started: it is the oldest job waiting, so first in line.
+                m_todo.pop_front();
+                entry->started = true;
+                lock.unlock();
+                m_work(*entry->job, callerIndex());
+                lock.lock();
+                entry->done = true;
+            } else {
+                m_waitingFor = entry.get();
+                m_doneSignal.wait(lock, [&] { return entry->done; });
+                m_waitingFor = nullptr;
+            }
         }
         m_order.pop_front();
         return std::move(entry->job);
@@ -88,6 +122,12 @@ public:
 
     // Drops every job not yet taken back (waits for those running).
     void discard() {
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto& entry : m_todo)
+                entry->started = entry->done = true;
+            m_todo.clear();
+        }
         while (!empty())
             release(takeFront());
     }
@@ -95,6 +135,7 @@ public:
 private:
     struct Entry {
         std::unique_ptr<Job> job;
+        bool started = false;
         bool done = false;
     };
 
@@ -103,18 +144,24 @@ private:
             std::shared_ptr<Entry> entry;
             {
                 std::unique_lock lock(m_mutex);
+                ++m_idle;
                 m_wake.wait(lock, [&] { return m_stopping || !m_todo.empty(); });
+                --m_idle;
                 if (m_stopping)
                     return;
                 entry = std::move(m_todo.front());
                 m_todo.pop_front();
+                entry->started = true;
             }
             m_work(*entry->job, worker);
+            bool wake = false;
             {
                 std::lock_guard lock(m_mutex);
                 entry->done = true;
+                wake = m_waitingFor == entry.get();
             }
-            m_doneSignal.notify_all();
+            if (wake)
+                m_doneSignal.notify_one();
         }
     }
 
@@ -127,6 +174,8 @@ private:
     std::condition_variable m_wake;
     std::condition_variable m_doneSignal;
     std::deque<std::shared_ptr<Entry>> m_todo;
+    const Entry* m_waitingFor = nullptr; // the job the caller waits for
+    int m_idle = 0;                      // workers waiting for a job
     bool m_stopping = false;
     std::vector<std::thread> m_pool;
 };

@@ -32,18 +32,22 @@ bool validLength(qint32 n) {
 
 RestoreRun::RestoreRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {
     const int threads = owner.threadCount();
-    for (int i = 0; i < threads; ++i)
+    for (int i = 0; i < OrderedWorkers<Batch>::slotsFor(threads); ++i)
         m_inflaters.push_back(std::make_unique<BlockInflater>());
-    const int depth = threads == 1 ? 1 : threads * 4;
+    const int depth = threads == 1 ? 1 : threads * 2;
     m_workers =
-        std::make_unique<OrderedWorkers<Block>>(threads, depth, [this](Block& block, int worker) {
-            if (block.n < 0) {
-                block.outLength = -block.n;
-                block.failed = false;
-                return;
+        std::make_unique<OrderedWorkers<Batch>>(threads, depth, [this](Batch& batch, int worker) {
+            BlockInflater& inflater = *m_inflaters[static_cast<std::size_t>(worker)];
+            for (std::size_t i = 0; i < std::size_t(batch.count); ++i) {
+                if (batch.n[i] < 0) {
+                    batch.outLength[i] = -batch.n[i];
+                    batch.failed[i] = false;
+                    continue;
+                }
+                const std::size_t at = i * kBlockSize;
+                batch.failed[i] = !inflater.inflate(batch.in.data() + at, batch.n[i],
+                                                    batch.out.data() + at, batch.outLength[i]);
             }
-            block.failed = !m_inflaters[static_cast<std::size_t>(worker)]->inflate(
-                block.in.data(), block.n, block.out.data(), block.outLength);
         });
 }
 
@@ -225,35 +229,53 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
     }
 
     auto& workers = *m_workers;
-    // Writes the oldest block; false once the run stops.
+    // Writes the blocks of the oldest batch; false once the run stops.
     const auto writeOldest = [&]() -> bool {
-        auto block = workers.takeFront();
-        if (block->failed && sink.notRestored) {
-            workers.release(std::move(block));
-            *sink.bad = true;
-            return m_events.proceeding();
+        auto batch = workers.takeFront();
+        bool going = true;
+        for (int i = 0; i < batch->count && going; ++i) {
+            const auto at = std::size_t(i);
+            if (batch->failed[at] && sink.notRestored) {
+                *sink.bad = true;
+                going = m_events.proceeding();
+                continue;
+            }
+            if (batch->failed[at]) {
+                m_events.fail(errCompression, where + QStringLiteral(": damaged block"));
+                going = false;
+                break;
+            }
+            QString why;
+            const int produced = batch->outLength[at];
+            if (!sink.write(batch->data(i), produced, why)) {
+                m_events.fail(errCannotReadFile, QStringLiteral("%1: %2").arg(sink.name, why));
+                going = false;
+                break;
+            }
+            if (!sink.counted) {
+                m_events.pump();
+            } else {
+                m_events.addProcessed(produced);
+                m_events.blockDone(sink.name);
+            }
+            going = m_events.proceeding();
         }
-        if (block->failed) {
-            workers.release(std::move(block));
-            m_events.fail(errCompression, where + QStringLiteral(": damaged block"));
-            return false;
-        }
-        const char* data = block->n > 0 ? block->out.data() : block->in.data();
-        QString why;
-        const bool written = sink.write(data, block->outLength, why);
-        const int produced = block->outLength;
-        workers.release(std::move(block));
-        if (!written) {
-            m_events.fail(errCannotReadFile, QStringLiteral("%1: %2").arg(sink.name, why));
-            return false;
-        }
-        if (!sink.counted) {
-            m_events.pump();
-            return m_events.proceeding();
-        }
-        m_events.addProcessed(produced);
-        m_events.blockDone(sink.name);
-        return m_events.proceeding();
+        workers.release(std::move(batch));
+        return going;
+    };
+
+    // Blocks are read into a batch; a full batch goes to the workers, the
+    // last one of a segment with nothing else under way is inflated here.
+    std::unique_ptr<Batch> filling;
+    const auto handOver = [&](bool last) {
+        if (!filling || filling->count == 0)
+            return;
+        if (last && workers.empty())
+            workers.submitHere(std::move(filling));
+        else
+            workers.submit(std::move(filling));
+        while (workers.full() && m_events.proceeding())
+            writeOldest();
     };
 
     QString problem;
@@ -272,17 +294,24 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
             problem = QStringLiteral(": block length %1").arg(n);
             break;
         }
-        auto block = workers.acquire();
-        block->n = n;
-        if (!m_in.read(block->in.data(), std::abs(n))) {
-            workers.release(std::move(block));
+        if (!filling) {
+            filling = workers.acquire();
+            filling->count = 0;
+        }
+        const auto at = std::size_t(filling->count);
+        filling->n[at] = n;
+        if (!m_in.read(filling->in.data() + at * kBlockSize, std::abs(n))) {
             problem = QStringLiteral(": archive breaks off");
             break;
         }
-        workers.submit(std::move(block));
-        while (workers.full() && m_events.proceeding())
-            writeOldest();
+        if (++filling->count == kBatchBlocks)
+            handOver(false);
     }
+    // Blocks read whole before the segment ended or broke off still go out.
+    if (m_events.proceeding())
+        handOver(true);
+    if (filling)
+        workers.release(std::move(filling));
     while (!workers.empty() && m_events.proceeding())
         writeOldest();
     workers.discard();

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,12 +32,17 @@ public:
     bool run(const QString& archive, const QString& restoreFolder);
 
 private:
-    struct Block {
-        std::vector<char> in = std::vector<char>(kBlockSize);
-        std::vector<char> out = std::vector<char>(kBlockSize);
-        int n = 0;
-        int outLength = 0;
-        bool failed = false;
+    // Consecutive blocks of one segment, inflated as one job.
+    struct Batch {
+        std::vector<char> in = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
+        std::vector<char> out = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
+        int count = 0;
+        std::array<int, kBatchBlocks> n{};
+        std::array<int, kBatchBlocks> outLength{};
+        std::array<bool, kBatchBlocks> failed{};
+        const char* data(int i) const {
+            return (n[std::size_t(i)] > 0 ? out.data() : in.data()) + std::size_t(i) * kBlockSize;
+        }
     };
 
     // Where the blocks of a segment go: name for reports, write for the bytes
@@ -80,7 +86,7 @@ private:
     QHash<QByteArray, qint64> m_listedSizes;
     bool m_listMayContinue = false; // the list was the last entry read
     std::vector<std::unique_ptr<BlockInflater>> m_inflaters;
-    std::unique_ptr<OrderedWorkers<Block>> m_workers;
+    std::unique_ptr<OrderedWorkers<Batch>> m_workers;
 };
 
 } // namespace velkora::backup
