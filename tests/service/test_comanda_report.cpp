@@ -123,7 +123,10 @@ class TestComandaReport : public QObject {
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))
             qWarning("the comanda window did not become active");
-        QTest::qWait(1);
+        // The window's first-open step (a new comanda or the table menu) is
+        // queued by its show event: run it before the test types.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         return window;
     }
 

@@ -265,6 +265,7 @@ private slots:
             startOther(other, {QStringLiteral("add"), QStringLiteral("1"), QStringLiteral("0.7"),
                                QStringLiteral("0")});
             QVERIFY(other.waitForReadyRead(30000));
+            // Killed at a random moment of its writing, on purpose.
             QThread::usleep(QRandomGenerator::global()->bounded(20000));
             other.kill();
             QVERIFY(other.waitForFinished(30000));

@@ -38,7 +38,10 @@ class TestComandaWindow : public testing::ComandaWindowTest {
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTest::qWait(1);
+        // The window's first-open step (a new comanda or the table menu) is
+        // queued by its show event: run it before the test types.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     int itemCount() { return stored(QStringLiteral("SELECT count(*) FROM prodpedidos")).toInt(); }
     // Chooses a flavour in the assembly panel, types its price over when

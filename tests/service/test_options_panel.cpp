@@ -73,7 +73,10 @@ class TestOptionsPanel : public testing::ComandaWindowTest {
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTest::qWait(1);
+        // The window's first-open step (a new comanda or the table menu) is
+        // queued by its show event: run it before the test types.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
     // A new comanda at table 007 served by JOAO, saved, with a plate and
     // two soft drinks (total 38,00).
