@@ -18,6 +18,7 @@
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/dialect.h"
+#include "data/free_codes.h"
 #include "data/schema.h"
 #include "data/sql_query.h"
 #include "floor.h"
@@ -326,6 +327,7 @@ void seedServer(Database& db) {
                                  "pedidos) WHERE table_name = 'pedidos'"));
         exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = 0 "
                                  "WHERE table_name = 'produtos'"));
+        FreeCodes::install(sql, db.dialect()); // the free ranges of the rows as written
     });
     exec(sql, QStringLiteral("ANALYZE"));
 }
@@ -381,6 +383,7 @@ void addProducts(Database& db) {
             exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = %1 "
                                      "WHERE table_name = 'produtos'")
                           .arg(kProducts));
+            FreeCodes::install(sql, db.dialect());
         });
         return;
     }
