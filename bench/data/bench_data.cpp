@@ -18,6 +18,7 @@
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/dialect.h"
+#include "data/free_codes.h"
 #include "data/schema.h"
 #include "data/sql_query.h"
 #include "floor.h"
@@ -326,6 +327,7 @@ void seedServer(Database& db) {
                                  "pedidos) WHERE table_name = 'pedidos'"));
         exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = 0 "
                                  "WHERE table_name = 'produtos'"));
+        FreeCodes::install(sql, db.dialect()); // the free ranges of the rows as written
     });
     exec(sql, QStringLiteral("ANALYZE"));
 }
@@ -381,6 +383,7 @@ void addProducts(Database& db) {
             exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = %1 "
                                      "WHERE table_name = 'produtos'")
                           .arg(kProducts));
+            FreeCodes::install(sql, db.dialect());
         });
         return;
     }
@@ -541,9 +544,10 @@ int main(int argc, char** argv) {
         }
 
         // The number by the code rule, straight: the kept count, then the
-        // taken codes from count + 1 up to the first gap.
+        // first free code from count + 1 upward in the kept free ranges.
         floor->prepare(2, "SELECT row_count FROM velkora_row_counts WHERE table_name = 'pedidos'");
-        floor->prepare(3, "SELECT codigo FROM pedidos WHERE codigo >= $1 ORDER BY codigo");
+        floor->prepare(3, "SELECT lo FROM velkora_free_codes WHERE table_name = 'pedidos' AND "
+                          "hi >= $1 ORDER BY hi LIMIT 1");
         const auto floorNumber = [&](int) {
             double k = 1;
             floor->run(2, {}, [&](const velkora::bench::Floor::Row& row) {
@@ -552,10 +556,8 @@ int main(int argc, char** argv) {
             });
             floor->run(3, {QByteArray::number(k, 'f', 0)},
                        [&](const velkora::bench::Floor::Row& row) {
-                           if (row.number(0) != k)
-                               return false;
-                           k += 1;
-                           return true;
+                           k = std::max(k, row.number(0));
+                           return false;
                        });
             g_sink = g_sink + k;
         };

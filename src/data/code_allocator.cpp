@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/dialect.h"
+#include "data/free_codes.h"
 #include "data/row_counts.h"
 
 #include <QSqlError>
@@ -19,24 +20,11 @@ qint64 CodeAllocator::rowCount(Database& db, const TableDef& table) {
     return count.value(0).toLongLong();
 }
 
-double CodeAllocator::next(Database& db, const TableDef& table) {
-    if (table.primaryKey.size() != 1)
-        throw DataError(QStringLiteral("A tabela %1 não tem código").arg(table.name));
-    const QString key = table.primaryKey.constFirst().toLower();
+namespace {
 
-    double k = double(rowCount(db, table)) + 1;
-
-    // The customer code is a small integer: at most 32767 customers.
-    const FieldDef* keyField = table.field(table.primaryKey.constFirst());
-    const bool small = keyField && keyField->kind == FieldKind::SmallInt;
-    const auto refuseFull = [&] {
-        throw DataError(QStringLiteral("Não há mais códigos livres na tabela %1 (o maior é 32767).")
-                            .arg(table.name));
-    };
-    if (small && k > 32767)
-        refuseFull();
-
-    // Walk the taken codes from k upward until the first gap.
+// Walks the taken codes from k upward until the first gap: for a table the
+// database keeps no free ranges for.
+double walkTakenCodes(Database& db, const QString& key, const TableDef& table, double k) {
     QSqlError error;
     const Statement lease = db.statements().prepared(
         QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(key, table.sqlName),
@@ -55,6 +43,34 @@ double CodeAllocator::next(Database& db, const TableDef& table) {
             break;
     }
     taken.finish();
+    return k;
+}
+
+} // namespace
+
+double CodeAllocator::next(Database& db, const TableDef& table) {
+    if (table.primaryKey.size() != 1)
+        throw DataError(QStringLiteral("A tabela %1 não tem código").arg(table.name));
+    const QString key = table.primaryKey.constFirst().toLower();
+
+    double k = double(rowCount(db, table)) + 1;
+
+    // The customer code is a small integer: at most 32767 customers.
+    const FieldDef* keyField = table.field(table.primaryKey.constFirst());
+    const bool small = keyField && keyField->kind == FieldKind::SmallInt;
+    const auto refuseFull = [&] {
+        throw DataError(QStringLiteral("Não há mais códigos livres na tabela %1 (o maior é 32767).")
+                            .arg(table.name));
+    };
+    if (small && k > 32767)
+        refuseFull();
+
+    // The first free code from k upward, from the kept free ranges: one
+    // index look-up however many codes were deleted below or are taken above.
+    if (const std::optional<double> free = FreeCodes::firstFrom(db, table, k))
+        k = *free;
+    else
+        k = walkTakenCodes(db, key, table, k);
     if (small && k > 32767)
         refuseFull();
     return k;

@@ -2,6 +2,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/dialect.h"
+#include "data/free_codes.h"
 #include "data/row_counts.h"
 #include "dataset_fixture.h"
 
@@ -52,6 +53,27 @@ class TestCodeNumbering : public QObject {
         return RowCounts::count(m_db->sql(), m_db->dialect(), products()).value_or(-1);
     }
 
+    // The first free code counted from the table, from any point upward.
+    double countedFirstFree(double from) {
+        double k = from;
+        while (test::scalar(
+                   *m_db, QStringLiteral("SELECT COUNT(*) FROM produtos WHERE codigo = %1").arg(k))
+                   .toInt() > 0)
+            k += 1;
+        return k;
+    }
+
+    void verifyFreeRanges() {
+        const auto counted = [&](double from) {
+            std::optional<double> kept;
+            m_db->writeTransaction([&] { kept = FreeCodes::firstFrom(*m_db, products(), from); });
+            return kept.value_or(-1);
+        };
+        for (double from = 1; from <= 45; ++from)
+            QCOMPARE(counted(from), countedFirstFree(from));
+        QCOMPARE(nextCode(), countedRule());
+    }
+
 private slots:
     void init() {
         VELKORA_OPEN_TERMINALS(m_terminals);
@@ -73,6 +95,23 @@ private slots:
             << QList<int>{1, 2, 3, 4} << QList<int>{4} << 4;
         QTest::newRow("several deleted at once")
             << QList<int>{1, 2, 3, 4, 5, 6} << QList<int>{2, 3, 6} << 6;
+        const auto range = [](int from, int to) {
+            QList<int> codes;
+            for (int c = from; c <= to; ++c)
+                codes.append(c);
+            return codes;
+        };
+        QTest::newRow("many deleted below") << range(1, 300) << range(1, 100) << 301;
+        QTest::newRow("many deleted below, a gap inside the taken run")
+            << range(1, 300) << (range(1, 100) << 250) << 250;
+        QTest::newRow("a gap just above the count")
+            << (range(1, 6) << 8 << 9) << QList<int>{1, 2} << 7;
+        QTest::newRow("codes taken far above")
+            << (range(1, 5) << 1000000 << 2000000) << QList<int>{1, 2} << 6;
+        QTest::newRow("the count lands on codes taken above a gap")
+            << (range(1, 10) << 12 << 13 << 14) << QList<int>{1, 2, 3} << 11;
+        QTest::newRow("the highest deleted after deletions below")
+            << range(1, 20) << QList<int>{1, 2, 3, 20} << 20;
     }
     void codesAreTheCountedRulesCodes() {
         QFETCH(QList<int>, rows);
@@ -136,6 +175,68 @@ private slots:
         }
     }
 
+    // Inserts, deletes, changed codes, codes with a fraction or below 1 and
+    // codes far above, from both terminals and in undone transactions: the
+    // kept free ranges always give the first free code the table shows.
+    void freeRangesFollowEveryChange() {
+        quint32 seed = 11;
+        const auto random = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % quint32(n));
+        };
+        for (int step = 0; step < 120; ++step) {
+            Database& db = random(2) == 0 ? *m_db : *m_other;
+            const int code = 1 + random(40);
+            switch (random(6)) {
+            case 0:
+                exec(db, QStringLiteral("INSERT INTO produtos (codigo) SELECT %1 WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM produtos WHERE codigo = %1)")
+                             .arg(code));
+                break;
+            case 1:
+                exec(db, QStringLiteral("DELETE FROM produtos WHERE codigo >= %1 AND codigo < %2")
+                             .arg(code)
+                             .arg(code + 1 + random(4)));
+                break;
+            case 2: { // a code changed to a free one
+                const int to = 1 + random(40);
+                exec(db, QStringLiteral("UPDATE produtos SET codigo = %2 WHERE codigo = %1 AND "
+                                        "NOT EXISTS (SELECT 1 FROM produtos WHERE codigo = %2)")
+                             .arg(code)
+                             .arg(to));
+                break;
+            }
+            case 3: { // codes the rule never gives: kept out of the ranges
+                const QString odd =
+                    QList<QString>{QStringLiteral("%1.5").arg(code),
+                                   QStringLiteral("-%1").arg(code), QStringLiteral("0"),
+                                   QStringLiteral("%1").arg(1000000 + code)}
+                        .at(random(4));
+                exec(db, QStringLiteral("INSERT INTO produtos (codigo) SELECT %1 WHERE NOT EXISTS "
+                                        "(SELECT 1 FROM produtos WHERE codigo = %1)")
+                             .arg(odd));
+                break;
+            }
+            case 4: // changes undone with their transaction
+                QVERIFY_THROWS_EXCEPTION(DataError, db.writeTransaction([&] {
+                    exec(db, QStringLiteral("DELETE FROM produtos WHERE codigo <= %1").arg(code));
+                    exec(db, QStringLiteral("INSERT INTO produtos (codigo) VALUES (%1)")
+                                 .arg(2000 + step));
+                    throw DataError(QStringLiteral("desfeito"));
+                }));
+                break;
+            case 5: // the codes the rule never gives deleted again
+                exec(db, QStringLiteral("DELETE FROM produtos WHERE codigo < 1 OR codigo > 1000000 "
+                                        "OR codigo = %1.5")
+                             .arg(code));
+                break;
+            }
+            verifyFreeRanges();
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
     // A database of the first version gets its counts from the rows it holds.
     void anOlderDatabaseIsMigrated() {
         for (int c : {1, 2, 5})
@@ -177,6 +278,41 @@ private slots:
         QCOMPARE(nextCode(), 6.0);
         exec(*m_db, QStringLiteral("DELETE FROM produtos WHERE codigo = 5"));
         QCOMPARE(keptCount(), qint64(3));
+    }
+
+    // A database of version 2 gets its free ranges from the rows it holds.
+    void aVersionTwoDatabaseKeepsFreeRanges() {
+        for (int c : {1, 2, 3, 5, 6, 9})
+            exec(*m_db, QStringLiteral("INSERT INTO produtos (codigo) VALUES (%1)").arg(c));
+#ifdef VELKORA_DATASET_ON_POSTGRES
+        for (const TableDef& t : Schema::tables())
+            if (t.isNumbered())
+                exec(
+                    *m_db,
+                    QStringLiteral("DROP FUNCTION velkora_free_codes_%1() CASCADE").arg(t.sqlName));
+#else
+        for (const TableDef& t : Schema::tables())
+            if (t.isNumbered())
+                for (const char* kind : {"insert", "delete", "update_old", "update_new"})
+                    exec(*m_db, QStringLiteral("DROP TRIGGER %1_free_%2")
+                                    .arg(t.sqlName, QLatin1String(kind)));
+#endif
+        exec(*m_db, QStringLiteral("DROP TABLE velkora_free_codes"));
+        exec(*m_db, QStringLiteral("UPDATE velkora_schema SET version = 2"));
+        exec(*m_db, QStringLiteral("DELETE FROM produtos WHERE codigo IN (1, 2)"));
+        m_terminals.second.reset();
+        m_terminals.first = std::make_unique<Database>(test::databaseConfig(*m_terminals.dir),
+                                                       QStringLiteral("terminal3"));
+        m_db = m_terminals.first.get();
+        QCOMPARE(m_db->schemaVersion(), Schema::version);
+        QCOMPARE(test::scalar(*m_db, QStringLiteral("SELECT COUNT(*) FROM velkora_free_codes "
+                                                    "WHERE table_name = 'produtos'"))
+                     .toInt(),
+                 4); // 1-2, 4, 7-8 and above 9
+        QCOMPARE(nextCode(), 7.0);
+        exec(*m_db, QStringLiteral("INSERT INTO produtos (codigo) VALUES (7)"));
+        exec(*m_db, QStringLiteral("DELETE FROM produtos WHERE codigo = 3"));
+        verifyFreeRanges();
     }
 
     // Three terminals numbering orders at once never share a code.
