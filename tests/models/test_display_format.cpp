@@ -1,8 +1,8 @@
 #include "data/data_error.h"
 #include "data/schema.h"
-#include "numbers/brazilian_number.h"
 #include "models/display_format.h"
 #include "models/edit_mask.h"
+#include "numbers/brazilian_number.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -66,8 +66,10 @@ private slots:
     }
 
     void notANumberShowsNothing() {
-        QCOMPARE(numbers::brazilian_number::money(std::numeric_limits<double>::quiet_NaN()), QString());
-        QCOMPARE(numbers::brazilian_number::quantity(std::numeric_limits<double>::infinity()), QString());
+        QCOMPARE(numbers::brazilian_number::money(std::numeric_limits<double>::quiet_NaN()),
+                 QString());
+        QCOMPARE(numbers::brazilian_number::quantity(std::numeric_limits<double>::infinity()),
+                 QString());
     }
 
     void readsTypedNumbers_data() {
@@ -82,7 +84,8 @@ private slots:
         QTest::newRow("no-break space") << QStringLiteral("R$\u00a010,00") << 10.0;
         QTest::newRow("negative") << "-2,5" << -2.5;
         QTest::newRow("leading comma") << ",5" << 0.5;
-        QTest::newRow("shown form reads back") << numbers::brazilian_number::money(98765.43) << 98765.43;
+        QTest::newRow("shown form reads back")
+            << numbers::brazilian_number::money(98765.43) << 98765.43;
     }
     void readsTypedNumbers() {
         QFETCH(QString, typed);
