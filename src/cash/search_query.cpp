@@ -2,9 +2,9 @@
 
 #include "data/data_error.h"
 #include "data/dialect.h"
+#include "numbers/money.h"
 
 #include <QSqlError>
-#include <cmath>
 
 namespace velkora::cash {
 
@@ -27,7 +27,7 @@ QSqlQuery runSearchQuery(data::Database& db, const QString& pattern, const CashS
 }
 
 qint64 toCents(const QVariant& reais) {
-    return reais.isNull() ? 0 : std::llround(reais.toDouble() * 100);
+    return reais.isNull() ? 0 : numbers::Money::fromDouble(reais.toDouble()).cents();
 }
 
 } // namespace velkora::cash

@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/dialect.h"
+#include "data/schema_statement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,13 +13,6 @@ namespace velkora::data {
 namespace {
 
 const QString kRanges = QStringLiteral("velkora_free_codes");
-
-void run(QSqlDatabase db, const QString& sql) {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DataError(
-            QStringLiteral("Erro no banco de dados: %1\n%2").arg(q.lastError().text(), sql));
-}
 
 QString unbounded() {
     return QString::number(FreeCodes::kUnbounded, 'f', 0);
@@ -151,7 +145,8 @@ QStringList fill(const TableDef& t, bool lite) {
 
 void FreeCodes::install(QSqlDatabase db, const Dialect& dialect) {
     const bool lite = dialect.isSqlite();
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name %2 NOT NULL, lo DOUBLE "
+    runSchemaStatement(
+        db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name %2 NOT NULL, lo DOUBLE "
                            "PRECISION NOT NULL, hi DOUBLE PRECISION NOT NULL, "
                            "PRIMARY KEY (table_name, hi))")
                 .arg(kRanges, lite ? QStringLiteral("TEXT") : QStringLiteral("VARCHAR(64)")));
@@ -161,9 +156,9 @@ void FreeCodes::install(QSqlDatabase db, const Dialect& dialect) {
         // The triggers first: on PostgreSQL creating one locks out writers
         // until the transaction ends, so the ranges below stay right.
         for (const QString& trigger : lite ? sqliteTriggers(t) : postgresTriggers(t))
-            run(db, trigger);
+            runSchemaStatement(db, trigger);
         for (const QString& statement : fill(t, lite))
-            run(db, statement);
+            runSchemaStatement(db, statement);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/dialect.h"
+#include "data/schema_statement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,13 +13,6 @@ namespace velkora::data {
 namespace {
 
 const QString kCounts = QStringLiteral("velkora_row_counts");
-
-void run(QSqlDatabase db, const QString& sql) {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw DataError(
-            QStringLiteral("Erro no banco de dados: %1\n%2").arg(q.lastError().text(), sql));
-}
 
 QStringList sqliteTriggers(const TableDef& t) {
     const QString update = QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1_count_%2 AFTER %3 ON %1 "
@@ -57,20 +51,23 @@ QStringList postgresTriggers(const TableDef& t) {
 
 void RowCounts::install(QSqlDatabase db, const Dialect& dialect) {
     const bool lite = dialect.isSqlite();
-    run(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name %2 PRIMARY KEY, "
+    runSchemaStatement(
+        db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name %2 PRIMARY KEY, "
                            "row_count BIGINT NOT NULL)")
                 .arg(kCounts, lite ? QStringLiteral("TEXT") : QStringLiteral("VARCHAR(64)")));
     if (!lite)
-        run(db, postgresFunction());
+        runSchemaStatement(db, postgresFunction());
     for (const TableDef& t : Schema::tables()) {
         if (!t.isNumbered())
             continue;
         // The triggers first: on PostgreSQL creating one locks out writers
         // until the transaction ends, so the count below stays right.
         for (const QString& trigger : lite ? sqliteTriggers(t) : postgresTriggers(t))
-            run(db, trigger);
-        run(db, QStringLiteral("DELETE FROM %1 WHERE table_name = '%2'").arg(kCounts, t.sqlName));
-        run(db, QStringLiteral("INSERT INTO %1 (table_name, row_count) SELECT '%2', COUNT(*) "
+            runSchemaStatement(db, trigger);
+        runSchemaStatement(
+            db, QStringLiteral("DELETE FROM %1 WHERE table_name = '%2'").arg(kCounts, t.sqlName));
+        runSchemaStatement(
+            db, QStringLiteral("INSERT INTO %1 (table_name, row_count) SELECT '%2', COUNT(*) "
                                "FROM %2")
                     .arg(kCounts, t.sqlName));
     }
