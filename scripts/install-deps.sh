@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config zlib1g-dev libsqlite3-dev libpq-dev libdeflate-dev libisal-dev
+  g++ cmake ninja-build pkg-config zlib1g-dev libsqlite3-dev libpq-dev libdeflate-dev
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   qt6-charts-dev libqt6opengl6-dev
   libgl-dev

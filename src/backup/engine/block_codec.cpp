@@ -2,7 +2,6 @@
 
 #include "backup/engine/archive_format.h"
 
-#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 
 namespace velkora::backup {
@@ -15,11 +14,6 @@ int libdeflateLevel(int zlibLevel) {
 } // namespace
 
 BlockDeflater::BlockDeflater(int level) {
-    if (level == 1) {
-        m_isal = std::make_unique<isal_zstream>();
-        m_isalLevelBuffer.resize(ISAL_DEF_LVL1_DEFAULT);
-        return;
-    }
     if (level != 0)
         m_fast = libdeflate_alloc_compressor(libdeflateLevel(level));
     if (!m_fast) {
@@ -38,8 +32,6 @@ BlockDeflater::~BlockDeflater() {
 BlockDeflater::Result BlockDeflater::compress(const char* in, int count, char* out,
                                               int& outLength) {
     outLength = 0;
-    if (m_isal)
-        return compressWithIsal(in, count, out, outLength);
     if (!m_fast)
         return compressWithZlib(in, count, out, outLength);
     const std::size_t written =
@@ -48,31 +40,6 @@ BlockDeflater::Result BlockDeflater::compress(const char* in, int count, char* o
         return Result::Raw; // the stream does not fit in a block
     outLength = static_cast<int>(written);
     return Result::Compressed;
-}
-
-BlockDeflater::Result BlockDeflater::compressWithIsal(const char* in, int count, char* out,
-                                                      int& outLength) {
-    isal_zstream& stream = *m_isal;
-    isal_deflate_stateless_init(&stream);
-    stream.level = 1;
-    stream.level_buf = m_isalLevelBuffer.data();
-    stream.level_buf_size = static_cast<uint32_t>(m_isalLevelBuffer.size());
-    stream.gzip_flag = IGZIP_ZLIB;
-    stream.end_of_stream = 1;
-    stream.flush = NO_FLUSH;
-    stream.next_in = reinterpret_cast<uint8_t*>(const_cast<char*>(in));
-    stream.avail_in = static_cast<uint32_t>(count);
-    stream.next_out = reinterpret_cast<uint8_t*>(out);
-    stream.avail_out = kBlockSize;
-    switch (isal_deflate_stateless(&stream)) {
-    case COMP_OK:
-        outLength = static_cast<int>(stream.total_out);
-        return Result::Compressed;
-    case STATELESS_OVERFLOW:
-        return Result::Raw; // the stream does not fit in a block
-    default:
-        return Result::Failed;
-    }
 }
 
 BlockDeflater::Result BlockDeflater::compressWithZlib(const char* in, int count, char* out,

@@ -1,12 +1,9 @@
 #pragma once
 
-#include <memory>
-#include <vector>
 #include <zlib.h>
 
 struct libdeflate_compressor;
 struct libdeflate_decompressor;
-struct isal_zstream;
 
 // One block of a file as the archive stores it: a complete zlib stream of at
 // most kBlockSize bytes, or the bytes as they are when the stream does not
@@ -14,12 +11,11 @@ struct isal_zstream;
 // inflated in any order.
 //
 // The streams are standard zlib streams (RFC 1950), so any zlib reads them.
-// The fastest level comes from ISA-L (igzip level 1: about twice
-// libdeflate's speed on text and three times on incompressible data, a few
-// per cent larger), the default and maximum levels from libdeflate (faster
-// and smaller than zlib's), the stored streams of level 0 from zlib itself,
-// byte for byte what earlier archives held. libdeflate inflates (about 2x
-// zlib).
+// Levels 1..9 come from libdeflate (faster and smaller than zlib's, and
+// the same bytes for the same block every time, so an archive does not
+// depend on the thread count or on which thread took a block), the stored
+// streams of level 0 from zlib itself, byte for byte what earlier archives
+// held. libdeflate inflates (about 2x zlib).
 namespace velkora::backup {
 
 // Blocks handed to a worker thread as one job (512 KiB of data): enough work
@@ -44,10 +40,6 @@ public:
 private:
     Result compressWithZlib(const char* in, int count, char* out, int& outLength);
 
-    Result compressWithIsal(const char* in, int count, char* out, int& outLength);
-
-    std::unique_ptr<isal_zstream> m_isal;
-    std::vector<unsigned char> m_isalLevelBuffer;
     libdeflate_compressor* m_fast = nullptr;
     z_stream m_stream{};
     bool m_ready = false;

@@ -116,20 +116,14 @@ private slots:
     void threadCountsWriteTheSameBytes_data() {
         QTest::addColumn<int>("maxSize");
         QTest::addColumn<int>("level");
-        // The fastest level's compressor (ISA-L) now and then encodes a block
-        // with another, equally valid choice of matches (seen about once in a
-        // few thousand text blocks, whatever the thread count), so for it the
-        // archives must restore the same files rather than match byte for byte.
-        QTest::addColumn<bool>("sameBytes");
-        QTest::newRow("volumes, fastest") << 1400000 << int(CompressionLevel::Fastest) << false;
-        QTest::newRow("small volumes, max") << 300000 << int(CompressionLevel::Max) << true;
-        QTest::newRow("one volume, none") << 0 << int(CompressionLevel::None) << true;
+        QTest::newRow("volumes, fastest") << 1400000 << int(CompressionLevel::Fastest);
+        QTest::newRow("small volumes, max") << 300000 << int(CompressionLevel::Max);
+        QTest::newRow("one volume, none") << 0 << int(CompressionLevel::None);
     }
 
     void threadCountsWriteTheSameBytes() {
         QFETCH(int, maxSize);
         QFETCH(int, level);
-        QFETCH(bool, sameBytes);
         QList<QList<QByteArray>> results;
         for (const int threads : {1, 3, 8}) {
             QTemporaryDir out;
@@ -142,23 +136,10 @@ private slots:
             QList<QByteArray> volumes = readVolumes(archive);
             volumes[0] = withoutListDate(volumes[0]);
             results.append(volumes);
-            if (!sameBytes) {
-                BackupArchive reader;
-                const QString restored = out.filePath(QStringLiteral("restored"));
-                QVERIFY(reader.restore(archive, restored));
-                compareFolders(m_data, restored);
-                if (QTest::currentTestFailed())
-                    return;
-            }
         }
         QVERIFY(results[0].size() >= 1);
-        if (sameBytes) {
-            QCOMPARE(results[1], results[0]);
-            QCOMPARE(results[2], results[0]);
-        } else {
-            QCOMPARE(results[1].size(), results[0].size());
-            QCOMPARE(results[2].size(), results[0].size());
-        }
+        QCOMPARE(results[1], results[0]);
+        QCOMPARE(results[2], results[0]);
     }
 
     void restoreThreadCountsGiveTheSameFiles() {
