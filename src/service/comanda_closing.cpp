@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/dataset.h"
 #include "service/comanda_book.h"
+#include "service/product_stock.h"
 #include "service/service_error.h"
 #include "service/stored_comanda.h"
 #include "service/stored_money.h"
@@ -26,26 +27,6 @@ const QString& ComandaClosing::belowTotalMessage() {
         QStringLiteral("O valor não pode ser inferior ao valor total da comanda !");
     return message;
 }
-
-namespace {
-
-// Takes each line's quantity from the stock of its product, where the
-// product controls its stock; lines of unknown products are skipped.
-void lowerStock(data::Database& db, const QList<stored_comanda::Line>& lines) {
-    Dataset products(QStringLiteral("produtos"), db);
-    products.open();
-    for (const stored_comanda::Line& line : lines) {
-        if (!products.findKey(line.productCode))
-            continue;
-        if (!products.asBool(QStringLiteral("ControlaEstoque")))
-            continue;
-        products.edit();
-        products.setValue(QStringLiteral("Estoque"),
-                          products.asDouble(QStringLiteral("Estoque")) - line.quantity);
-        products.post();
-    }
-}
-} // namespace
 
 Money ComandaClosing::change(Money total, Money paid) {
     return paid - total;

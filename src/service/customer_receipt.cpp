@@ -67,19 +67,8 @@ QString CustomerReceipt::fractionText(double quantity) {
     return {};
 }
 
-QStringList CustomerReceipt::lines() const {
-    QStringList out{kDoubleRule,
-                    companyName,
-                    kDoubleRule,
-                    QStringLiteral("COMANDA...: ") + general(code) + QStringLiteral(" | ") +
-                        printedAt.date().toString(QStringLiteral("dd/MM/yyyy")) +
-                        QStringLiteral(" | ") +
-                        printedAt.time().toString(QStringLiteral("HH:mm:ss")),
-                    QStringLiteral("MESA Nr...: ") + table,
-                    QStringLiteral("Cliente...: ") + customer,
-                    kRule,
-                    QStringLiteral("QTDE.   PRODUTO    VALOR UN  VALOR TOTAL"),
-                    kRule};
+QStringList CustomerReceipt::itemLines(const QList<Item>& items) {
+    QStringList out;
     for (const Item& item : items) {
         const QString prices = QString(20, QLatin1Char(' ')) + QStringLiteral("R$ ") +
                                general(item.unitPrice) + QStringLiteral("  R$ ") +
@@ -93,6 +82,23 @@ QStringList CustomerReceipt::lines() const {
             out << prices;
         }
     }
+    return out;
+}
+
+QStringList CustomerReceipt::lines() const {
+    QStringList out{kDoubleRule,
+                    companyName,
+                    kDoubleRule,
+                    QStringLiteral("COMANDA...: ") + general(code) + QStringLiteral(" | ") +
+                        printedAt.date().toString(QStringLiteral("dd/MM/yyyy")) +
+                        QStringLiteral(" | ") +
+                        printedAt.time().toString(QStringLiteral("HH:mm:ss")),
+                    QStringLiteral("MESA Nr...: ") + table,
+                    QStringLiteral("Cliente...: ") + customer,
+                    kRule,
+                    QStringLiteral("QTDE.   PRODUTO    VALOR UN  VALOR TOTAL"),
+                    kRule};
+    out << itemLines(items);
     out << kRule << QStringLiteral("TOTAL............:") + kMoneyLead + money(itemSum)
         << QStringLiteral("ACRESCIMO........:") + kMoneyLead + money(addition)
         << QStringLiteral("DESCONTO.........:") + kMoneyLead + money(discount)

@@ -59,6 +59,10 @@ struct CustomerReceipt {
     // CR LF, then the model's feed and cut command.
     QByteArray bytes(printing::PrinterModel model, const printing::TextEncoder& encoder) const;
 
+    // The lines of the items, in order, as lines() prints them; the
+    // delivery receipt prints its items the same way.
+    static QStringList itemLines(const QList<Item>& items);
+
     // "1/2", "1/3" or "1/4" for a pizza fraction; empty for anything else.
     static QString fractionText(double quantity);
 };

@@ -10,14 +10,19 @@
 namespace velkora::service::stored_comanda {
 
 void lockOpen(data::Database& db, double code) {
+    if (!lockIfOpen(db, code, QStringLiteral("BALCAO")))
+        throw ComandaClosedError(code);
+}
+
+bool lockIfOpen(data::Database& db, double code, const QString& kind) {
     data::SqlQuery header(db);
     header.setSql(QStringLiteral("SELECT Fechado, Tipo FROM pedidos WHERE Codigo = :codigo") +
                   db.dialect().rowLockSuffix());
     header.setParam(0, code);
     header.open();
-    if (header.isEmpty() || header.asString(QStringLiteral("Fechado")) != QLatin1String("NAO") ||
-        header.asString(QStringLiteral("Tipo")) != QLatin1String("BALCAO"))
-        throw ComandaClosedError(code);
+    return !header.isEmpty() &&
+           header.asString(QStringLiteral("Fechado")) == QLatin1String("NAO") &&
+           header.asString(QStringLiteral("Tipo")) == kind;
 }
 
 QList<Line> lines(data::Database& db, double code) {

@@ -22,6 +22,10 @@ using Line = ComandaSnapshot::Item;
 // waits for a write already under way) and checks that it is an open counter
 // comanda. Throws ComandaClosedError when it is closed or gone.
 void lockOpen(data::Database& db, double code);
+// The same lock for an order of any kind: locks the header of order `code`
+// and tells whether it is an open order of that kind ("BALCAO" for a
+// comanda, "PEDIDO" for a delivery).
+bool lockIfOpen(data::Database& db, double code, const QString& kind);
 
 // The comanda's item lines as stored (inside a write transaction, with that
 // transaction's own writes), in the order they were added.
