@@ -41,6 +41,7 @@ class TestOpenDeliveries : public QObject {
     void open() {
         m_window = std::make_unique<OpenDeliveriesWindow>(m_fx->db());
         m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_testers[0] = std::make_unique<QAbstractItemModelTester>(grid("grdPedidos")->model());
         m_testers[1] = std::make_unique<QAbstractItemModelTester>(grid("grdProdutos")->model());
     }
@@ -203,8 +204,9 @@ private slots:
         QCOMPARE(m_fx->count(QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE codigo = 5")), 0);
         QCOMPARE(m_fx->count(QStringLiteral("SELECT COUNT(*) FROM prodpedidos WHERE codigo = 5")),
                  0);
-        QCOMPARE(m_fx->count(QStringLiteral("SELECT COUNT(*) FROM prodpedidos")), 2);
+        QCOMPARE(m_fx->count(QStringLiteral("SELECT COUNT(*) FROM prodpedidos")), 1); // order 6's
         QCOMPARE(stock(1), 10.0);
+        QCOMPARE(stock(2), 10.0);
         QCOMPARE(grid("grdPedidos")->model()->rowCount(), 1);
     }
 
@@ -233,8 +235,9 @@ private slots:
         selectRow(1);
         QTableView* g = grid("grdPedidos");
         const QRect cellRect = g->visualRect(g->model()->index(1, 0));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellRect.center());
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellRect.center());
-        QVERIFY(child<QFrame>("pnlDetalhes")->isVisible());
+        QTRY_VERIFY(child<QFrame>("pnlDetalhes")->isVisible());
         QCOMPARE(child<QLineEdit>("edNome")->text(), QStringLiteral("BRUNO"));
         QCOMPARE(child<QLineEdit>("edEndereco")->text(), QStringLiteral("RUA B, 10"));
         QCOMPARE(child<QLineEdit>("edBairro")->text(), QStringLiteral("CENTRO"));
