@@ -78,6 +78,10 @@ void DeliveryDesk::guardWrites() {
                           {}});
 }
 
+data::Database& DeliveryDesk::database() const {
+    return m_orders.database();
+}
+
 bool DeliveryDesk::hasOrder() const {
     return m_orders.isActive() &&
            (!m_orders.isEmpty() || m_orders.state() == Dataset::State::Insert);

@@ -10,8 +10,9 @@
 #include <optional>
 
 namespace velkora::data {
+class Database;
 class Dataset;
-}
+} // namespace velkora::data
 
 namespace velkora::delivery {
 
@@ -57,6 +58,7 @@ public:
     ~DeliveryDesk() override;
 
     const DeliverySettings& settings() const { return m_settings; }
+    data::Database& database() const;
     // True when an order is current (the list is not empty).
     bool hasOrder() const;
     double currentCode() const;

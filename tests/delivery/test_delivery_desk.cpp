@@ -49,7 +49,6 @@ class TestDeliveryDesk : public QObject {
         delivery::DeliverySettings settings;
         settings.order.businessDateText = m_businessDate.toString(QStringLiteral("dd/MM/yyyy"));
         settings.order.commissionPercent = m_commission;
-        settings.spacing = QStringLiteral("5");
         DeliveryDesk::Hooks hooks{[this](const QString& q) {
                                       m_asked << q;
                                       return m_answers.isEmpty() ? false : m_answers.takeFirst();
