@@ -55,6 +55,13 @@ DeliveryDesk::DeliveryDesk(Dataset& orders, Dataset& items, DeliverySettings set
                            QObject* parent)
     : QObject(parent), m_orders(orders), m_items(items), m_settings(std::move(settings)),
       m_hooks(std::move(hooks)) {
+    // A hook left out answers No and shows nothing.
+    if (!m_hooks.ask)
+        m_hooks.ask = [](const QString&) { return false; };
+    if (!m_hooks.tell)
+        m_hooks.tell = [](const QString&) {};
+    if (!m_hooks.registerCustomer)
+        m_hooks.registerCustomer = [](const QString&) {};
     guardWrites();
 }
 

@@ -32,7 +32,8 @@ namespace velkora::delivery {
 // so "Grava" can never reopen a confirmed order.
 //
 // The window answers the desk's questions and shows its messages through
-// the hooks (the prompt seam in the program, a script in tests).
+// the hooks (the prompt seam in the program, a script in tests); a hook left
+// empty answers No and shows nothing.
 class DeliveryDesk : public QObject {
     Q_OBJECT
 

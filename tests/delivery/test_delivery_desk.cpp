@@ -196,6 +196,25 @@ private slots:
         }
     }
 
+    // A number with an open delivery, typed while a new order is being
+    // edited: the unsaved change is dropped and the open order is shown;
+    // the new order stays as it was stored.
+    void lookUpLeavesAnEditedOrder() {
+        m_fx->addDelivery(3, QStringLiteral("ANA"), QStringLiteral("3333"));
+        openDesk();
+        m_answers << true;
+        QCOMPARE(m_desk->newOrder(), std::optional<double>(2)); // one order on file: 1 + 1
+        m_orders->setValue(QStringLiteral("Obs1"), QStringLiteral("NAO GRAVADO"));
+        QCOMPARE(m_desk->lookUpPhone(QStringLiteral("3333")),
+                 DeliveryDesk::PhoneOutcome::OpenOrderShown);
+        QCOMPARE(m_desk->currentCode(), 3.0);
+        QCOMPARE(m_orders->state(), Dataset::State::Browse);
+        QVERIFY(m_desk->orderButtonsEnabled());
+        QCOMPARE(m_fx->count(QStringLiteral("SELECT COUNT(*) FROM pedidos WHERE obs1 IS NOT NULL")),
+                 0);
+        QCOMPARE(m_fx->count(QStringLiteral("SELECT COUNT(*) FROM pedidos")), 2);
+    }
+
     // An empty box does nothing.
     void emptyPhone() {
         openDesk();
