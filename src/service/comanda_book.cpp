@@ -146,7 +146,7 @@ void saveItem(Dataset& items, double comandaCode, const ItemEntry& entry, const 
     items.setValue(QStringLiteral("Data"), businessDate);
     items.setValue(QStringLiteral("Hora"), now);
     stored_money::write(items, QStringLiteral("Valor"), entry.unitPrice);
-    items.setValue(QStringLiteral("Quantidade"), quantity_text::whole(entry.quantityText));
+    items.setValue(QStringLiteral("Quantidade"), quantity_text::itemCount(entry.quantityText));
     stored_money::write(items, QStringLiteral("ValorTotal"), entry.subTotal);
     items.post();
 }

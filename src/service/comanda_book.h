@@ -91,7 +91,7 @@ struct ItemEntry {
 };
 
 // Fills the item being added or edited from the entry and saves it.
-// Throws InputError when the quantity is not a whole number: the item then
+// Throws InputError when the quantity is not a whole number above zero: the item then
 // stays pending, unsaved.
 void saveItem(data::Dataset& items, double comandaCode, const ItemEntry& entry,
               const QDate& businessDate, const QTime& now);

@@ -3,7 +3,7 @@
 #include "printing/printer_settings.h"
 #include "printing/text_encoder.h"
 #include "service/comanda_book.h"
-#include "service/item_entry.h"
+#include "service/item_entry_controller.h"
 #include "service/service_settings.h"
 #include "service/shop_details.h"
 
@@ -36,6 +36,8 @@ namespace velkora::service {
 
 class ComandaClosedError;
 class ComandaGuard;
+class ShownOrder;
+class ItemEntryPanel;
 class OptionsPanel;
 class PaymentPanel;
 class PizzaAssemblyPanel;
@@ -83,11 +85,10 @@ public:
     // Operations, as the buttons and keys run them.
     void newComanda();
     void saveComanda();
+    // Enter in "Codigo:" (fromQuantity: in "Qtd:").
     void addByCode(bool fromQuantity);
-    void addItem();
-    void saveItem();
-    void cancelItem();
-    void removeItem();
+    // The item entry the entry lines show.
+    ItemEntryController& itemEntry() const { return *m_entry; }
     void toggleKitchenFlag();
     // Recomputes the total; false when it could not be saved (said).
     bool recalculate();
@@ -118,7 +119,6 @@ public:
     void printReceiptOn(const QString& printer);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -128,13 +128,13 @@ private:
     // comanda_window_layout.cpp
     void buildLayout();
     QFrame* buildHeaderPanel();
-    QGroupBox* buildItemEntry();
-    QWidget* buildSecondEntryLine();
     QWidget* buildTotals();
     OptionsPanel* buildOptionsPanel();
     QFrame* buildNameSearchPanel();
     void bindHeader();
+    void bindEntry();
     void connectOperations();
+    void connectKeys();
     void fillWaiterList();
 
     // comanda_window_printing.cpp
@@ -145,19 +145,10 @@ private:
     // comanda_window.cpp
     void openTables();
     void menuMesas();
-    // The comanda on screen: the one the user chose last (a new comanda, a
-    // table, number or name search, the navigator, the opener's table),
-    // while the cursor still stands on it. A cursor that moved by itself (the
-    // comanda was closed at another terminal and left the list) gives none:
-    // the window then shows no comanda rather than another customer's.
+    // The comanda on screen (see ShownOrder); none when the cursor moved by
+    // itself to another.
     bool hasCurrentComanda() const;
     std::optional<double> currentComandaCode() const;
-    // The comanda the open-comanda cursor stands on, chosen or not.
-    std::optional<double> cursorComanda() const;
-    // Runs a move of the open-comanda cursor the user asked for: the comanda
-    // it ends on is the one on screen.
-    void chooseBy(const std::function<void()>& move);
-    void followCursor();
     void showChosenState();
     // A write refused because another terminal closed the comanda: what was
     // pending for it is dropped and the window shows no comanda.
@@ -171,14 +162,8 @@ private:
     // Tells a commission percentage that is not a number while a waiter is set.
     void checkCommissionPercent();
     void showHeaderValues();
-    void resetEntryLine();
-    // The current row of the product cursor, as the item entry takes it.
-    ItemEntry::Product product() const;
     void focusCode();
     void leaveDiscountOrAddition();
-    void productCodeEntered();
-    void valueLeft();
-    void fractionLeft();
     bool runGuarded(const std::function<void()>& work);
     bool mayLeave();
 
@@ -195,20 +180,15 @@ private:
     data::Dataset* m_products = nullptr;
     data::Dataset* m_employees = nullptr;
     ComandaGuard* m_guard = nullptr;
-    std::optional<double> m_shownComanda; // see currentComandaCode()
-    bool m_choosing = false;
-    bool m_nextMoveChosen = false;      // a click in the name grid
+    ShownOrder* m_shown = nullptr;
     std::optional<double> m_newComanda; // opened here and not saved by "Grava Comanda"
     models::BindingSet* m_headerBindings = nullptr;
     models::ActionEnabler* m_headerButtons = nullptr;
-    models::ActionEnabler* m_itemButtons = nullptr;
 
-    // current product of the entry line
-    // The item being entered; fldPrecoUnitario and eSubTotal show its
-    // amounts, and the item is saved with them, never with the texts shown.
-    ItemEntry m_entry;
-    QLabel* m_productName = nullptr; // lblProduto
-    QLabel* m_status = nullptr;      // NvComandaStatus
+    // The item entry: the entry lines' controls show its texts, and the
+    // item is saved with its amounts, never with the texts shown.
+    ItemEntryController* m_entry = nullptr;
+    QLabel* m_status = nullptr; // NvComandaStatus
     bool m_shownOnce = false;
 
     // header panel
@@ -223,22 +203,7 @@ private:
     QLabel* m_number = nullptr;        // DBText1
     QList<QToolButton*> m_navigator;
 
-    // item entry
-    QToolButton* m_searchProductButton = nullptr;
-    QLineEdit* m_code = nullptr;
-    QLineEdit* m_quantity = nullptr;
-    QLineEdit* m_unitPrice = nullptr;
-    QLineEdit* m_subTotal = nullptr;
-    QPushButton* m_saveItemButton = nullptr;
-    QPushButton* m_removeItemButton = nullptr;
-    QPushButton* m_addItemButton = nullptr;    // hidden "Inclui"
-    QPushButton* m_cancelItemButton = nullptr; // hidden "Cancela"
-    // second entry line
-    QLineEdit* m_fraction = nullptr; // edQtde
-    QLineEdit* m_productText = nullptr;
-    QLineEdit* m_value = nullptr;
-    QComboBox* m_productLookup = nullptr;
-    QStandardItemModel* m_productList = nullptr;
+    ItemEntryPanel* m_entryPanel = nullptr; // the entry lines
 
     QTableView* m_grid = nullptr;
     models::DatasetModel* m_gridModel = nullptr;

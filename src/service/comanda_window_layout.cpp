@@ -8,6 +8,8 @@
 #include "models/dataset_model.h"
 #include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
+#include "service/form_widgets.h"
+#include "service/item_entry_panel.h"
 #include "service/options_panel.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
@@ -34,29 +36,12 @@
 namespace velkora::service {
 
 using data::Dataset;
+using form_widgets::caption;
+using form_widgets::lineEdit;
+using form_widgets::pushButton;
 using models::EnableWhen;
 
 namespace {
-
-QLabel* caption(const QString& text, QWidget* parent, const QString& hint = QString()) {
-    auto* label = new QLabel(text, parent);
-    label->setToolTip(hint);
-    return label;
-}
-
-QLineEdit* lineEdit(const QString& name, QWidget* parent, const QString& hint = QString()) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setToolTip(hint);
-    return edit;
-}
-
-QPushButton* pushButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 void colour(QWidget* w, const QString& foreground, const QString& background = QString()) {
     QString css = QStringLiteral("color: %1;").arg(foreground);
@@ -77,15 +62,12 @@ void ComandaWindow::buildLayout() {
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("NvComandaStatus"));
     m_status->hide();
-    m_productName = new QLabel(this);
-    m_productName->setObjectName(QStringLiteral("lblProduto"));
-    m_productName->hide();
 
     auto* layout = new QVBoxLayout(this);
     m_headerPanel = buildHeaderPanel();
     layout->addWidget(m_headerPanel);
-    layout->addWidget(buildItemEntry());
-    layout->addWidget(buildSecondEntryLine());
+    m_entryPanel = new ItemEntryPanel(*m_entry, *m_items, {}, this);
+    layout->addWidget(m_entryPanel);
 
     // The pizza panel lies over the item grid, in the same cell.
     auto* gridArea = new QWidget(this);
@@ -133,14 +115,8 @@ void ComandaWindow::buildLayout() {
         1);
     layout->addWidget(status);
 
-    setTabOrder(m_code, m_quantity);
-    setTabOrder(m_quantity, m_subTotal);
-    setTabOrder(m_subTotal, m_saveItemButton);
     setTabOrder(m_discount, m_addition);
-    setTabOrder(m_addition, m_fraction);
-    setTabOrder(m_fraction, m_productText);
-    setTabOrder(m_productText, m_value);
-    setTabOrder(m_value, m_productLookup);
+    m_entryPanel->placeSecondLineAfter(m_addition);
 }
 
 PizzaAssemblyPanel& ComandaWindow::pizzaPanel() {
@@ -152,7 +128,7 @@ PizzaAssemblyPanel& ComandaWindow::pizzaPanel() {
     host.items = m_items;
     host.products = m_products;
     host.orderCode = [this] { return currentComandaCode(); };
-    host.cancelPendingItem = [this] { cancelItem(); };
+    host.cancelPendingItem = [this] { m_entry->cancelLine(); };
     host.recalculate = [this] { recalculate(); };
     host.businessDate = m_businessDate;
     host.priceRule = m_settings.pizzaPriceRule;
@@ -203,7 +179,6 @@ QFrame* ComandaWindow::buildHeaderPanel() {
     m_numberCaption = new QLabel(QStringLiteral("COMANDA Nº"), numberBox);
     m_numberCaption->setObjectName(QStringLiteral("Label19"));
     m_numberCaption->setCursor(Qt::PointingHandCursor);
-    m_numberCaption->installEventFilter(this);
     m_number = new QLabel(numberBox);
     m_number->setObjectName(QStringLiteral("DBText1"));
     numberLayout->addWidget(m_numberCaption);
@@ -229,88 +204,6 @@ QFrame* ComandaWindow::buildHeaderPanel() {
     }
     row->addWidget(navigator, 0, 6, 2, 1);
     return panel;
-}
-
-QGroupBox* ComandaWindow::buildItemEntry() {
-    auto* box = new QGroupBox(QStringLiteral("Adicionar Produtos - Cadastrados"), this);
-    box->setObjectName(QStringLiteral("GroupBox_Vendas"));
-    auto* row = new QGridLayout(box);
-
-    m_searchProductButton = new QToolButton(box);
-    m_searchProductButton->setObjectName(QStringLiteral("SpeedButton10"));
-    m_searchProductButton->setText(QStringLiteral("(F1)"));
-    m_searchProductButton->setToolTip(QStringLiteral("Localizar Produtos!"));
-    m_searchProductButton->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(m_searchProductButton, 1, 0);
-
-    row->addWidget(caption(QStringLiteral("Codigo:"), box), 0, 1);
-    m_code = lineEdit(QStringLiteral("mskCodigo"), box,
-                      QStringLiteral("Entre com o codigo do produto e tecle enter!"));
-    m_code->setMaxLength(13);
-    row->addWidget(m_code, 1, 1);
-
-    row->addWidget(caption(QStringLiteral("Qtd:"), box), 0, 2);
-    m_quantity = lineEdit(QStringLiteral("mskQuantidade"), box,
-                          QStringLiteral("Dite a Quatidade Desejada!"));
-    m_quantity->setText(QStringLiteral("01"));
-    row->addWidget(m_quantity, 1, 2);
-
-    row->addWidget(caption(QStringLiteral("Valor Un.:"), box), 0, 3);
-    m_unitPrice = lineEdit(QStringLiteral("fldPrecoUnitario"), box);
-    m_unitPrice->setReadOnly(true);
-    m_unitPrice->setFocusPolicy(Qt::NoFocus);
-    m_unitPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_unitPrice->setText(QStringLiteral("0,00"));
-    row->addWidget(m_unitPrice, 1, 3);
-
-    row->addWidget(caption(QStringLiteral("SubTotal"), box), 0, 4);
-    m_subTotal = lineEdit(QStringLiteral("eSubTotal"), box);
-    m_subTotal->setReadOnly(true);
-    m_subTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_subTotal->setText(QStringLiteral("0"));
-    row->addWidget(m_subTotal, 1, 4);
-
-    m_saveItemButton = pushButton(QStringLiteral("btnGravaProduto"), QStringLiteral("Grava"), box);
-    row->addWidget(m_saveItemButton, 1, 5);
-    m_removeItemButton = pushButton(QStringLiteral("btnExcluiProduto"), QString(), box);
-    m_removeItemButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    m_removeItemButton->setToolTip(QStringLiteral("Remove o item selecionado abaixo!"));
-    m_removeItemButton->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(m_removeItemButton, 1, 6);
-    m_addItemButton = pushButton(QStringLiteral("btnInclui"), QStringLiteral("Inclui"), box);
-    m_addItemButton->hide();
-    m_cancelItemButton =
-        pushButton(QStringLiteral("btnCancelaProd"), QStringLiteral("Cancela"), box);
-    m_cancelItemButton->hide();
-    return box;
-}
-
-QWidget* ComandaWindow::buildSecondEntryLine() {
-    auto* line = new QWidget(this);
-    line->setObjectName(QStringLiteral("pnlEntrada2"));
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(caption(QStringLiteral("Qtde / Pizza (1/2, 1/3, 1/4):"), line));
-    m_fraction = lineEdit(QStringLiteral("edQtde"), line);
-    m_fraction->setText(QStringLiteral("1"));
-    m_fraction->setMaximumWidth(60);
-    row->addWidget(m_fraction);
-    row->addWidget(caption(QStringLiteral("Produto:"), line));
-    m_productText = lineEdit(QStringLiteral("eProduto"), line);
-    UpperCaseValidator::install(m_productText);
-    row->addWidget(m_productText, 1);
-    row->addWidget(caption(QStringLiteral("Valor:"), line));
-    m_value = lineEdit(QStringLiteral("eValor"), line);
-    m_value->setMaximumWidth(100);
-    row->addWidget(m_value);
-    m_productLookup = new QComboBox(line);
-    m_productLookup->setObjectName(QStringLiteral("dblProduto"));
-    m_productList = new QStandardItemModel(0, 2, m_productLookup);
-    m_productLookup->setModel(m_productList);
-    m_productLookup->setModelColumn(1);
-    m_productLookup->setMinimumContentsLength(25);
-    row->addWidget(m_productLookup, 1);
-    return line;
 }
 
 QWidget* ComandaWindow::buildTotals() {
@@ -409,14 +302,6 @@ void ComandaWindow::bindHeader() {
                                                     {m_navigator.at(3), {EnableWhen::Browse, true}},
                                                 },
                                                 this);
-    m_itemButtons = new models::ActionEnabler(*m_items,
-                                              {
-                                                  {m_addItemButton, {EnableWhen::Browse}},
-                                                  {m_removeItemButton, {EnableWhen::Browse, true}},
-                                                  {m_saveItemButton, {EnableWhen::Editing}},
-                                                  {m_cancelItemButton, {EnableWhen::Editing}},
-                                              },
-                                              this);
 }
 
 void ComandaWindow::fillWaiterList() {

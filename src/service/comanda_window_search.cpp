@@ -7,6 +7,7 @@
 #include "models/dataset_model.h"
 #include "models/grid_cursor_link.h"
 #include "service/pizza_assembly_panel.h"
+#include "service/shown_order.h"
 #include "ui/prompt.h"
 
 #include <QCloseEvent>
@@ -26,7 +27,7 @@ const QString kUnsavedHeader = QStringLiteral("Alteração Nao salva favor Grava
 bool ComandaWindow::showTable(const QString& table) {
     bool found = false;
     runGuarded([&] {
-        chooseBy([&] {
+        m_shown->choose([&] {
             m_orders->setIndexName(QStringLiteral("MesaKey"));
             found = m_orders->findKey(table);
         });
@@ -54,7 +55,7 @@ void ComandaWindow::findByNumber() {
     bool found = false;
     if (isNumber)
         runGuarded([&] {
-            chooseBy([&] {
+            m_shown->choose([&] {
                 found =
                     m_orders->locate(QStringLiteral("Codigo"), code, Dataset::LocateMode::Exact);
             });
@@ -75,10 +76,8 @@ void ComandaWindow::showNameSearch() {
         link->setMoveGuard([this] {
             if (!m_headerBindings->flush())
                 return false;
-            // The comanda clicked is the one the user chose; only the move
-            // that follows at once counts as chosen.
-            m_nextMoveChosen = true;
-            QTimer::singleShot(0, this, [this] { m_nextMoveChosen = false; });
+            // The comanda clicked is the one the user chose.
+            m_shown->chooseNextMove();
             return true;
         });
     }
@@ -88,7 +87,7 @@ void ComandaWindow::showNameSearch() {
 
 void ComandaWindow::searchName(const QString& text) {
     runGuarded([&] {
-        chooseBy([&] {
+        m_shown->choose([&] {
             if (text.isEmpty()) {
                 m_orders->setFilter(comanda_book::kOpenComandasFilter);
                 m_orders->setFiltered(true);
@@ -134,7 +133,7 @@ void ComandaWindow::reject() {
     // Esc, the close box and F12 leave alike.
     if (!mayLeave())
         return;
-    cancelItem();
+    m_entry->cancelLine();
     if (m_pizzaPanel)
         m_pizzaPanel->cancel();
     QDialog::reject();
