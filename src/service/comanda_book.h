@@ -54,6 +54,11 @@ Totals putTotals(data::Dataset& orders, numbers::Money itemSum, const QString& c
 // (inside a write transaction, with its own writes).
 numbers::Money storedItemSum(data::Dataset& orders);
 
+// Narrows the open-comanda cursor to the comandas whose customer name
+// begins with text, on the first of them (the name as typed, quoted, never
+// pasted into the filter); an empty text lists every open comanda again.
+void filterByName(data::Dataset& orders, const QString& text);
+
 // Appends a comanda to the open-comanda cursor with the next free order
 // number (shared with deliveries, counted over the whole table), the
 // business date, the time, "CONSUMIDOR", "BALCAO", "NAO" and "DINHEIRO";

@@ -9,6 +9,8 @@
 #include "printing/printer_backend.h"
 #include "service/comanda_closing.h"
 #include "service/comanda_guard.h"
+#include "service/comanda_header_panel.h"
+#include "service/comanda_name_search.h"
 #include "service/comanda_report.h"
 #include "service/field_keys.h"
 #include "service/item_entry_panel.h"
@@ -58,7 +60,6 @@ ComandaWindow::ComandaWindow(QWidget* parent) : QDialog(parent) {
     bindEntry();
     buildLayout();
     bindHeader();
-    fillWaiterList();
     connectOperations();
     showHeaderValues();
 }
@@ -109,7 +110,7 @@ void ComandaWindow::connectOperations() {
     connect(m_newButton, &QPushButton::clicked, this, &ComandaWindow::newComanda);
     connect(m_saveButton, &QPushButton::clicked, this, &ComandaWindow::saveComanda);
     connect(m_leaveButton, &QPushButton::clicked, this, &ComandaWindow::leave);
-    connect(m_searchButton, &QPushButton::clicked, this, &ComandaWindow::showNameSearch);
+    connect(m_searchButton, &QPushButton::clicked, m_namePanel, &ComandaNameSearch::open);
     connect(m_entryPanel, &ItemEntryPanel::productSearchWanted, this,
             &ComandaWindow::searchProduct);
     connect(m_closeButton, &QPushButton::clicked, this, &ComandaWindow::openPayment);
@@ -119,30 +120,28 @@ void ComandaWindow::connectOperations() {
     // An item changed in place in the grid counts in the total at once.
     connect(m_grid->itemDelegate(), &QAbstractItemDelegate::commitData, this,
             [this] { QTimer::singleShot(0, this, &ComandaWindow::recalculate); });
-    connect(m_closeNamePanel, &QPushButton::clicked, m_namePanel, &QWidget::hide);
-    connect(m_nameSearch, &QLineEdit::textChanged, this, &ComandaWindow::searchName);
-
-    const QList<void (Dataset::*)()> moves{&Dataset::first, &Dataset::prior, &Dataset::next,
-                                           &Dataset::last};
-    for (int i = 0; i < moves.size(); ++i)
-        connect(m_navigator.at(i), &QToolButton::clicked, this, [this, move = moves.at(i)] {
-            runGuarded([&] { m_shown->choose([&] { (m_orders->*move)(); }); });
-        });
-
-    connect(m_table, &QComboBox::activated, this, [this](int index) {
-        runGuarded([&] {
-            if (!m_orders->isEditing() && !m_headerBindings->edit())
-                return;
-            m_orders->setValue(QStringLiteral("Mesa"), m_table->itemText(index));
-        });
+    connect(m_namePanel, &ComandaNameSearch::nameTyped, this, &ComandaWindow::searchName);
+    connect(m_namePanel, &ComandaNameSearch::tableSearched, this, &ComandaWindow::findTable);
+    m_namePanel->setMoveGuard([this] {
+        if (!m_headerBindings->flush())
+            return false;
+        m_shown->chooseNextMove(); // the comanda clicked is the one the user chose
+        return true;
     });
-    connect(m_waiter, &QComboBox::activated, this, [this](int index) {
-        runGuarded([&] {
-            if (!m_orders->isEditing() && !m_headerBindings->edit())
-                return;
-            m_orders->setValue(QStringLiteral("Entregador"), m_waiterList->item(index, 0)->text());
-        });
-    });
+
+    connect(m_headerPanel, &ComandaHeaderPanel::moveWanted, this,
+            [this](ComandaHeaderPanel::Move move) {
+                const std::array moves{&Dataset::first, &Dataset::prior, &Dataset::next,
+                                       &Dataset::last};
+                runGuarded([&] { m_shown->choose([&] { (m_orders->*moves.at(int(move)))(); }); });
+            });
+    connect(m_headerPanel, &ComandaHeaderPanel::tableChosen, this,
+            [this](const QString& table) { writeHeader(QStringLiteral("Mesa"), table); });
+    connect(m_headerPanel, &ComandaHeaderPanel::waiterChosen, this,
+            [this](const QString& waiter) { writeHeader(QStringLiteral("Entregador"), waiter); });
+    connect(m_headerPanel, &ComandaHeaderPanel::tableSearched, this, &ComandaWindow::findTable);
+    connect(m_headerPanel, &ComandaHeaderPanel::numberSearchWanted, this,
+            &ComandaWindow::findByNumber);
 
     connect(m_shown, &ShownOrder::changed, this, &ComandaWindow::showChosenState);
     for (auto signal :
@@ -185,14 +184,9 @@ void ComandaWindow::bindEntry() {
 void ComandaWindow::connectKeys() {
     auto* keys = new FieldKeys(this, [this] { focusNextChild(); });
     for (QLineEdit* amount : {m_discount, m_addition})
-        keys->on(amount, {.enter = [this] { m_tableSearch->setFocus(Qt::TabFocusReason); },
-                          .left = [this] { leaveDiscountOrAddition(); }});
-    for (QLineEdit* search : {m_tableSearch, m_nameSearch})
-        keys->on(search, {.enter = [this, search] {
-                     if (!search->text().isEmpty())
-                         findTable(search->text());
-                 }});
-    keys->on(m_numberCaption, {.clicked = [this] { findByNumber(); }});
+        keys->on(amount,
+                 {.enter = [this] { m_headerPanel->tableSearch()->setFocus(Qt::TabFocusReason); },
+                  .left = [this] { leaveDiscountOrAddition(); }});
     keys->on(m_grid->viewport(), {.doubleClicked = [this](const QMouseEvent& click) {
                  const QModelIndex index = m_grid->indexAt(click.position().toPoint());
                  if (!index.isValid())
@@ -283,21 +277,19 @@ bool ComandaWindow::abandonMistake() {
 
 void ComandaWindow::showHeaderValues() {
     const auto code = currentComandaCode();
-    m_number->setText(code ? models::display_format::number(*code, models::NumberForm::General)
-                           : QString());
-    const bool any = code.has_value();
-    m_total->setText(any ? stored_money::read(*m_orders, QStringLiteral("Total")).text()
-                         : QString());
-    const QString table = any ? m_orders->asString(QStringLiteral("Mesa")) : QString();
-    m_table->setCurrentIndex(qMax(0, m_table->findText(table)));
-    const QString waiter = any ? m_orders->asString(QStringLiteral("Entregador")) : QString();
-    const int waiterRow = m_waiter->findText(waiter);
-    if (waiterRow < 0 && !waiter.isEmpty()) {
-        m_waiterList->appendRow({new QStandardItem(waiter), new QStandardItem(QString())});
-        m_waiter->setCurrentIndex(m_waiterList->rowCount() - 1);
-    } else {
-        m_waiter->setCurrentIndex(qMax(0, waiterRow));
-    }
+    const auto field = [&](const char* name) {
+        return code ? m_orders->asString(QLatin1String(name)) : QString();
+    };
+    m_total->setText(code ? stored_money::read(*m_orders, QStringLiteral("Total")).text()
+                          : QString());
+    m_headerPanel->showComanda(code, field("Mesa"), field("Entregador"));
+}
+
+void ComandaWindow::writeHeader(const QString& field, const QString& value) {
+    runGuarded([&] {
+        if (m_orders->isEditing() || m_headerBindings->edit())
+            m_orders->setValue(field, value);
+    });
 }
 
 void ComandaWindow::menuMesas() {

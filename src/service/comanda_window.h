@@ -36,6 +36,8 @@ namespace velkora::service {
 
 class ComandaClosedError;
 class ComandaGuard;
+class ComandaHeaderPanel;
+class ComandaNameSearch;
 class ShownOrder;
 class ItemEntryPanel;
 class OptionsPanel;
@@ -94,7 +96,6 @@ public:
     bool recalculate();
     void findTable(const QString& table);
     void findByNumber();
-    void showNameSearch();
     void searchName(const QString& text);
     void searchProduct();
     void leave();
@@ -127,15 +128,12 @@ protected:
 private:
     // comanda_window_layout.cpp
     void buildLayout();
-    QFrame* buildHeaderPanel();
     QWidget* buildTotals();
     OptionsPanel* buildOptionsPanel();
-    QFrame* buildNameSearchPanel();
     void bindHeader();
     void bindEntry();
     void connectOperations();
     void connectKeys();
-    void fillWaiterList();
 
     // comanda_window_printing.cpp
     printing::TextEncoder printerEncoder();
@@ -162,6 +160,8 @@ private:
     // Tells a commission percentage that is not a number while a waiter is set.
     void checkCommissionPercent();
     void showHeaderValues();
+    // Writes a field the user chose into the comanda's header (put in edit).
+    void writeHeader(const QString& field, const QString& value);
     void focusCode();
     void leaveDiscountOrAddition();
     bool runGuarded(const std::function<void()>& work);
@@ -192,16 +192,7 @@ private:
     bool m_shownOnce = false;
 
     // header panel
-    QFrame* m_headerPanel = nullptr; // Panel6
-    QLineEdit* m_tableSearch = nullptr;
-    QLabel* m_businessDateLabel = nullptr;
-    QComboBox* m_table = nullptr;
-    QComboBox* m_waiter = nullptr;
-    QStandardItemModel* m_waiterList = nullptr;
-    QLineEdit* m_customerName = nullptr;
-    QLabel* m_numberCaption = nullptr; // Label19
-    QLabel* m_number = nullptr;        // DBText1
-    QList<QToolButton*> m_navigator;
+    ComandaHeaderPanel* m_headerPanel = nullptr; // Panel6
 
     ItemEntryPanel* m_entryPanel = nullptr; // the entry lines
 
@@ -225,10 +216,7 @@ private:
     QPushButton* m_optionsButton = nullptr;
 
     // name search
-    QFrame* m_namePanel = nullptr; // Panpesquisa
-    QLineEdit* m_nameSearch = nullptr;
-    QTableView* m_nameGrid = nullptr;
-    QPushButton* m_closeNamePanel = nullptr;
+    ComandaNameSearch* m_namePanel = nullptr; // Panpesquisa
 };
 
 } // namespace velkora::service

@@ -8,6 +8,8 @@
 #include "models/dataset_model.h"
 #include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
+#include "service/comanda_header_panel.h"
+#include "service/comanda_name_search.h"
 #include "service/form_widgets.h"
 #include "service/item_entry_panel.h"
 #include "service/options_panel.h"
@@ -50,8 +52,6 @@ void colour(QWidget* w, const QString& foreground, const QString& background = Q
     w->setStyleSheet(css);
 }
 
-const QString kWaiterHint = QStringLiteral("Ao selecionar Habilita comissão para o mesmo!");
-
 } // namespace
 
 void ComandaWindow::buildLayout() {
@@ -64,7 +64,7 @@ void ComandaWindow::buildLayout() {
     m_status->hide();
 
     auto* layout = new QVBoxLayout(this);
-    m_headerPanel = buildHeaderPanel();
+    m_headerPanel = new ComandaHeaderPanel(m_settings.businessDateText, *m_employees, this);
     layout->addWidget(m_headerPanel);
     m_entryPanel = new ItemEntryPanel(*m_entry, *m_items, {}, this);
     layout->addWidget(m_entryPanel);
@@ -99,7 +99,7 @@ void ComandaWindow::buildLayout() {
     layout->addWidget(gridArea, 1);
 
     layout->addWidget(buildTotals());
-    m_namePanel = buildNameSearchPanel();
+    m_namePanel = new ComandaNameSearch(*m_orders, this);
     layout->addWidget(m_namePanel);
     m_paymentPanel = new PaymentPanel(this);
     layout->addWidget(m_paymentPanel);
@@ -135,75 +135,6 @@ PizzaAssemblyPanel& ComandaWindow::pizzaPanel() {
     m_pizzaPanel = new PizzaAssemblyPanel(host, m_gridLayout->parentWidget());
     m_gridLayout->addWidget(m_pizzaPanel, 0, 0, Qt::AlignTop);
     return *m_pizzaPanel;
-}
-
-QFrame* ComandaWindow::buildHeaderPanel() {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel6"));
-    auto* row = new QGridLayout(panel);
-
-    const QString tableHint = QStringLiteral("Digite o numero da Ex: 001 ou 027");
-    row->addWidget(caption(QStringLiteral("Pesquisa Mesa"), panel, tableHint), 0, 0);
-    m_tableSearch = lineEdit(QStringLiteral("edMesa"), panel, tableHint);
-    UpperCaseValidator::install(m_tableSearch);
-    row->addWidget(m_tableSearch, 1, 0);
-
-    row->addWidget(caption(QStringLiteral("Data do Sistema:"), panel), 0, 1);
-    m_businessDateLabel = new QLabel(m_settings.businessDateText, panel);
-    m_businessDateLabel->setObjectName(QStringLiteral("Label18"));
-    row->addWidget(m_businessDateLabel, 1, 1);
-
-    row->addWidget(caption(QStringLiteral("MESA"), panel), 0, 2);
-    m_table = new QComboBox(panel);
-    m_table->setObjectName(QStringLiteral("dblMesa"));
-    m_table->addItem(QString());
-    for (int t = 1; t <= 60; ++t)
-        m_table->addItem(QStringLiteral("%1").arg(t, 3, 10, QLatin1Char('0')));
-    m_table->setMaxVisibleItems(8);
-    row->addWidget(m_table, 1, 2);
-
-    row->addWidget(caption(QStringLiteral("GARÇOM"), panel, kWaiterHint), 0, 3);
-    m_waiter = new QComboBox(panel);
-    m_waiter->setObjectName(QStringLiteral("dblGarcom"));
-    m_waiter->setToolTip(kWaiterHint);
-    m_waiterList =
-        setColumnList(*m_waiter, {QStringLiteral("Garçom"), QStringLiteral("Código")}, {20, 10}, 0);
-    row->addWidget(m_waiter, 1, 3);
-
-    row->addWidget(caption(QStringLiteral("CLIENTE/NOME"), panel, kWaiterHint), 0, 4);
-    m_customerName = lineEdit(QStringLiteral("EditNomeCliente"), panel);
-    row->addWidget(m_customerName, 1, 4);
-
-    auto* numberBox = new QGroupBox(panel);
-    auto* numberLayout = new QHBoxLayout(numberBox);
-    m_numberCaption = new QLabel(QStringLiteral("COMANDA Nº"), numberBox);
-    m_numberCaption->setObjectName(QStringLiteral("Label19"));
-    m_numberCaption->setCursor(Qt::PointingHandCursor);
-    m_number = new QLabel(numberBox);
-    m_number->setObjectName(QStringLiteral("DBText1"));
-    numberLayout->addWidget(m_numberCaption);
-    numberLayout->addWidget(m_number);
-    row->addWidget(numberBox, 0, 5, 2, 1);
-
-    auto* navigator = new QWidget(panel);
-    navigator->setObjectName(QStringLiteral("wwDBNavigator1"));
-    auto* navLayout = new QHBoxLayout(navigator);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    const std::initializer_list<std::pair<const char*, QStyle::StandardPixmap>> moves{
-        {"First", QStyle::SP_MediaSkipBackward},
-        {"Prior", QStyle::SP_MediaSeekBackward},
-        {"Next", QStyle::SP_MediaSeekForward},
-        {"Last", QStyle::SP_MediaSkipForward}};
-    for (const auto& [name, icon] : moves) {
-        auto* b = new QToolButton(navigator);
-        b->setObjectName(QStringLiteral("wwDBNavigator1%1").arg(QLatin1String(name)));
-        b->setIcon(style()->standardIcon(icon));
-        b->setFocusPolicy(Qt::NoFocus);
-        navLayout->addWidget(b);
-        m_navigator.append(b);
-    }
-    row->addWidget(navigator, 0, 6, 2, 1);
-    return panel;
 }
 
 QWidget* ComandaWindow::buildTotals() {
@@ -258,62 +189,32 @@ OptionsPanel* ComandaWindow::buildOptionsPanel() {
     host.prepare = [this] { return m_headerBindings->flush() && requireComanda(); };
     host.recalculate = [this] { return recalculate(); };
     host.shop = [this] { return m_shop; };
-    host.waiter = [this] { return m_waiter->currentText(); };
+    host.waiter = [this] { return m_headerPanel->waiter(); };
     host.printer = m_printerSettings;
     return new OptionsPanel(host, this);
 }
 
-QFrame* ComandaWindow::buildNameSearchPanel() {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panpesquisa"));
-    panel->setFrameShape(QFrame::Panel);
-    auto* layout = new QVBoxLayout(panel);
-    layout->addWidget(caption(QStringLiteral("Digite o nome Cliente para pesquisar"), panel));
-    m_nameSearch = lineEdit(QStringLiteral("EditPesquisa"), panel);
-    UpperCaseValidator::install(m_nameSearch);
-    layout->addWidget(m_nameSearch);
-    m_nameGrid = new QTableView(panel);
-    m_nameGrid->setObjectName(QStringLiteral("wwDBGrid2"));
-    m_nameGrid->setMinimumHeight(120);
-    layout->addWidget(m_nameGrid);
-    m_closeNamePanel =
-        pushButton(QStringLiteral("fechapan"), QStringLiteral("FECHAR PESQUISA"), panel);
-    layout->addWidget(m_closeNamePanel);
-    panel->hide();
-    return panel;
-}
-
 void ComandaWindow::bindHeader() {
     m_headerBindings = new models::BindingSet(*m_orders, this);
-    m_headerBindings->bindLineEdit(m_customerName, QStringLiteral("Nome"))->setUpperCase(true);
+    m_headerBindings->bindLineEdit(m_headerPanel->customerName(), QStringLiteral("Nome"))
+        ->setUpperCase(true);
     m_headerBindings->bindLineEdit(m_discount, QStringLiteral("Desconto"))
         ->setNumberForm(models::NumberForm::Money);
     m_headerBindings->bindLineEdit(m_addition, QStringLiteral("Acrescimo"))
         ->setNumberForm(models::NumberForm::Money);
 
+    const auto& navigator = m_headerPanel->navigator();
     m_headerButtons = new models::ActionEnabler(*m_orders,
                                                 {
                                                     {m_newButton, {EnableWhen::Browse}},
                                                     {m_printButton, {EnableWhen::Browse}},
                                                     {m_saveButton, {EnableWhen::Editing}},
-                                                    {m_navigator.at(0), {EnableWhen::Browse, true}},
-                                                    {m_navigator.at(1), {EnableWhen::Browse, true}},
-                                                    {m_navigator.at(2), {EnableWhen::Browse, true}},
-                                                    {m_navigator.at(3), {EnableWhen::Browse, true}},
+                                                    {navigator.at(0), {EnableWhen::Browse, true}},
+                                                    {navigator.at(1), {EnableWhen::Browse, true}},
+                                                    {navigator.at(2), {EnableWhen::Browse, true}},
+                                                    {navigator.at(3), {EnableWhen::Browse, true}},
                                                 },
                                                 this);
-}
-
-void ComandaWindow::fillWaiterList() {
-    m_waiterList->appendRow({new QStandardItem(QString()), new QStandardItem(QString())});
-    const int rows = m_employees->recordCount();
-    const int nickname = m_employees->fieldIndex(QStringLiteral("APELIDO"));
-    const int code = m_employees->fieldIndex(QStringLiteral("CODIGO"));
-    for (int row = 0; row < rows; ++row)
-        m_waiterList->appendRow(
-            {new QStandardItem(m_employees->rowValue(row, nickname).toString()),
-             new QStandardItem(models::display_format::number(m_employees->rowValue(row, code),
-                                                              models::NumberForm::General))});
 }
 
 } // namespace velkora::service

@@ -64,44 +64,8 @@ void ComandaWindow::findByNumber() {
         ui::Prompt::info(this, windowTitle(), QStringLiteral("Não localizado !!!"));
 }
 
-void ComandaWindow::showNameSearch() {
-    if (!m_nameGrid->model()) {
-        auto* model = new models::DatasetModel(
-            *m_orders,
-            {{QStringLiteral("Mesa"), QStringLiteral("Mesa"), 5},
-             {QStringLiteral("Nome"), QStringLiteral("Nome"), 40},
-             {QStringLiteral("Entregador"), QStringLiteral("Garçon/Atendente"), 20}},
-            m_nameGrid);
-        auto* link = new models::GridCursorLink(*m_nameGrid, *model, m_nameGrid);
-        link->setMoveGuard([this] {
-            if (!m_headerBindings->flush())
-                return false;
-            // The comanda clicked is the one the user chose.
-            m_shown->chooseNextMove();
-            return true;
-        });
-    }
-    m_namePanel->show();
-    m_nameSearch->setFocus();
-}
-
 void ComandaWindow::searchName(const QString& text) {
-    runGuarded([&] {
-        m_shown->choose([&] {
-            if (text.isEmpty()) {
-                m_orders->setFilter(comanda_book::kOpenComandasFilter);
-                m_orders->setFiltered(true);
-                return;
-            }
-            m_orders->locate(QStringLiteral("Nome"), text, Dataset::LocateMode::Partial);
-            QString quoted = text;
-            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-            m_orders->setFiltered(false);
-            m_orders->setFilter(
-                QStringLiteral("Nome='%1*' and %2").arg(quoted, comanda_book::kOpenComandasFilter));
-            m_orders->setFiltered(true);
-        });
-    });
+    runGuarded([&] { m_shown->choose([&] { comanda_book::filterByName(*m_orders, text); }); });
 }
 
 void ComandaWindow::leave() {
