@@ -15,6 +15,7 @@
 #include "service/field_keys.h"
 #include "service/item_entry_panel.h"
 #include "service/options_panel.h"
+#include "service/order_items_view.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
 #include "service/product_list.h"
@@ -118,8 +119,12 @@ void ComandaWindow::connectOperations() {
     connect(m_paymentPanel, &PaymentPanel::closeRequested, this, &ComandaWindow::closeComanda);
     connect(m_optionsButton, &QPushButton::clicked, m_optionsPanel, &OptionsPanel::toggle);
     // An item changed in place in the grid counts in the total at once.
-    connect(m_grid->itemDelegate(), &QAbstractItemDelegate::commitData, this,
+    connect(m_itemsView, &OrderItemsView::lineEdited, this,
             [this] { QTimer::singleShot(0, this, &ComandaWindow::recalculate); });
+    connect(m_itemsView, &OrderItemsView::lineDoubleClicked, this, [this](int row) {
+        runGuarded([&] { m_items->moveTo(row); });
+        toggleKitchenFlag();
+    });
     connect(m_namePanel, &ComandaNameSearch::nameTyped, this, &ComandaWindow::searchName);
     connect(m_namePanel, &ComandaNameSearch::tableSearched, this, &ComandaWindow::findTable);
     m_namePanel->setMoveGuard([this] {
@@ -187,13 +192,6 @@ void ComandaWindow::connectKeys() {
         keys->on(amount,
                  {.enter = [this] { m_headerPanel->tableSearch()->setFocus(Qt::TabFocusReason); },
                   .left = [this] { leaveDiscountOrAddition(); }});
-    keys->on(m_grid->viewport(), {.doubleClicked = [this](const QMouseEvent& click) {
-                 const QModelIndex index = m_grid->indexAt(click.position().toPoint());
-                 if (!index.isValid())
-                     return;
-                 runGuarded([&] { m_items->moveTo(index.row()); });
-                 toggleKitchenFlag();
-             }});
 }
 
 bool ComandaWindow::runGuarded(const std::function<void()>& work) {
@@ -237,7 +235,7 @@ void ComandaWindow::showChosenState() {
     // A cursor on another comanda than the chosen one shows none of it:
     // neither its items nor its discount and addition to type over.
     const bool other = m_shown->cursor().has_value() && !hasCurrentComanda();
-    m_grid->setVisible(!other);
+    m_itemsView->grid()->setVisible(!other);
     m_discount->setEnabled(!other);
     m_addition->setEnabled(!other);
     if (other)
@@ -251,8 +249,7 @@ void ComandaWindow::showChosenState() {
 
 void ComandaWindow::comandaClosedElsewhere(const ComandaClosedError& error) {
     m_entry->cancelLine();
-    if (m_pizzaPanel)
-        m_pizzaPanel->cancel();
+    m_itemsView->cancelPizza();
     m_headerBindings->cancel();
     try {
         m_orders->refresh();

@@ -41,6 +41,7 @@ class ComandaNameSearch;
 class ShownOrder;
 class ItemEntryPanel;
 class OptionsPanel;
+class OrderItemsView;
 class PaymentPanel;
 class PizzaAssemblyPanel;
 
@@ -196,13 +197,10 @@ private:
 
     ItemEntryPanel* m_entryPanel = nullptr; // the entry lines
 
-    QTableView* m_grid = nullptr;
-    models::DatasetModel* m_gridModel = nullptr;
-    QGridLayout* m_gridLayout = nullptr;        // the grid, and the pizza panel over it
-    PizzaAssemblyPanel* m_pizzaPanel = nullptr; // see pizzaPanel()
-    PaymentPanel* m_paymentPanel = nullptr;     // pnlPgto
-    std::optional<double> m_paymentComanda;     // the comanda the panel was opened for
-    OptionsPanel* m_optionsPanel = nullptr;     // pnlOpcoes
+    OrderItemsView* m_itemsView = nullptr;  // the item grid and the pizza panel over it
+    PaymentPanel* m_paymentPanel = nullptr; // pnlPgto
+    std::optional<double> m_paymentComanda; // the comanda the panel was opened for
+    OptionsPanel* m_optionsPanel = nullptr; // pnlOpcoes
 
     QLineEdit* m_total = nullptr;
     QLineEdit* m_discount = nullptr;

@@ -13,6 +13,7 @@
 #include "service/form_widgets.h"
 #include "service/item_entry_panel.h"
 #include "service/options_panel.h"
+#include "service/order_items_view.h"
 #include "service/payment_panel.h"
 #include "service/pizza_assembly_panel.h"
 #include "service/product_list.h"
@@ -69,16 +70,18 @@ void ComandaWindow::buildLayout() {
     m_entryPanel = new ItemEntryPanel(*m_entry, *m_items, {}, this);
     layout->addWidget(m_entryPanel);
 
-    // The pizza panel lies over the item grid, in the same cell.
-    auto* gridArea = new QWidget(this);
-    auto* gridLayout = new QGridLayout(gridArea);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_grid = new QTableView(gridArea);
-    m_grid->setObjectName(QStringLiteral("wwDBGrid1"));
     using models::GridColumn;
     using models::NumberForm;
     const auto typed = GridColumn::Edit::Text;
-    m_gridModel = new models::DatasetModel(
+    PizzaAssemblyPanel::Host pizza;
+    pizza.items = m_items;
+    pizza.products = m_products;
+    pizza.orderCode = [this] { return currentComandaCode(); };
+    pizza.cancelPendingItem = [this] { m_entry->cancelLine(); };
+    pizza.recalculate = [this] { recalculate(); };
+    pizza.businessDate = m_businessDate;
+    pizza.priceRule = m_settings.pizzaPriceRule;
+    m_itemsView = new OrderItemsView(
         *m_items,
         {{QStringLiteral("NomeProduto"), QStringLiteral("Produto"), 60, {}, std::nullopt, typed},
          {QStringLiteral("Valor"), QStringLiteral("Valor"), 15, {}, NumberForm::Money, typed},
@@ -90,13 +93,8 @@ void ComandaWindow::buildLayout() {
           NumberForm::Money,
           typed},
          {QStringLiteral("Imprime"), QStringLiteral("Imprime"), 3}},
-        m_grid);
-    new models::GridCursorLink(*m_grid, *m_gridModel, m_grid);
-    // Double clicks toggle the kitchen flag; typing edits a cell in place.
-    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    gridLayout->addWidget(m_grid, 0, 0);
-    m_gridLayout = gridLayout;
-    layout->addWidget(gridArea, 1);
+        std::move(pizza), this);
+    layout->addWidget(m_itemsView, 1);
 
     layout->addWidget(buildTotals());
     m_namePanel = new ComandaNameSearch(*m_orders, this);
@@ -120,21 +118,7 @@ void ComandaWindow::buildLayout() {
 }
 
 PizzaAssemblyPanel& ComandaWindow::pizzaPanel() {
-    if (m_pizzaPanel)
-        return *m_pizzaPanel;
-    // Built when first wanted: most comandas never assemble a pizza, and
-    // the window opens faster without it.
-    PizzaAssemblyPanel::Host host;
-    host.items = m_items;
-    host.products = m_products;
-    host.orderCode = [this] { return currentComandaCode(); };
-    host.cancelPendingItem = [this] { m_entry->cancelLine(); };
-    host.recalculate = [this] { recalculate(); };
-    host.businessDate = m_businessDate;
-    host.priceRule = m_settings.pizzaPriceRule;
-    m_pizzaPanel = new PizzaAssemblyPanel(host, m_gridLayout->parentWidget());
-    m_gridLayout->addWidget(m_pizzaPanel, 0, 0, Qt::AlignTop);
-    return *m_pizzaPanel;
+    return m_itemsView->pizzaPanel();
 }
 
 QWidget* ComandaWindow::buildTotals() {

@@ -6,7 +6,7 @@
 #include "models/binding_set.h"
 #include "models/dataset_model.h"
 #include "models/grid_cursor_link.h"
-#include "service/pizza_assembly_panel.h"
+#include "service/order_items_view.h"
 #include "service/shown_order.h"
 #include "ui/prompt.h"
 
@@ -98,8 +98,7 @@ void ComandaWindow::reject() {
     if (!mayLeave())
         return;
     m_entry->cancelLine();
-    if (m_pizzaPanel)
-        m_pizzaPanel->cancel();
+    m_itemsView->cancelPizza();
     QDialog::reject();
 }
 
