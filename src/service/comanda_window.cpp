@@ -5,7 +5,6 @@
 #include "data/dataset.h"
 #include "data/profile_file.h"
 #include "models/binding_set.h"
-#include "models/display_format.h"
 #include "printing/printer_backend.h"
 #include "service/comanda_closing.h"
 #include "service/comanda_guard.h"
@@ -17,8 +16,6 @@
 #include "service/options_panel.h"
 #include "service/order_items_view.h"
 #include "service/payment_panel.h"
-#include "service/pizza_assembly_panel.h"
-#include "service/product_list.h"
 #include "service/product_search_dialog.h"
 #include "service/quantity_text.h"
 #include "service/service_error.h"
@@ -26,18 +23,13 @@
 #include "service/stored_money.h"
 #include "ui/prompt.h"
 
-#include <QAbstractItemDelegate>
-#include <QComboBox>
-#include <QFrame>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
-#include <QToolButton>
 
 namespace velkora::service {
 

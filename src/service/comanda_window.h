@@ -9,16 +9,9 @@
 
 #include <QDialog>
 
-class QComboBox;
-class QFrame;
-class QGridLayout;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
-class QTableView;
-class QToolButton;
 
 namespace velkora::data {
 class Dataset;
@@ -29,7 +22,6 @@ class PrinterBackend;
 namespace velkora::models {
 class ActionEnabler;
 class BindingSet;
-class DatasetModel;
 } // namespace velkora::models
 
 namespace velkora::service {

@@ -6,7 +6,6 @@
 #include "models/action_enabler.h"
 #include "models/binding_set.h"
 #include "models/dataset_model.h"
-#include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
 #include "service/comanda_header_panel.h"
 #include "service/comanda_name_search.h"
@@ -15,24 +14,12 @@
 #include "service/options_panel.h"
 #include "service/order_items_view.h"
 #include "service/payment_panel.h"
-#include "service/pizza_assembly_panel.h"
-#include "service/product_list.h"
-#include "service/upper_case_validator.h"
 
-#include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
-#include <QStandardItemModel>
 #include <QStatusBar>
-#include <QStyle>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
