@@ -33,8 +33,8 @@ inline const QString kRemoveLineQuestion =
 // operations from its keys and buttons, and moves the focus when asked
 // (focusWanted). What differs between the order windows (the comanda window,
 // the delivery window) is handed in as the Host: the current order, how its
-// header is saved before a line is added, what runs after a line is saved
-// (the window's recalculation), how messages are shown and store errors
+// header is saved before a line is added, what runs after a line is saved or
+// removed (the window's recalculation), how messages are shown and store errors
 // handled, and the pizza assembly.
 class ItemEntryController : public QObject {
     Q_OBJECT
@@ -99,7 +99,7 @@ public:
     // while a line is pending insertion.
     void addLine();
     // "Grava": saves the pending line from the fields, then clears the
-    // fields and runs the host's lineSaved.
+    // fields and runs the host's linesChanged.
     void saveLine();
     // Esc: drops a pending line.
     void cancelLine();
