@@ -31,6 +31,20 @@ Money itemSum(Dataset& items) {
     return sum;
 }
 
+void filterByName(Dataset& orders, const QString& text) {
+    if (text.isEmpty()) {
+        orders.setFilter(kOpenComandasFilter);
+        orders.setFiltered(true);
+        return;
+    }
+    orders.locate(QStringLiteral("Nome"), text, Dataset::LocateMode::Partial);
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    orders.setFiltered(false);
+    orders.setFilter(QStringLiteral("Nome='%1*' and %2").arg(quoted, kOpenComandasFilter));
+    orders.setFiltered(true);
+}
+
 double openComanda(Dataset& orders, const QDate& businessDate, const QTime& now) {
     if (orders.isEditing())
         orders.post(); // a header being edited is kept, as appending always did
@@ -146,7 +160,7 @@ void saveItem(Dataset& items, double comandaCode, const ItemEntry& entry, const 
     items.setValue(QStringLiteral("Data"), businessDate);
     items.setValue(QStringLiteral("Hora"), now);
     stored_money::write(items, QStringLiteral("Valor"), entry.unitPrice);
-    items.setValue(QStringLiteral("Quantidade"), quantity_text::whole(entry.quantityText));
+    items.setValue(QStringLiteral("Quantidade"), quantity_text::itemCount(entry.quantityText));
     stored_money::write(items, QStringLiteral("ValorTotal"), entry.subTotal);
     items.post();
 }

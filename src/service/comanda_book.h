@@ -54,6 +54,11 @@ Totals putTotals(data::Dataset& orders, numbers::Money itemSum, const QString& c
 // (inside a write transaction, with its own writes).
 numbers::Money storedItemSum(data::Dataset& orders);
 
+// Narrows the open-comanda cursor to the comandas whose customer name
+// begins with text, on the first of them (the name as typed, quoted, never
+// pasted into the filter); an empty text lists every open comanda again.
+void filterByName(data::Dataset& orders, const QString& text);
+
 // Appends a comanda to the open-comanda cursor with the next free order
 // number (shared with deliveries, counted over the whole table), the
 // business date, the time, "CONSUMIDOR", "BALCAO", "NAO" and "DINHEIRO";
@@ -91,7 +96,7 @@ struct ItemEntry {
 };
 
 // Fills the item being added or edited from the entry and saves it.
-// Throws InputError when the quantity is not a whole number: the item then
+// Throws InputError when the quantity is not a whole number above zero: the item then
 // stays pending, unsaved.
 void saveItem(data::Dataset& items, double comandaCode, const ItemEntry& entry,
               const QDate& businessDate, const QTime& now);

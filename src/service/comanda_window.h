@@ -3,22 +3,15 @@
 #include "printing/printer_settings.h"
 #include "printing/text_encoder.h"
 #include "service/comanda_book.h"
-#include "service/item_entry.h"
+#include "service/item_entry_controller.h"
 #include "service/service_settings.h"
 #include "service/shop_details.h"
 
 #include <QDialog>
 
-class QComboBox;
-class QFrame;
-class QGridLayout;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
-class QTableView;
-class QToolButton;
 
 namespace velkora::data {
 class Dataset;
@@ -29,14 +22,18 @@ class PrinterBackend;
 namespace velkora::models {
 class ActionEnabler;
 class BindingSet;
-class DatasetModel;
 } // namespace velkora::models
 
 namespace velkora::service {
 
 class ComandaClosedError;
 class ComandaGuard;
+class ComandaHeaderPanel;
+class ComandaNameSearch;
+class ShownOrder;
+class ItemEntryPanel;
 class OptionsPanel;
+class OrderItemsView;
 class PaymentPanel;
 class PizzaAssemblyPanel;
 
@@ -83,17 +80,15 @@ public:
     // Operations, as the buttons and keys run them.
     void newComanda();
     void saveComanda();
+    // Enter in "Codigo:" (fromQuantity: in "Qtd:").
     void addByCode(bool fromQuantity);
-    void addItem();
-    void saveItem();
-    void cancelItem();
-    void removeItem();
+    // The item entry the entry lines show.
+    ItemEntryController& itemEntry() const { return *m_entry; }
     void toggleKitchenFlag();
     // Recomputes the total; false when it could not be saved (said).
     bool recalculate();
     void findTable(const QString& table);
     void findByNumber();
-    void showNameSearch();
     void searchName(const QString& text);
     void searchProduct();
     void leave();
@@ -118,7 +113,6 @@ public:
     void printReceiptOn(const QString& printer);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -127,15 +121,12 @@ protected:
 private:
     // comanda_window_layout.cpp
     void buildLayout();
-    QFrame* buildHeaderPanel();
-    QGroupBox* buildItemEntry();
-    QWidget* buildSecondEntryLine();
     QWidget* buildTotals();
     OptionsPanel* buildOptionsPanel();
-    QFrame* buildNameSearchPanel();
     void bindHeader();
+    void bindEntry();
     void connectOperations();
-    void fillWaiterList();
+    void connectKeys();
 
     // comanda_window_printing.cpp
     printing::TextEncoder printerEncoder();
@@ -145,19 +136,10 @@ private:
     // comanda_window.cpp
     void openTables();
     void menuMesas();
-    // The comanda on screen: the one the user chose last (a new comanda, a
-    // table, number or name search, the navigator, the opener's table),
-    // while the cursor still stands on it. A cursor that moved by itself (the
-    // comanda was closed at another terminal and left the list) gives none:
-    // the window then shows no comanda rather than another customer's.
+    // The comanda on screen (see ShownOrder); none when the cursor moved by
+    // itself to another.
     bool hasCurrentComanda() const;
     std::optional<double> currentComandaCode() const;
-    // The comanda the open-comanda cursor stands on, chosen or not.
-    std::optional<double> cursorComanda() const;
-    // Runs a move of the open-comanda cursor the user asked for: the comanda
-    // it ends on is the one on screen.
-    void chooseBy(const std::function<void()>& move);
-    void followCursor();
     void showChosenState();
     // A write refused because another terminal closed the comanda: what was
     // pending for it is dropped and the window shows no comanda.
@@ -171,14 +153,10 @@ private:
     // Tells a commission percentage that is not a number while a waiter is set.
     void checkCommissionPercent();
     void showHeaderValues();
-    void resetEntryLine();
-    // The current row of the product cursor, as the item entry takes it.
-    ItemEntry::Product product() const;
+    // Writes a field the user chose into the comanda's header (put in edit).
+    void writeHeader(const QString& field, const QString& value);
     void focusCode();
     void leaveDiscountOrAddition();
-    void productCodeEntered();
-    void valueLeft();
-    void fractionLeft();
     bool runGuarded(const std::function<void()>& work);
     bool mayLeave();
 
@@ -195,58 +173,26 @@ private:
     data::Dataset* m_products = nullptr;
     data::Dataset* m_employees = nullptr;
     ComandaGuard* m_guard = nullptr;
-    std::optional<double> m_shownComanda; // see currentComandaCode()
-    bool m_choosing = false;
-    bool m_nextMoveChosen = false;      // a click in the name grid
+    ShownOrder* m_shown = nullptr;
     std::optional<double> m_newComanda; // opened here and not saved by "Grava Comanda"
     models::BindingSet* m_headerBindings = nullptr;
     models::ActionEnabler* m_headerButtons = nullptr;
-    models::ActionEnabler* m_itemButtons = nullptr;
 
-    // current product of the entry line
-    // The item being entered; fldPrecoUnitario and eSubTotal show its
-    // amounts, and the item is saved with them, never with the texts shown.
-    ItemEntry m_entry;
-    QLabel* m_productName = nullptr; // lblProduto
-    QLabel* m_status = nullptr;      // NvComandaStatus
+    // The item entry: the entry lines' controls show its texts, and the
+    // item is saved with its amounts, never with the texts shown.
+    ItemEntryController* m_entry = nullptr;
+    QLabel* m_status = nullptr; // NvComandaStatus
     bool m_shownOnce = false;
 
     // header panel
-    QFrame* m_headerPanel = nullptr; // Panel6
-    QLineEdit* m_tableSearch = nullptr;
-    QLabel* m_businessDateLabel = nullptr;
-    QComboBox* m_table = nullptr;
-    QComboBox* m_waiter = nullptr;
-    QStandardItemModel* m_waiterList = nullptr;
-    QLineEdit* m_customerName = nullptr;
-    QLabel* m_numberCaption = nullptr; // Label19
-    QLabel* m_number = nullptr;        // DBText1
-    QList<QToolButton*> m_navigator;
+    ComandaHeaderPanel* m_headerPanel = nullptr; // Panel6
 
-    // item entry
-    QToolButton* m_searchProductButton = nullptr;
-    QLineEdit* m_code = nullptr;
-    QLineEdit* m_quantity = nullptr;
-    QLineEdit* m_unitPrice = nullptr;
-    QLineEdit* m_subTotal = nullptr;
-    QPushButton* m_saveItemButton = nullptr;
-    QPushButton* m_removeItemButton = nullptr;
-    QPushButton* m_addItemButton = nullptr;    // hidden "Inclui"
-    QPushButton* m_cancelItemButton = nullptr; // hidden "Cancela"
-    // second entry line
-    QLineEdit* m_fraction = nullptr; // edQtde
-    QLineEdit* m_productText = nullptr;
-    QLineEdit* m_value = nullptr;
-    QComboBox* m_productLookup = nullptr;
-    QStandardItemModel* m_productList = nullptr;
+    ItemEntryPanel* m_entryPanel = nullptr; // the entry lines
 
-    QTableView* m_grid = nullptr;
-    models::DatasetModel* m_gridModel = nullptr;
-    QGridLayout* m_gridLayout = nullptr;        // the grid, and the pizza panel over it
-    PizzaAssemblyPanel* m_pizzaPanel = nullptr; // see pizzaPanel()
-    PaymentPanel* m_paymentPanel = nullptr;     // pnlPgto
-    std::optional<double> m_paymentComanda;     // the comanda the panel was opened for
-    OptionsPanel* m_optionsPanel = nullptr;     // pnlOpcoes
+    OrderItemsView* m_itemsView = nullptr;  // the item grid and the pizza panel over it
+    PaymentPanel* m_paymentPanel = nullptr; // pnlPgto
+    std::optional<double> m_paymentComanda; // the comanda the panel was opened for
+    OptionsPanel* m_optionsPanel = nullptr; // pnlOpcoes
 
     QLineEdit* m_total = nullptr;
     QLineEdit* m_discount = nullptr;
@@ -260,10 +206,7 @@ private:
     QPushButton* m_optionsButton = nullptr;
 
     // name search
-    QFrame* m_namePanel = nullptr; // Panpesquisa
-    QLineEdit* m_nameSearch = nullptr;
-    QTableView* m_nameGrid = nullptr;
-    QPushButton* m_closeNamePanel = nullptr;
+    ComandaNameSearch* m_namePanel = nullptr; // Panpesquisa
 };
 
 } // namespace velkora::service

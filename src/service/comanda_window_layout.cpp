@@ -6,57 +6,32 @@
 #include "models/action_enabler.h"
 #include "models/binding_set.h"
 #include "models/dataset_model.h"
-#include "models/grid_cursor_link.h"
 #include "models/line_edit_binding.h"
+#include "service/comanda_header_panel.h"
+#include "service/comanda_name_search.h"
+#include "service/form_widgets.h"
+#include "service/item_entry_panel.h"
 #include "service/options_panel.h"
+#include "service/order_items_view.h"
 #include "service/payment_panel.h"
-#include "service/pizza_assembly_panel.h"
-#include "service/product_list.h"
-#include "service/upper_case_validator.h"
 
-#include <QComboBox>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
-#include <QStandardItemModel>
 #include <QStatusBar>
-#include <QStyle>
-#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace velkora::service {
 
 using data::Dataset;
+using form_widgets::caption;
+using form_widgets::lineEdit;
+using form_widgets::pushButton;
 using models::EnableWhen;
 
 namespace {
-
-QLabel* caption(const QString& text, QWidget* parent, const QString& hint = QString()) {
-    auto* label = new QLabel(text, parent);
-    label->setToolTip(hint);
-    return label;
-}
-
-QLineEdit* lineEdit(const QString& name, QWidget* parent, const QString& hint = QString()) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setToolTip(hint);
-    return edit;
-}
-
-QPushButton* pushButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 void colour(QWidget* w, const QString& foreground, const QString& background = QString()) {
     QString css = QStringLiteral("color: %1;").arg(foreground);
@@ -64,8 +39,6 @@ void colour(QWidget* w, const QString& foreground, const QString& background = Q
         css += QStringLiteral(" background: %1;").arg(background);
     w->setStyleSheet(css);
 }
-
-const QString kWaiterHint = QStringLiteral("Ao selecionar Habilita comissão para o mesmo!");
 
 } // namespace
 
@@ -77,26 +50,25 @@ void ComandaWindow::buildLayout() {
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("NvComandaStatus"));
     m_status->hide();
-    m_productName = new QLabel(this);
-    m_productName->setObjectName(QStringLiteral("lblProduto"));
-    m_productName->hide();
 
     auto* layout = new QVBoxLayout(this);
-    m_headerPanel = buildHeaderPanel();
+    m_headerPanel = new ComandaHeaderPanel(m_settings.businessDateText, *m_employees, this);
     layout->addWidget(m_headerPanel);
-    layout->addWidget(buildItemEntry());
-    layout->addWidget(buildSecondEntryLine());
+    m_entryPanel = new ItemEntryPanel(*m_entry, *m_items, {}, this);
+    layout->addWidget(m_entryPanel);
 
-    // The pizza panel lies over the item grid, in the same cell.
-    auto* gridArea = new QWidget(this);
-    auto* gridLayout = new QGridLayout(gridArea);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    m_grid = new QTableView(gridArea);
-    m_grid->setObjectName(QStringLiteral("wwDBGrid1"));
     using models::GridColumn;
     using models::NumberForm;
     const auto typed = GridColumn::Edit::Text;
-    m_gridModel = new models::DatasetModel(
+    PizzaAssemblyPanel::Host pizza;
+    pizza.items = m_items;
+    pizza.products = m_products;
+    pizza.orderCode = [this] { return currentComandaCode(); };
+    pizza.cancelPendingItem = [this] { m_entry->cancelLine(); };
+    pizza.recalculate = [this] { recalculate(); };
+    pizza.businessDate = m_businessDate;
+    pizza.priceRule = m_settings.pizzaPriceRule;
+    m_itemsView = new OrderItemsView(
         *m_items,
         {{QStringLiteral("NomeProduto"), QStringLiteral("Produto"), 60, {}, std::nullopt, typed},
          {QStringLiteral("Valor"), QStringLiteral("Valor"), 15, {}, NumberForm::Money, typed},
@@ -108,16 +80,11 @@ void ComandaWindow::buildLayout() {
           NumberForm::Money,
           typed},
          {QStringLiteral("Imprime"), QStringLiteral("Imprime"), 3}},
-        m_grid);
-    new models::GridCursorLink(*m_grid, *m_gridModel, m_grid);
-    // Double clicks toggle the kitchen flag; typing edits a cell in place.
-    m_grid->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    gridLayout->addWidget(m_grid, 0, 0);
-    m_gridLayout = gridLayout;
-    layout->addWidget(gridArea, 1);
+        std::move(pizza), this);
+    layout->addWidget(m_itemsView, 1);
 
     layout->addWidget(buildTotals());
-    m_namePanel = buildNameSearchPanel();
+    m_namePanel = new ComandaNameSearch(*m_orders, this);
     layout->addWidget(m_namePanel);
     m_paymentPanel = new PaymentPanel(this);
     layout->addWidget(m_paymentPanel);
@@ -133,184 +100,12 @@ void ComandaWindow::buildLayout() {
         1);
     layout->addWidget(status);
 
-    setTabOrder(m_code, m_quantity);
-    setTabOrder(m_quantity, m_subTotal);
-    setTabOrder(m_subTotal, m_saveItemButton);
     setTabOrder(m_discount, m_addition);
-    setTabOrder(m_addition, m_fraction);
-    setTabOrder(m_fraction, m_productText);
-    setTabOrder(m_productText, m_value);
-    setTabOrder(m_value, m_productLookup);
+    m_entryPanel->placeSecondLineAfter(m_addition);
 }
 
 PizzaAssemblyPanel& ComandaWindow::pizzaPanel() {
-    if (m_pizzaPanel)
-        return *m_pizzaPanel;
-    // Built when first wanted: most comandas never assemble a pizza, and
-    // the window opens faster without it.
-    PizzaAssemblyPanel::Host host;
-    host.items = m_items;
-    host.products = m_products;
-    host.orderCode = [this] { return currentComandaCode(); };
-    host.cancelPendingItem = [this] { cancelItem(); };
-    host.recalculate = [this] { recalculate(); };
-    host.businessDate = m_businessDate;
-    host.priceRule = m_settings.pizzaPriceRule;
-    m_pizzaPanel = new PizzaAssemblyPanel(host, m_gridLayout->parentWidget());
-    m_gridLayout->addWidget(m_pizzaPanel, 0, 0, Qt::AlignTop);
-    return *m_pizzaPanel;
-}
-
-QFrame* ComandaWindow::buildHeaderPanel() {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel6"));
-    auto* row = new QGridLayout(panel);
-
-    const QString tableHint = QStringLiteral("Digite o numero da Ex: 001 ou 027");
-    row->addWidget(caption(QStringLiteral("Pesquisa Mesa"), panel, tableHint), 0, 0);
-    m_tableSearch = lineEdit(QStringLiteral("edMesa"), panel, tableHint);
-    UpperCaseValidator::install(m_tableSearch);
-    row->addWidget(m_tableSearch, 1, 0);
-
-    row->addWidget(caption(QStringLiteral("Data do Sistema:"), panel), 0, 1);
-    m_businessDateLabel = new QLabel(m_settings.businessDateText, panel);
-    m_businessDateLabel->setObjectName(QStringLiteral("Label18"));
-    row->addWidget(m_businessDateLabel, 1, 1);
-
-    row->addWidget(caption(QStringLiteral("MESA"), panel), 0, 2);
-    m_table = new QComboBox(panel);
-    m_table->setObjectName(QStringLiteral("dblMesa"));
-    m_table->addItem(QString());
-    for (int t = 1; t <= 60; ++t)
-        m_table->addItem(QStringLiteral("%1").arg(t, 3, 10, QLatin1Char('0')));
-    m_table->setMaxVisibleItems(8);
-    row->addWidget(m_table, 1, 2);
-
-    row->addWidget(caption(QStringLiteral("GARÇOM"), panel, kWaiterHint), 0, 3);
-    m_waiter = new QComboBox(panel);
-    m_waiter->setObjectName(QStringLiteral("dblGarcom"));
-    m_waiter->setToolTip(kWaiterHint);
-    m_waiterList =
-        setColumnList(*m_waiter, {QStringLiteral("Garçom"), QStringLiteral("Código")}, {20, 10}, 0);
-    row->addWidget(m_waiter, 1, 3);
-
-    row->addWidget(caption(QStringLiteral("CLIENTE/NOME"), panel, kWaiterHint), 0, 4);
-    m_customerName = lineEdit(QStringLiteral("EditNomeCliente"), panel);
-    row->addWidget(m_customerName, 1, 4);
-
-    auto* numberBox = new QGroupBox(panel);
-    auto* numberLayout = new QHBoxLayout(numberBox);
-    m_numberCaption = new QLabel(QStringLiteral("COMANDA Nº"), numberBox);
-    m_numberCaption->setObjectName(QStringLiteral("Label19"));
-    m_numberCaption->setCursor(Qt::PointingHandCursor);
-    m_numberCaption->installEventFilter(this);
-    m_number = new QLabel(numberBox);
-    m_number->setObjectName(QStringLiteral("DBText1"));
-    numberLayout->addWidget(m_numberCaption);
-    numberLayout->addWidget(m_number);
-    row->addWidget(numberBox, 0, 5, 2, 1);
-
-    auto* navigator = new QWidget(panel);
-    navigator->setObjectName(QStringLiteral("wwDBNavigator1"));
-    auto* navLayout = new QHBoxLayout(navigator);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    const std::initializer_list<std::pair<const char*, QStyle::StandardPixmap>> moves{
-        {"First", QStyle::SP_MediaSkipBackward},
-        {"Prior", QStyle::SP_MediaSeekBackward},
-        {"Next", QStyle::SP_MediaSeekForward},
-        {"Last", QStyle::SP_MediaSkipForward}};
-    for (const auto& [name, icon] : moves) {
-        auto* b = new QToolButton(navigator);
-        b->setObjectName(QStringLiteral("wwDBNavigator1%1").arg(QLatin1String(name)));
-        b->setIcon(style()->standardIcon(icon));
-        b->setFocusPolicy(Qt::NoFocus);
-        navLayout->addWidget(b);
-        m_navigator.append(b);
-    }
-    row->addWidget(navigator, 0, 6, 2, 1);
-    return panel;
-}
-
-QGroupBox* ComandaWindow::buildItemEntry() {
-    auto* box = new QGroupBox(QStringLiteral("Adicionar Produtos - Cadastrados"), this);
-    box->setObjectName(QStringLiteral("GroupBox_Vendas"));
-    auto* row = new QGridLayout(box);
-
-    m_searchProductButton = new QToolButton(box);
-    m_searchProductButton->setObjectName(QStringLiteral("SpeedButton10"));
-    m_searchProductButton->setText(QStringLiteral("(F1)"));
-    m_searchProductButton->setToolTip(QStringLiteral("Localizar Produtos!"));
-    m_searchProductButton->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(m_searchProductButton, 1, 0);
-
-    row->addWidget(caption(QStringLiteral("Codigo:"), box), 0, 1);
-    m_code = lineEdit(QStringLiteral("mskCodigo"), box,
-                      QStringLiteral("Entre com o codigo do produto e tecle enter!"));
-    m_code->setMaxLength(13);
-    row->addWidget(m_code, 1, 1);
-
-    row->addWidget(caption(QStringLiteral("Qtd:"), box), 0, 2);
-    m_quantity = lineEdit(QStringLiteral("mskQuantidade"), box,
-                          QStringLiteral("Dite a Quatidade Desejada!"));
-    m_quantity->setText(QStringLiteral("01"));
-    row->addWidget(m_quantity, 1, 2);
-
-    row->addWidget(caption(QStringLiteral("Valor Un.:"), box), 0, 3);
-    m_unitPrice = lineEdit(QStringLiteral("fldPrecoUnitario"), box);
-    m_unitPrice->setReadOnly(true);
-    m_unitPrice->setFocusPolicy(Qt::NoFocus);
-    m_unitPrice->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_unitPrice->setText(QStringLiteral("0,00"));
-    row->addWidget(m_unitPrice, 1, 3);
-
-    row->addWidget(caption(QStringLiteral("SubTotal"), box), 0, 4);
-    m_subTotal = lineEdit(QStringLiteral("eSubTotal"), box);
-    m_subTotal->setReadOnly(true);
-    m_subTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_subTotal->setText(QStringLiteral("0"));
-    row->addWidget(m_subTotal, 1, 4);
-
-    m_saveItemButton = pushButton(QStringLiteral("btnGravaProduto"), QStringLiteral("Grava"), box);
-    row->addWidget(m_saveItemButton, 1, 5);
-    m_removeItemButton = pushButton(QStringLiteral("btnExcluiProduto"), QString(), box);
-    m_removeItemButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    m_removeItemButton->setToolTip(QStringLiteral("Remove o item selecionado abaixo!"));
-    m_removeItemButton->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(m_removeItemButton, 1, 6);
-    m_addItemButton = pushButton(QStringLiteral("btnInclui"), QStringLiteral("Inclui"), box);
-    m_addItemButton->hide();
-    m_cancelItemButton =
-        pushButton(QStringLiteral("btnCancelaProd"), QStringLiteral("Cancela"), box);
-    m_cancelItemButton->hide();
-    return box;
-}
-
-QWidget* ComandaWindow::buildSecondEntryLine() {
-    auto* line = new QWidget(this);
-    line->setObjectName(QStringLiteral("pnlEntrada2"));
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(caption(QStringLiteral("Qtde / Pizza (1/2, 1/3, 1/4):"), line));
-    m_fraction = lineEdit(QStringLiteral("edQtde"), line);
-    m_fraction->setText(QStringLiteral("1"));
-    m_fraction->setMaximumWidth(60);
-    row->addWidget(m_fraction);
-    row->addWidget(caption(QStringLiteral("Produto:"), line));
-    m_productText = lineEdit(QStringLiteral("eProduto"), line);
-    UpperCaseValidator::install(m_productText);
-    row->addWidget(m_productText, 1);
-    row->addWidget(caption(QStringLiteral("Valor:"), line));
-    m_value = lineEdit(QStringLiteral("eValor"), line);
-    m_value->setMaximumWidth(100);
-    row->addWidget(m_value);
-    m_productLookup = new QComboBox(line);
-    m_productLookup->setObjectName(QStringLiteral("dblProduto"));
-    m_productList = new QStandardItemModel(0, 2, m_productLookup);
-    m_productLookup->setModel(m_productList);
-    m_productLookup->setModelColumn(1);
-    m_productLookup->setMinimumContentsLength(25);
-    row->addWidget(m_productLookup, 1);
-    return line;
+    return m_itemsView->pizzaPanel();
 }
 
 QWidget* ComandaWindow::buildTotals() {
@@ -365,70 +160,32 @@ OptionsPanel* ComandaWindow::buildOptionsPanel() {
     host.prepare = [this] { return m_headerBindings->flush() && requireComanda(); };
     host.recalculate = [this] { return recalculate(); };
     host.shop = [this] { return m_shop; };
-    host.waiter = [this] { return m_waiter->currentText(); };
+    host.waiter = [this] { return m_headerPanel->waiter(); };
     host.printer = m_printerSettings;
     return new OptionsPanel(host, this);
 }
 
-QFrame* ComandaWindow::buildNameSearchPanel() {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panpesquisa"));
-    panel->setFrameShape(QFrame::Panel);
-    auto* layout = new QVBoxLayout(panel);
-    layout->addWidget(caption(QStringLiteral("Digite o nome Cliente para pesquisar"), panel));
-    m_nameSearch = lineEdit(QStringLiteral("EditPesquisa"), panel);
-    UpperCaseValidator::install(m_nameSearch);
-    layout->addWidget(m_nameSearch);
-    m_nameGrid = new QTableView(panel);
-    m_nameGrid->setObjectName(QStringLiteral("wwDBGrid2"));
-    m_nameGrid->setMinimumHeight(120);
-    layout->addWidget(m_nameGrid);
-    m_closeNamePanel =
-        pushButton(QStringLiteral("fechapan"), QStringLiteral("FECHAR PESQUISA"), panel);
-    layout->addWidget(m_closeNamePanel);
-    panel->hide();
-    return panel;
-}
-
 void ComandaWindow::bindHeader() {
     m_headerBindings = new models::BindingSet(*m_orders, this);
-    m_headerBindings->bindLineEdit(m_customerName, QStringLiteral("Nome"))->setUpperCase(true);
+    m_headerBindings->bindLineEdit(m_headerPanel->customerName(), QStringLiteral("Nome"))
+        ->setUpperCase(true);
     m_headerBindings->bindLineEdit(m_discount, QStringLiteral("Desconto"))
         ->setNumberForm(models::NumberForm::Money);
     m_headerBindings->bindLineEdit(m_addition, QStringLiteral("Acrescimo"))
         ->setNumberForm(models::NumberForm::Money);
 
+    const auto& navigator = m_headerPanel->navigator();
     m_headerButtons = new models::ActionEnabler(*m_orders,
                                                 {
                                                     {m_newButton, {EnableWhen::Browse}},
                                                     {m_printButton, {EnableWhen::Browse}},
                                                     {m_saveButton, {EnableWhen::Editing}},
-                                                    {m_navigator.at(0), {EnableWhen::Browse, true}},
-                                                    {m_navigator.at(1), {EnableWhen::Browse, true}},
-                                                    {m_navigator.at(2), {EnableWhen::Browse, true}},
-                                                    {m_navigator.at(3), {EnableWhen::Browse, true}},
+                                                    {navigator.at(0), {EnableWhen::Browse, true}},
+                                                    {navigator.at(1), {EnableWhen::Browse, true}},
+                                                    {navigator.at(2), {EnableWhen::Browse, true}},
+                                                    {navigator.at(3), {EnableWhen::Browse, true}},
                                                 },
                                                 this);
-    m_itemButtons = new models::ActionEnabler(*m_items,
-                                              {
-                                                  {m_addItemButton, {EnableWhen::Browse}},
-                                                  {m_removeItemButton, {EnableWhen::Browse, true}},
-                                                  {m_saveItemButton, {EnableWhen::Editing}},
-                                                  {m_cancelItemButton, {EnableWhen::Editing}},
-                                              },
-                                              this);
-}
-
-void ComandaWindow::fillWaiterList() {
-    m_waiterList->appendRow({new QStandardItem(QString()), new QStandardItem(QString())});
-    const int rows = m_employees->recordCount();
-    const int nickname = m_employees->fieldIndex(QStringLiteral("APELIDO"));
-    const int code = m_employees->fieldIndex(QStringLiteral("CODIGO"));
-    for (int row = 0; row < rows; ++row)
-        m_waiterList->appendRow(
-            {new QStandardItem(m_employees->rowValue(row, nickname).toString()),
-             new QStandardItem(models::display_format::number(m_employees->rowValue(row, code),
-                                                              models::NumberForm::General))});
 }
 
 } // namespace velkora::service

@@ -6,7 +6,8 @@
 #include "models/binding_set.h"
 #include "models/dataset_model.h"
 #include "models/grid_cursor_link.h"
-#include "service/pizza_assembly_panel.h"
+#include "service/order_items_view.h"
+#include "service/shown_order.h"
 #include "ui/prompt.h"
 
 #include <QCloseEvent>
@@ -26,7 +27,7 @@ const QString kUnsavedHeader = QStringLiteral("Alteração Nao salva favor Grava
 bool ComandaWindow::showTable(const QString& table) {
     bool found = false;
     runGuarded([&] {
-        chooseBy([&] {
+        m_shown->choose([&] {
             m_orders->setIndexName(QStringLiteral("MesaKey"));
             found = m_orders->findKey(table);
         });
@@ -54,7 +55,7 @@ void ComandaWindow::findByNumber() {
     bool found = false;
     if (isNumber)
         runGuarded([&] {
-            chooseBy([&] {
+            m_shown->choose([&] {
                 found =
                     m_orders->locate(QStringLiteral("Codigo"), code, Dataset::LocateMode::Exact);
             });
@@ -63,46 +64,8 @@ void ComandaWindow::findByNumber() {
         ui::Prompt::info(this, windowTitle(), QStringLiteral("Não localizado !!!"));
 }
 
-void ComandaWindow::showNameSearch() {
-    if (!m_nameGrid->model()) {
-        auto* model = new models::DatasetModel(
-            *m_orders,
-            {{QStringLiteral("Mesa"), QStringLiteral("Mesa"), 5},
-             {QStringLiteral("Nome"), QStringLiteral("Nome"), 40},
-             {QStringLiteral("Entregador"), QStringLiteral("Garçon/Atendente"), 20}},
-            m_nameGrid);
-        auto* link = new models::GridCursorLink(*m_nameGrid, *model, m_nameGrid);
-        link->setMoveGuard([this] {
-            if (!m_headerBindings->flush())
-                return false;
-            // The comanda clicked is the one the user chose; only the move
-            // that follows at once counts as chosen.
-            m_nextMoveChosen = true;
-            QTimer::singleShot(0, this, [this] { m_nextMoveChosen = false; });
-            return true;
-        });
-    }
-    m_namePanel->show();
-    m_nameSearch->setFocus();
-}
-
 void ComandaWindow::searchName(const QString& text) {
-    runGuarded([&] {
-        chooseBy([&] {
-            if (text.isEmpty()) {
-                m_orders->setFilter(comanda_book::kOpenComandasFilter);
-                m_orders->setFiltered(true);
-                return;
-            }
-            m_orders->locate(QStringLiteral("Nome"), text, Dataset::LocateMode::Partial);
-            QString quoted = text;
-            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-            m_orders->setFiltered(false);
-            m_orders->setFilter(
-                QStringLiteral("Nome='%1*' and %2").arg(quoted, comanda_book::kOpenComandasFilter));
-            m_orders->setFiltered(true);
-        });
-    });
+    runGuarded([&] { m_shown->choose([&] { comanda_book::filterByName(*m_orders, text); }); });
 }
 
 void ComandaWindow::leave() {
@@ -134,9 +97,8 @@ void ComandaWindow::reject() {
     // Esc, the close box and F12 leave alike.
     if (!mayLeave())
         return;
-    cancelItem();
-    if (m_pizzaPanel)
-        m_pizzaPanel->cancel();
+    m_entry->cancelLine();
+    m_itemsView->cancelPizza();
     QDialog::reject();
 }
 

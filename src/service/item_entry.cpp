@@ -9,7 +9,7 @@ using numbers::Money;
 
 void ItemEntry::chooseProduct(const Product& product, const QString& quantityText) {
     showProduct(product);
-    m_subTotal = itemSubTotal(product.price, quantity_text::decimal(quantityText));
+    m_subTotal = itemSubTotal(product.price, quantity_text::itemQuantity(quantityText));
 }
 
 void ItemEntry::showProduct(const Product& product) {

@@ -22,7 +22,7 @@ public:
 
     // The main line: the product found by its code and the quantity typed
     // ("01", "2,5"): unit price and sub-total. Throws InputError when the
-    // quantity is not a number: the product and its price are then taken,
+    // quantity is not a number above zero: the product and its price are then taken,
     // the sub-total stays.
     void chooseProduct(const Product& product, const QString& quantityText);
     // The second line: a product found by its code; its price becomes the

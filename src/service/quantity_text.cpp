@@ -16,6 +16,12 @@ QString notANumber(const QString& text) {
     return QStringLiteral("A quantidade \"%1\" não é um número válido.").arg(text);
 }
 
+double positive(double value, const QString& text) {
+    if (value <= 0)
+        throw InputError(QStringLiteral("A quantidade \"%1\" deve ser maior que zero.").arg(text));
+    return value;
+}
+
 } // namespace
 
 double decimal(const QString& text) {
@@ -35,6 +41,14 @@ int whole(const QString& text) {
     if (value != std::floor(value) || std::fabs(value) > std::numeric_limits<int>::max())
         throw InputError(QStringLiteral("A quantidade \"%1\" não é um número inteiro.").arg(text));
     return int(value);
+}
+
+int itemCount(const QString& text) {
+    return int(positive(whole(text), text));
+}
+
+double itemQuantity(const QString& text) {
+    return positive(decimal(text), text);
 }
 
 double percentage(const QString& text) {

@@ -8,6 +8,7 @@
 #include "service/pizza_pricing.h"
 #include "service/quantity_text.h"
 #include "service/service_error.h"
+#include "service/shown_order.h"
 #include "service/stored_comanda.h"
 #include "service_fixture.h"
 
@@ -396,6 +397,43 @@ private slots:
         entry.clearAmounts();
         QCOMPARE(entry.entry(QString(), 0).subTotal.cents(), 0);
         QCOMPARE(entry.productCode(), code);
+    }
+
+    // The order a window shows is the one the user chose, while the cursor
+    // stands on it: a cursor that moved by itself (the order left the list,
+    // closed at another terminal) shows none, so nothing is written to
+    // another customer's order.
+    void shownOrder() {
+        testing::ServiceFixture fx;
+        testing::seedOrders(fx.db(), {1, 5}); // 3 closed: the list is 1, 2, 4, 5
+        auto orders = openComandas(fx.db());
+        ShownOrder shown(*orders);
+        const auto current = [&] { return shown.current().value_or(-1); };
+        QCOMPARE(current(), 1.0);
+        shown.choose([&] { orders->next(); });
+        QCOMPARE(current(), 2.0);
+        orders->next(); // not asked for
+        QCOMPARE(shown.cursor().value_or(-1), 4.0);
+        QCOMPARE(current(), -1.0);
+        orders->prior(); // back on the chosen one
+        QCOMPARE(current(), 2.0);
+        // a click in a grid: the move that follows at once is chosen, the next is not
+        shown.chooseNextMove();
+        orders->last();
+        QCOMPARE(current(), 5.0);
+        orders->first();
+        QCOMPARE(current(), -1.0);
+        // a move that fails half-way still chooses where the cursor stands
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, shown.choose([&] {
+            orders->next();
+            throw std::runtime_error("refused");
+        }));
+        QCOMPARE(current(), 2.0);
+        // closed at another terminal: the list read again shows none
+        fx.exec(QStringLiteral("UPDATE pedidos SET fechado = 'SIM' WHERE codigo = 2"));
+        orders->refresh();
+        QCOMPARE(current(), -1.0);
+        QVERIFY(shown.cursor().has_value());
     }
 
     // One read of the comanda feeds the receipt, the bill and the kitchen
