@@ -153,6 +153,30 @@ sqlite3* openLive(const QString& database) {
     return db;
 }
 
+// 8,000 files of 200 bytes archived, then extracted into an empty folder:
+// the median time of the extract.
+double smallFiles(const QString& work, int threads, int runs) {
+    const QString small = work + QStringLiteral("/pequenos");
+    if (!QFileInfo(small).isDir()) {
+        QDir().mkpath(small);
+        for (int i = 0; i < 8000; ++i) {
+            QFile file(small + QStringLiteral("/nota%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray(200, char('a' + i % 26)));
+        }
+    }
+    const QString archiveSmall = work + QStringLiteral("/pequenos.bck");
+    if (!QFileInfo::exists(archiveSmall))
+        create(small, archiveSmall, threads);
+    const QString restored = work + QStringLiteral("/restaurado-pequenos");
+    return timed(
+        runs, [&] { extract(archiveSmall, restored, threads); },
+        [&] {
+            QDir(restored).removeRecursively();
+            QDir().mkpath(restored);
+        });
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -166,7 +190,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::printf("bench_backup [--size-mb N] [--runs N] [--threads N] [--dir PATH] [--keep]\n");
+        std::printf("bench_backup [--size-mb N] [--runs N] [--threads N] [--compare-threads N] "
+                    "[--dir PATH] [--keep] [--small-files-only]\n"
+                    "  --threads: the engine's thread count (default: the cores)\n"
+                    "  --compare-threads: a second count measured beside it (default 2)\n"
+                    "  --small-files-only: only the extract of 8,000 small files\n");
         return 0;
     }
     const auto option = [&](const QString& name, const QString& fallback) {
@@ -180,9 +208,22 @@ int main(int argc, char* argv[]) {
     const int runs = std::max(1, option(QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const int threads =
         std::max(1, option(QStringLiteral("--threads"), QString::number(cores)).toInt());
+    const int other =
+        std::max(1, option(QStringLiteral("--compare-threads"), QStringLiteral("2")).toInt());
     const QString work =
         option(QStringLiteral("--dir"), QDir::tempPath() + QStringLiteral("/velkora-bench-backup"));
     const bool keep = args.contains(QStringLiteral("--keep"));
+    if (args.contains(QStringLiteral("--small-files-only"))) {
+        QDir(work).removeRecursively();
+        for (const int count : {threads, other}) {
+            const double seconds = smallFiles(work, count, runs);
+            std::printf("8000 files of 200 bytes, %d threads: %.3f s (target at most 0.400 s)\n",
+                        count, seconds);
+        }
+        if (!keep)
+            QDir(work).removeRecursively();
+        return 0;
+    }
     const bool zstd = have("zstd");
     const bool pigz = have("pigz");
 
@@ -296,18 +337,12 @@ int main(int argc, char* argv[]) {
     }
 
     std::printf("\nmany small files: 8000 files of 200 bytes, extracted into an empty folder\n");
-    const QString small = work + QStringLiteral("/pequenos");
-    QDir().mkpath(small);
-    for (int i = 0; i < 8000; ++i) {
-        QFile file(small + QStringLiteral("/nota%1.txt").arg(i, 5, 10, QLatin1Char('0')));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray(200, char('a' + i % 26)));
-    }
-    const QString archiveSmall = work + QStringLiteral("/pequenos.bck");
-    create(small, archiveSmall, threads);
-    const double extractSmall = timed(
-        runs, [&] { extract(archiveSmall, restored, threads); }, emptyRestoreFolder);
-    row(QStringLiteral("Back-Up engine, 8000 files"), extractSmall, 8000 * 200);
+    const double extractSmall = smallFiles(work, threads, runs);
+    row(QStringLiteral("Back-Up engine, 8000 files, %1 threads").arg(threads), extractSmall,
+        8000 * 200);
+    const double extractSmallOther = smallFiles(work, other, runs);
+    row(QStringLiteral("Back-Up engine, 8000 files, %1 threads").arg(other), extractSmallOther,
+        8000 * 200);
 
     sqlite3_close(writer);
     const long rss = childPeakRss(live, archiveLive, threads);

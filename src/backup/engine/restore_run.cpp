@@ -159,12 +159,21 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
         return;
     }
     QString target = *resolved;
-    const QFileInfo info(target);
-    const bool exists = info.exists();
-    bool doRestore = restoreWanted(m_owner.restoreMode(), exists,
-                                   exists ? fileDosDateTime(target) : 0, archivedDate);
-    if (m_owner.onRestoreFile)
+    bool doRestore = true;
+    if (m_owner.restoreMode() != RestoreMode::All) {
+        // The choice depends on the file: the disk says, not the listing.
+        const bool exists = QFileInfo::exists(target);
+        doRestore = restoreWanted(m_owner.restoreMode(), exists,
+                                  exists ? fileDosDateTime(target) : 0, archivedDate);
+    }
+    // Unless the folder's listing shows the target or its journal, the new
+    // file takes the name directly (still replacing one that appears).
+    bool replacing = m_index.containsFileOrJournal(target);
+    if (m_owner.onRestoreFile) {
         m_owner.onRestoreFile(target, archivedDate, doRestore);
+        if (target != *resolved)
+            replacing = true;
+    }
     if (!doRestore) {
         skipSegment();
         return;
@@ -188,7 +197,7 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
         m_readyFolders.insert(folder);
     }
     auto file = std::make_unique<RestoredFile>();
-    if (!file->create(target)) {
+    if (!file->create(target, replacing)) {
         m_events.fail(errCannotReadFile,
                       QStringLiteral("%1: %2").arg(target, file->stream().errorString()));
         return;
