@@ -16,9 +16,11 @@ namespace velkora::backup {
 BackupRun::BackupRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {
     for (auto it = owner.sourceOverrides.cbegin(); it != owner.sourceOverrides.cend(); ++it)
         m_overrides.insert(storedNameFor(it.key()), it.value());
+}
 
-    const int threads = owner.threadCount();
-    const int level = zlibLevel(owner.compressionLevel());
+void BackupRun::startWorkers(qint64 bytes) {
+    const int threads = threadsForWork(m_owner.threadCount(), bytes, m_owner.workPerThread());
+    const int level = zlibLevel(m_owner.compressionLevel());
     for (int i = 0; i < OrderedWorkers<Batch>::slotsFor(threads); ++i)
         m_deflaters.push_back(std::make_unique<BlockDeflater>(level));
     // One thread keeps to one batch at a time: read, compress, write.
@@ -112,6 +114,7 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
         }
     }
     m_events.setTotal(total);
+    startWorkers(total);
 
     bool ended = false;
     if (writeHeader(archive, total, count)) {

@@ -48,6 +48,8 @@ private:
         }
     };
 
+    // Starts the compressing threads for bytes of data.
+    void startWorkers(qint64 bytes);
     QString sourceFor(const QString& path) const;
     qint32 dateOf(const Item& item) const;
     bool writeHeader(const QString& archive, qint64 total, int count);

@@ -22,6 +22,14 @@ namespace velkora::backup {
 // being waited for. The work function gets the index of the thread running
 // it: 0..threads()-1 for workers, callerIndex() on the caller's thread, so
 // per-thread state needs slots() entries.
+// Threads worth starting for bytes of work: one per perThread bytes, at
+// least one, at most wanted. Small work runs on the caller's thread alone,
+// where a hand-over would cost more than it saves.
+inline int threadsForWork(int wanted, long long bytes, long long perThread) {
+    const long long worth = perThread > 0 ? bytes / perThread : wanted;
+    return worth < 1 ? 1 : (worth < wanted ? static_cast<int>(worth) : wanted);
+}
+
 template <class Job> class OrderedWorkers {
 public:
     using Work = std::function<void(Job& job, int worker)>;

@@ -1,5 +1,6 @@
 #include "backup/engine/restore_run.h"
 
+#include "backup/engine/archive_volumes.h"
 #include "backup/engine/dos_time.h"
 
 #include <QDir>
@@ -30,8 +31,10 @@ bool validLength(qint32 n) {
 
 } // namespace
 
-RestoreRun::RestoreRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {
-    const int threads = owner.threadCount();
+RestoreRun::RestoreRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {}
+
+void RestoreRun::startWorkers(qint64 bytes) {
+    const int threads = threadsForWork(m_owner.threadCount(), bytes, m_owner.workPerThread());
     for (int i = 0; i < OrderedWorkers<Batch>::slotsFor(threads); ++i)
         m_inflaters.push_back(std::make_unique<BlockInflater>());
     const int depth = threads == 1 ? 1 : threads * 2;
@@ -65,6 +68,15 @@ bool RestoreRun::run(const QString& archive, const QString& restoreFolder) {
         m_index.prepare(m_folder);
     if (!m_in.open(archive))
         archiveBreaksOff(m_in);
+    // The work is the archive: its volumes as far as they lie beside it.
+    qint64 bytes = m_in.size();
+    for (int volume = 2; volume <= kMaxVolume && bytes < m_owner.workPerThread() * 64; ++volume) {
+        const QFileInfo next(volumeName(archive, volume));
+        if (!next.exists())
+            break;
+        bytes += next.size();
+    }
+    startWorkers(bytes);
     readHeader();
 
     while (m_events.proceeding()) {

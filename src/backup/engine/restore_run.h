@@ -58,6 +58,8 @@ private:
         bool* bad = nullptr;
     };
 
+    // Starts the inflating threads for an archive of bytes.
+    void startWorkers(qint64 bytes);
     void readHeader();
     void restoreEntry(const QByteArray& storedName, qint32 archivedDate);
     // Reads the file-ID list, whose sizes each restored file must match.

@@ -279,6 +279,7 @@ private slots:
         if (child == 0) {
             BackupArchive killed;
             killed.setThreadCount(threads);
+            killed.setWorkPerThread(1);
             int blocks = 0;
             killed.onProgress = [&blocks, killAtBlock](const QString&, int, bool&) {
                 if (++blocks == killAtBlock)
@@ -307,6 +308,7 @@ private slots:
 
         BackupArchive again;
         again.setThreadCount(threads);
+        again.setWorkPerThread(1);
         QVERIFY(again.restore(archive, out));
         QStringList expected = archived.keys();
         expected.sort();
