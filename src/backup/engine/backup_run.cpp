@@ -24,27 +24,26 @@ void BackupRun::startWorkers(qint64 bytes) {
     for (int i = 0; i < OrderedWorkers<Batch>::slotsFor(threads); ++i)
         m_deflaters.push_back(std::make_unique<BlockDeflater>(level));
     // One thread keeps to one batch at a time: read, compress, write.
-    const int depth = threads == 1 ? 1 : threads * 2;
-    m_workers =
-        std::make_unique<OrderedWorkers<Batch>>(threads, depth, [this](Batch& batch, int worker) {
+    const int depth = depthFor(threads);
+    m_workers = std::make_unique<OrderedWorkers<Batch>>(
+        threads, depth, [this](Batch& batch, int part, int worker) {
             BlockDeflater& deflater = *m_deflaters[static_cast<std::size_t>(worker)];
-            for (std::size_t i = 0; i < std::size_t(batch.count); ++i) {
-                const std::size_t at = i * kBlockSize;
-                int length = 0;
-                switch (deflater.compress(batch.in.data() + at, batch.inLength[i],
-                                          batch.out.data() + at, length)) {
-                case BlockDeflater::Result::Compressed:
-                    batch.n[i] = length;
-                    batch.failed[i] = false;
-                    break;
-                case BlockDeflater::Result::Raw:
-                    batch.n[i] = -batch.inLength[i];
-                    batch.failed[i] = false;
-                    break;
-                case BlockDeflater::Result::Failed:
-                    batch.failed[i] = true;
-                    break;
-                }
+            const auto i = std::size_t(part);
+            const std::size_t at = i * kBlockSize;
+            int length = 0;
+            switch (deflater.compress(batch.in.data() + at, batch.inLength[i],
+                                      batch.out.data() + at, length)) {
+            case BlockDeflater::Result::Compressed:
+                batch.n[i] = length;
+                batch.failed[i] = false;
+                break;
+            case BlockDeflater::Result::Raw:
+                batch.n[i] = -batch.inLength[i];
+                batch.failed[i] = false;
+                break;
+            case BlockDeflater::Result::Failed:
+                batch.failed[i] = true;
+                break;
             }
         });
 }
@@ -219,10 +218,11 @@ void BackupRun::writeData(const Item& item, QFile& in) {
             for (qint64 at = 0; at < got; at += kBlockSize)
                 batch->inLength[std::size_t(batch->count++)] =
                     static_cast<int>(std::min<qint64>(kBlockSize, got - at));
+            const int parts = batch->count;
             if (workers.empty() && (unread == 0 || ended))
-                workers.submitHere(std::move(batch));
+                workers.submitHere(std::move(batch), parts);
             else
-                workers.submit(std::move(batch));
+                workers.submit(std::move(batch), parts);
         }
     };
     std::unique_ptr<Batch> current; // batch being written

@@ -37,8 +37,8 @@ private:
 
     // Consecutive blocks of one file, compressed as one job.
     struct Batch {
-        std::vector<char> in = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
-        std::vector<char> out = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
+        BatchBuffer in;
+        BatchBuffer out;
         int count = 0;
         std::array<int, kBatchBlocks> inLength{};
         std::array<int, kBatchBlocks> n{}; // as written: > 0 zlib stream in out, < 0 raw in in

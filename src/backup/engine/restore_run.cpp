@@ -37,20 +37,19 @@ void RestoreRun::startWorkers(qint64 bytes) {
     const int threads = threadsForWork(m_owner.threadCount(), bytes, m_owner.workPerThread());
     for (int i = 0; i < OrderedWorkers<Batch>::slotsFor(threads); ++i)
         m_inflaters.push_back(std::make_unique<BlockInflater>());
-    const int depth = threads == 1 ? 1 : threads * 2;
-    m_workers =
-        std::make_unique<OrderedWorkers<Batch>>(threads, depth, [this](Batch& batch, int worker) {
-            BlockInflater& inflater = *m_inflaters[static_cast<std::size_t>(worker)];
-            for (std::size_t i = 0; i < std::size_t(batch.count); ++i) {
-                if (batch.n[i] < 0) {
-                    batch.outLength[i] = -batch.n[i];
-                    batch.failed[i] = false;
-                    continue;
-                }
-                const std::size_t at = i * kBlockSize;
-                batch.failed[i] = !inflater.inflate(batch.in.data() + at, batch.n[i],
-                                                    batch.out.data() + at, batch.outLength[i]);
+    const int depth = depthFor(threads);
+    m_workers = std::make_unique<OrderedWorkers<Batch>>(
+        threads, depth, [this](Batch& batch, int part, int worker) {
+            const auto i = std::size_t(part);
+            if (batch.n[i] < 0) {
+                batch.outLength[i] = -batch.n[i];
+                batch.failed[i] = false;
+                return;
             }
+            BlockInflater& inflater = *m_inflaters[static_cast<std::size_t>(worker)];
+            const std::size_t at = i * kBlockSize;
+            batch.failed[i] = !inflater.inflate(batch.in.data() + at, batch.n[i],
+                                                batch.out.data() + at, batch.outLength[i]);
         });
 }
 
@@ -291,10 +290,11 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
     const auto handOver = [&](bool last) {
         if (!filling || filling->count == 0)
             return;
+        const int parts = filling->count;
         if (last && workers.empty())
-            workers.submitHere(std::move(filling));
+            workers.submitHere(std::move(filling), parts);
         else
-            workers.submit(std::move(filling));
+            workers.submit(std::move(filling), parts);
         while (workers.full() && m_events.proceeding())
             writeOldest();
     };

@@ -34,8 +34,8 @@ public:
 private:
     // Consecutive blocks of one segment, inflated as one job.
     struct Batch {
-        std::vector<char> in = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
-        std::vector<char> out = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
+        BatchBuffer in;
+        BatchBuffer out;
         int count = 0;
         std::array<int, kBatchBlocks> n{};
         std::array<int, kBatchBlocks> outLength{};
