@@ -253,11 +253,12 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
     const auto writeOldest = [&]() -> bool {
         auto batch = workers.takeFront();
         bool going = true;
-        for (int i = 0; i < batch->count && going; ++i) {
+        for (int i = 0; i < batch->count && going;) {
             const auto at = std::size_t(i);
             if (batch->failed[at] && sink.notRestored) {
                 *sink.bad = true;
                 going = m_events.proceeding();
+                ++i;
                 continue;
             }
             if (batch->failed[at]) {
@@ -265,20 +266,31 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
                 going = false;
                 break;
             }
+            // Inflated blocks that fill their room lie one after the other:
+            // they go out in one write, and are reported block by block.
+            int end = i + 1;
+            qint64 length = batch->outLength[at];
+            while (batch->n[at] > 0 && end < batch->count && !batch->failed[std::size_t(end)] &&
+                   batch->n[std::size_t(end)] > 0 &&
+                   batch->outLength[std::size_t(end - 1)] == kBlockSize) {
+                length += batch->outLength[std::size_t(end)];
+                ++end;
+            }
             QString why;
-            const int produced = batch->outLength[at];
-            if (!sink.write(batch->data(i), produced, why)) {
+            if (!sink.write(batch->data(i), length, why)) {
                 m_events.fail(errCannotReadFile, QStringLiteral("%1: %2").arg(sink.name, why));
                 going = false;
                 break;
             }
-            if (!sink.counted) {
-                m_events.pump();
-            } else {
-                m_events.addProcessed(produced);
-                m_events.blockDone(sink.name);
+            for (; i < end && going; ++i) {
+                if (!sink.counted) {
+                    m_events.pump();
+                } else {
+                    m_events.addProcessed(batch->outLength[std::size_t(i)]);
+                    m_events.blockDone(sink.name);
+                }
+                going = m_events.proceeding();
             }
-            going = m_events.proceeding();
         }
         workers.release(std::move(batch));
         return going;
