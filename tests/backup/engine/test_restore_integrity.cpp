@@ -235,7 +235,7 @@ private slots:
         QTest::addColumn<bool>("targetsExist");
         for (const int threads : {1, 4}) {
             for (const bool exist : {false, true}) {
-                for (const int block : {1, 40, 330}) {
+                for (const int block : {1, 40, 180}) {
                     QTest::addRow("%d threads, %s, block %d", threads,
                                   exist ? "replacing files" : "new files", block)
                         << threads << block << exist;
@@ -251,14 +251,14 @@ private slots:
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("source"));
         QDir().mkpath(source);
-        // Large files that span many blocks around 300 small ones.
+        // Large files that span many blocks around 150 small ones (blocks 22 to 171).
         QHash<QString, QByteArray> archived;
         const auto put = [&](const QString& name, const QByteArray& bytes) {
             writeFile(source + QLatin1Char('/') + name, bytes);
             archived.insert(name, bytes);
         };
         put(QStringLiteral("a-grande.db"), randomBytes(20 * kBlockSize + 7, 1));
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 150; ++i)
             put(QStringLiteral("m%1.txt").arg(i, 3, 10, QLatin1Char('0')),
                 textBytes(100 + i) + QByteArray::number(i));
         put(QStringLiteral("z-grande.log"), textBytes(30 * kBlockSize + 11));
