@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -154,14 +155,31 @@ QString folderKey(const QString& folder) {
     return QDir::cleanPath(
         QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).absoluteFilePath());
 }
+
+// A path's folder and name, split at its last separator.
+std::pair<QString, QString> splitName(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {QString(), path};
+    return {slash == 0 ? QStringLiteral("/") : path.left(slash), path.mid(slash + 1)};
+}
 } // namespace
 
 void FolderIndex::prepare(const QString& folder) {
     listing(folder);
 }
 
+const QString& FolderIndex::keyOf(const QString& folder) {
+    // A run asks about one folder many times in a row.
+    if (!m_lastKey.isNull() && folder == m_lastFolder)
+        return m_lastKey;
+    m_lastFolder = folder;
+    m_lastKey = folderKey(folder);
+    return m_lastKey;
+}
+
 FolderIndex::Listing& FolderIndex::listing(const QString& path) {
-    const QString folder = folderKey(path);
+    const QString folder = keyOf(path);
     auto found = m_folders.find(folder);
     if (found != m_folders.end())
         return *found;
@@ -179,26 +197,27 @@ FolderIndex::Listing& FolderIndex::listing(const QString& path) {
 }
 
 void FolderIndex::added(const QString& path) {
-    const QFileInfo info(path);
-    const auto found = m_folders.find(folderKey(info.path()));
+    const auto [folder, name] = splitName(QDir::fromNativeSeparators(path));
+    const auto found = m_folders.find(keyOf(folder));
     if (found == m_folders.end())
         return;
-    const QString name = info.fileName();
     if (!found->folded.contains(name.toCaseFolded()))
         found->folded.insert(name.toCaseFolded(), name);
     found->exact.insert(name);
 }
 
 bool FolderIndex::contains(const QString& path) {
-    const QFileInfo info(path);
-    return listing(info.path()).exact.contains(info.fileName());
+    const auto [folder, name] = splitName(QDir::fromNativeSeparators(path));
+    return listing(folder).exact.contains(name);
 }
 
 bool FolderIndex::containsFileOrJournal(const QString& target) {
-    if (contains(target))
+    const auto [folder, name] = splitName(QDir::fromNativeSeparators(target));
+    const Listing& known = listing(folder);
+    if (known.exact.contains(name))
         return true;
     for (const char* suffix : kJournalSuffixes) {
-        if (contains(target + QLatin1String(suffix)))
+        if (known.exact.contains(name + QLatin1String(suffix)))
             return true;
     }
     return false;

@@ -41,7 +41,10 @@ private:
         QSet<QString> exact;
     };
     Listing& listing(const QString& folder);
+    const QString& keyOf(const QString& folder);
     QHash<QString, Listing> m_folders;
+    QString m_lastFolder; // the folder last asked about, and its key
+    QString m_lastKey;
 };
 
 // The target of a stored name:
