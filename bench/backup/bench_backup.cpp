@@ -50,6 +50,26 @@ double timed(int runs, const std::function<void()>& action,
     return median(seconds);
 }
 
+// Two actions taking turns run by run (the same machine state for both):
+// the median time of each.
+std::pair<double, double> timedPair(int runs, const std::function<void()>& first,
+                                    const std::function<void()>& second,
+                                    const std::function<void()>& prepare = {}) {
+    std::vector<double> a;
+    std::vector<double> b;
+    for (int i = 0; i < runs; ++i) {
+        for (auto* action : {&first, &second}) {
+            if (prepare)
+                prepare();
+            QElapsedTimer timer;
+            timer.start();
+            (*action)();
+            (action == &first ? a : b).push_back(double(timer.nsecsElapsed()) / 1e9);
+        }
+    }
+    return {median(a), median(b)};
+}
+
 bool shell(const QString& command) {
     return QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}) == 0;
 }
@@ -153,6 +173,40 @@ sqlite3* openLive(const QString& database) {
     return db;
 }
 
+// 8,000 files of 200 bytes archived, then extracted into an empty folder at
+// each thread count of counts, the counts taking turns run by run: the
+// median time of each count's extracts.
+std::vector<double> smallFiles(const QString& work, const std::vector<int>& counts, int runs) {
+    const QString small = work + QStringLiteral("/pequenos");
+    if (!QFileInfo(small).isDir()) {
+        QDir().mkpath(small);
+        for (int i = 0; i < 8000; ++i) {
+            QFile file(small + QStringLiteral("/nota%1.txt").arg(i, 5, 10, QLatin1Char('0')));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray(200, char('a' + i % 26)));
+        }
+    }
+    const QString archiveSmall = work + QStringLiteral("/pequenos.bck");
+    if (!QFileInfo::exists(archiveSmall))
+        create(small, archiveSmall, counts.front());
+    const QString restored = work + QStringLiteral("/restaurado-pequenos");
+    std::vector<std::vector<double>> seconds(counts.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t i = 0; i < counts.size(); ++i) {
+            QDir(restored).removeRecursively();
+            QDir().mkpath(restored);
+            QElapsedTimer timer;
+            timer.start();
+            extract(archiveSmall, restored, counts[i]);
+            seconds[i].push_back(double(timer.nsecsElapsed()) / 1e9);
+        }
+    }
+    std::vector<double> medians;
+    for (const auto& values : seconds)
+        medians.push_back(median(values));
+    return medians;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -166,7 +220,11 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
-        std::printf("bench_backup [--size-mb N] [--runs N] [--threads N] [--dir PATH] [--keep]\n");
+        std::printf("bench_backup [--size-mb N] [--runs N] [--threads N] [--compare-threads N] "
+                    "[--dir PATH] [--keep] [--small-files-only]\n"
+                    "  --threads: the engine's thread count (default: the cores)\n"
+                    "  --compare-threads: a second count measured beside it (default 2)\n"
+                    "  --small-files-only: only the extract of 8,000 small files\n");
         return 0;
     }
     const auto option = [&](const QString& name, const QString& fallback) {
@@ -180,9 +238,21 @@ int main(int argc, char* argv[]) {
     const int runs = std::max(1, option(QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     const int threads =
         std::max(1, option(QStringLiteral("--threads"), QString::number(cores)).toInt());
+    const int other =
+        std::max(1, option(QStringLiteral("--compare-threads"), QStringLiteral("2")).toInt());
     const QString work =
         option(QStringLiteral("--dir"), QDir::tempPath() + QStringLiteral("/velkora-bench-backup"));
     const bool keep = args.contains(QStringLiteral("--keep"));
+    if (args.contains(QStringLiteral("--small-files-only"))) {
+        QDir(work).removeRecursively();
+        const std::vector<double> seconds = smallFiles(work, {threads, other}, runs);
+        for (const int i : {0, 1})
+            std::printf("8000 files of 200 bytes, %d threads: %.3f s (target at most 0.400 s)\n",
+                        i == 0 ? threads : other, seconds[std::size_t(i)]);
+        if (!keep)
+            QDir(work).removeRecursively();
+        return 0;
+    }
     const bool zstd = have("zstd");
     const bool pigz = have("pigz");
 
@@ -228,9 +298,12 @@ int main(int argc, char* argv[]) {
     };
 
     std::printf("\ncreate, folder with a live SQLite database (%.1f MB)\n", liveBytes / 1e6);
-    const double createLive = timed(runs, [&] { create(live, archiveLive, threads); });
+    const auto [createLive, createLiveOther] = timedPair(
+        runs, [&] { create(live, archiveLive, threads); },
+        [&] { create(live, archiveLive, other); });
     row(QStringLiteral("Back-Up engine, %1 threads").arg(threads), createLive, liveBytes,
         sizeOf(archiveLive));
+    row(QStringLiteral("Back-Up engine, %1 threads").arg(other), createLiveOther, liveBytes);
     // The peers on the same files: pigz -1 -p 8 and zstd -1 -T0.
     struct Peers {
         double pigz = 0;
@@ -257,15 +330,20 @@ int main(int argc, char* argv[]) {
     const Peers livePeers = peersOn(live, liveBytes, pigzOut, zstdOut);
 
     std::printf("\ncreate, the same folder without a database (%.1f MB)\n", plainBytes / 1e6);
-    const double createPlain = timed(runs, [&] { create(plain, archivePlain, threads); });
+    const auto [createPlain, createPlainOther] = timedPair(
+        runs, [&] { create(plain, archivePlain, threads); },
+        [&] { create(plain, archivePlain, other); });
     row(QStringLiteral("Back-Up engine, %1 threads").arg(threads), createPlain, plainBytes,
         sizeOf(archivePlain));
+    row(QStringLiteral("Back-Up engine, %1 threads").arg(other), createPlainOther, plainBytes);
     const Peers plainPeers = peersOn(plain, plainBytes, pigzPlain, zstdPlain);
 
     std::printf("\nextract the live folder's archive into an empty folder\n");
-    const double extractLive = timed(
-        runs, [&] { extract(archiveLive, restored, threads); }, emptyRestoreFolder);
+    const auto [extractLive, extractLiveOther] = timedPair(
+        runs, [&] { extract(archiveLive, restored, threads); },
+        [&] { extract(archiveLive, restored, other); }, emptyRestoreFolder);
     row(QStringLiteral("Back-Up engine, %1 threads").arg(threads), extractLive, liveBytes);
+    row(QStringLiteral("Back-Up engine, %1 threads").arg(other), extractLiveOther, liveBytes);
     double zstdD = 0;
     double pigzD = 0;
     if (zstd) {
@@ -296,18 +374,11 @@ int main(int argc, char* argv[]) {
     }
 
     std::printf("\nmany small files: 8000 files of 200 bytes, extracted into an empty folder\n");
-    const QString small = work + QStringLiteral("/pequenos");
-    QDir().mkpath(small);
-    for (int i = 0; i < 8000; ++i) {
-        QFile file(small + QStringLiteral("/nota%1.txt").arg(i, 5, 10, QLatin1Char('0')));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray(200, char('a' + i % 26)));
-    }
-    const QString archiveSmall = work + QStringLiteral("/pequenos.bck");
-    create(small, archiveSmall, threads);
-    const double extractSmall = timed(
-        runs, [&] { extract(archiveSmall, restored, threads); }, emptyRestoreFolder);
-    row(QStringLiteral("Back-Up engine, 8000 files"), extractSmall, 8000 * 200);
+    const std::vector<double> small = smallFiles(work, {threads, other}, runs);
+    const double extractSmall = small[0];
+    row(QStringLiteral("Back-Up engine, 8000 files, %1 threads").arg(threads), extractSmall,
+        8000 * 200);
+    row(QStringLiteral("Back-Up engine, 8000 files, %1 threads").arg(other), small[1], 8000 * 200);
 
     sqlite3_close(writer);
     const long rss = childPeakRss(live, archiveLive, threads);
@@ -319,6 +390,15 @@ int main(int argc, char* argv[]) {
     ratio("create without a database / pigz -1 -p 8", createPlain, plainPeers.pigz);
     ratio("extract / zstd -d", extractLive, zstdD);
     ratio("extract / pigz -d", extractLive, pigzD);
+    const auto threadRatio = [&](const char* what, double many, double few) {
+        std::printf("  %-44s %.2fx (%d threads / %d; target at most 1.00: %s)\n", what, many / few,
+                    threads, other, many <= few ? "met" : "OVER");
+    };
+    threadRatio("create with the live database", createLive, createLiveOther);
+    threadRatio("create without a database", createPlain, createPlainOther);
+    threadRatio("extract", extractLive, extractLiveOther);
+    std::printf("  %-44s %.3f s (target at most 0.400 s: %s)\n", "extract 8000 small files",
+                extractSmall, extractSmall <= 0.4 ? "met" : "OVER");
     if (pigz)
         std::printf("  %-44s %+.1f%% (target at most +5%%)\n", "archive size vs pigz -1's output",
                     100.0 * (double(sizeOf(archiveLive)) / double(sizeOf(pigzOut)) - 1));

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -64,6 +65,11 @@ public:
     // same byte for byte whatever the count. Default: the core count.
     int threadCount() const { return m_threads; }
     void setThreadCount(int threads);
+    // The work worth one thread: a run starts one thread per this many bytes
+    // (archived data on backup, archive on restore), at least one and at
+    // most threadCount(). Default 2 MiB; 1 always starts threadCount().
+    qint64 workPerThread() const { return m_workPerThread; }
+    void setWorkPerThread(qint64 bytes) { m_workPerThread = std::max<qint64>(bytes, 1); }
 
     // Events. All of them run on the caller's thread.
     // Progress; setting cont to false stops the run.
@@ -143,6 +149,7 @@ private:
     bool m_restoreFullPath = false;
     bool m_saveFileId = true;
     int m_threads = 1;
+    qint64 m_workPerThread = 2 * 1024 * 1024;
 
     int m_lastError = 0;
     int m_fileCount = 0;

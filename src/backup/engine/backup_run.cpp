@@ -16,33 +16,34 @@ namespace velkora::backup {
 BackupRun::BackupRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {
     for (auto it = owner.sourceOverrides.cbegin(); it != owner.sourceOverrides.cend(); ++it)
         m_overrides.insert(storedNameFor(it.key()), it.value());
+}
 
-    const int threads = owner.threadCount();
-    const int level = zlibLevel(owner.compressionLevel());
+void BackupRun::startWorkers(qint64 bytes) {
+    const int threads = threadsForWork(m_owner.threadCount(), bytes, m_owner.workPerThread());
+    const int level = zlibLevel(m_owner.compressionLevel());
     for (int i = 0; i < OrderedWorkers<Batch>::slotsFor(threads); ++i)
         m_deflaters.push_back(std::make_unique<BlockDeflater>(level));
     // One thread keeps to one batch at a time: read, compress, write.
-    const int depth = threads == 1 ? 1 : threads * 2;
-    m_workers =
-        std::make_unique<OrderedWorkers<Batch>>(threads, depth, [this](Batch& batch, int worker) {
+    const int depth = depthFor(threads);
+    m_workers = std::make_unique<OrderedWorkers<Batch>>(
+        threads, depth, [this](Batch& batch, int part, int worker) {
             BlockDeflater& deflater = *m_deflaters[static_cast<std::size_t>(worker)];
-            for (std::size_t i = 0; i < std::size_t(batch.count); ++i) {
-                const std::size_t at = i * kBlockSize;
-                int length = 0;
-                switch (deflater.compress(batch.in.data() + at, batch.inLength[i],
-                                          batch.out.data() + at, length)) {
-                case BlockDeflater::Result::Compressed:
-                    batch.n[i] = length;
-                    batch.failed[i] = false;
-                    break;
-                case BlockDeflater::Result::Raw:
-                    batch.n[i] = -batch.inLength[i];
-                    batch.failed[i] = false;
-                    break;
-                case BlockDeflater::Result::Failed:
-                    batch.failed[i] = true;
-                    break;
-                }
+            const auto i = std::size_t(part);
+            const std::size_t at = i * kBlockSize;
+            int length = 0;
+            switch (deflater.compress(batch.in.data() + at, batch.inLength[i],
+                                      batch.out.data() + at, length)) {
+            case BlockDeflater::Result::Compressed:
+                batch.n[i] = length;
+                batch.failed[i] = false;
+                break;
+            case BlockDeflater::Result::Raw:
+                batch.n[i] = -batch.inLength[i];
+                batch.failed[i] = false;
+                break;
+            case BlockDeflater::Result::Failed:
+                batch.failed[i] = true;
+                break;
             }
         });
 }
@@ -112,17 +113,23 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
         }
     }
     m_events.setTotal(total);
+    startWorkers(total);
 
     bool ended = false;
+    m_items = items;
     if (writeHeader(archive, total, count)) {
-        for (const Item& item : std::as_const(items)) {
-            if (!m_events.proceeding())
+        while (m_events.proceeding()) {
+            if (m_reads.empty())
+                readAhead();
+            if (m_reads.empty())
+                break; // every file written
+            ItemRead& read = m_reads.front();
+            // A file gone since the list was made gets no entry.
+            if (!read.gone && !writeEntry(m_items[read.item], read))
                 break;
-            if (!QFileInfo::exists(item.source))
-                continue; // gone since the list was made: no entry
-            if (!writeEntry(item))
-                break;
+            m_reads.pop_front();
         }
+        dropReadAhead();
         if (m_events.proceeding()) {
             if (m_out.writeInt32(0) && m_out.close())
                 ended = true;
@@ -152,23 +159,21 @@ bool BackupRun::writeHeader(const QString& archive, qint64 total, int count) {
     return true;
 }
 
-bool BackupRun::writeEntry(const Item& item) {
+bool BackupRun::writeEntry(const Item& item, ItemRead& read) {
     const QByteArray name = toAnsi(item.stored);
     if (!(m_out.writeInt32(static_cast<qint32>(name.size())) && m_out.write(name))) {
         writeFailed(m_out.fileName());
         return false;
     }
-    QFile in(item.source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        m_events.fail(errCannotReadFile,
-                      QStringLiteral("%1: %2").arg(item.source, in.errorString()));
+    if (!read.opened) {
+        m_events.fail(errCannotReadFile, QStringLiteral("%1: %2").arg(item.source, read.error));
         return false;
     }
     if (!m_out.writeInt32(dateOf(item))) {
         writeFailed(m_out.fileName());
         return false;
     }
-    writeData(item, in);
+    writeData(item, read);
     if (!m_events.proceeding())
         return false;
     if (!item.isIdList) {
@@ -179,49 +184,99 @@ bool BackupRun::writeEntry(const Item& item) {
     return true;
 }
 
-void BackupRun::writeData(const Item& item, QFile& in) {
-    auto& workers = *m_workers;
-    const qint32 maxSize = m_owner.maxSize();
-    // Bytes to copy, as sized when opened; a file that grew since the size
-    // pass gives the size it had in the file-ID list, which a restore checks.
-    qint64 remaining = in.size();
-    if (item.listedSize >= 0 && m_owner.saveFileId())
-        remaining = std::min(remaining, item.listedSize);
-    qint64 unread = remaining;
-    bool ended = false;
-    bool readFailed = false;
+void BackupRun::openNext() {
+    ItemRead read;
+    read.item = m_nextToRead++;
+    const Item& item = m_items[read.item];
+    read.finished = true;
+    if (!QFileInfo::exists(item.source)) {
+        read.gone = true;
+    } else {
+        m_reading.setFileName(item.source);
+        if (!m_reading.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            read.error = m_reading.errorString();
+        } else {
+            read.opened = true;
+            // Bytes to copy, as sized when opened; a file that grew since the
+            // size pass gives the size it had in the file-ID list, which a
+            // restore checks.
+            read.remaining = m_reading.size();
+            read.shorter = item.listedSize >= 0 && read.remaining < item.listedSize;
+            if (item.listedSize >= 0 && m_owner.saveFileId())
+                read.remaining = std::min(read.remaining, item.listedSize);
+            m_unread = read.remaining;
+            read.finished = m_unread == 0;
+        }
+    }
+    if (read.finished)
+        m_reading.close();
+    m_reads.push_back(read);
+}
 
-    // Reads ahead while there is room, a batch of blocks per read, handing
-    // the batches to the workers. The last batch of a file with nothing else
-    // under way is compressed here: a hand-over would only add a wait.
-    const auto fill = [&] {
-        while (!ended && !readFailed && unread > 0 && !workers.full()) {
-            auto batch = workers.acquire();
-            const qint64 wanted = std::min<qint64>(unread, qint64(batch->in.size()));
-            qint64 got = 0;
-            while (got < wanted) {
-                const qint64 read = in.read(batch->in.data() + got, wanted - got);
-                if (read <= 0) {
-                    (read < 0 ? readFailed : ended) = true;
-                    break;
+void BackupRun::readAhead() {
+    auto& workers = *m_workers;
+    while (!workers.full()) {
+        if (m_reads.empty() || m_reads.back().finished) {
+            // Files that give no batches (empty, gone) count too: the
+            // read-ahead stays a few files deep.
+            if (m_nextToRead >= m_items.size() || int(m_reads.size()) > workers.depth())
+                return;
+            openNext();
+            continue;
+        }
+        ItemRead& read = m_reads.back();
+        auto batch = workers.acquire();
+        const qint64 wanted = std::min<qint64>(m_unread, qint64(batch->in.size()));
+        qint64 got = 0;
+        while (got < wanted) {
+            const qint64 count = m_reading.read(batch->in.data() + got, wanted - got);
+            if (count <= 0) {
+                if (count < 0) {
+                    read.readFailed = true;
+                    read.error = m_reading.errorString();
                 }
-                got += read;
-            }
-            if (readFailed || got == 0) {
-                workers.release(std::move(batch));
+                read.finished = true;
                 break;
             }
-            unread -= got;
-            batch->count = 0;
-            for (qint64 at = 0; at < got; at += kBlockSize)
-                batch->inLength[std::size_t(batch->count++)] =
-                    static_cast<int>(std::min<qint64>(kBlockSize, got - at));
-            if (workers.empty() && (unread == 0 || ended))
-                workers.submitHere(std::move(batch));
-            else
-                workers.submit(std::move(batch));
+            got += count;
         }
-    };
+        m_unread -= got;
+        if (m_unread == 0)
+            read.finished = true;
+        if (read.finished)
+            m_reading.close();
+        if (read.readFailed || got == 0) {
+            workers.release(std::move(batch));
+            continue;
+        }
+        batch->count = 0;
+        for (qint64 at = 0; at < got; at += kBlockSize)
+            batch->inLength[std::size_t(batch->count++)] =
+                static_cast<int>(std::min<qint64>(kBlockSize, got - at));
+        ++read.submitted;
+        const int parts = batch->count;
+        // The last batch with nothing else under way is compressed here: a
+        // hand-over would only add a wait.
+        if (workers.empty() && read.finished && m_nextToRead >= m_items.size())
+            workers.submitHere(std::move(batch), parts);
+        else
+            workers.submit(std::move(batch), parts);
+    }
+}
+
+void BackupRun::dropReadAhead() {
+    m_workers->discard();
+    m_reads.clear();
+    m_reading.close();
+}
+
+void BackupRun::writeData(const Item& item, ItemRead& read) {
+    auto& workers = *m_workers;
+    const qint32 maxSize = m_owner.maxSize();
+    qint64 remaining = read.remaining;
+    // Shorter since the size pass: the copy is not the file as listed.
+    if (read.shorter && !item.isIdList)
+        m_owner.m_leftOut.append({item.path, LeftOutFile::Reason::ChangedWhileArchived, QString()});
     std::unique_ptr<Batch> current; // batch being written
     int next = 0;                   // its next block
 
@@ -238,21 +293,23 @@ void BackupRun::writeData(const Item& item, QFile& in) {
             if (maxSize != 0 && m_out.position() >= qint64(maxSize) - kVolumeReserve &&
                 !(freshVolume && !wroteBlock))
                 break;
-            fill();
+            readAhead();
             if (!current) {
-                if (workers.empty()) {
-                    if (readFailed) {
+                if (read.taken == read.submitted) {
+                    // Read whole and written: the file ended before its size.
+                    if (read.readFailed) {
                         m_events.fail(errCannotReadFile,
-                                      QStringLiteral("%1: %2").arg(item.source, in.errorString()));
+                                      QStringLiteral("%1: %2").arg(item.source, read.error));
                     } else {
                         remaining = 0; // the file got shorter: its copy ends here
-                        if (!item.isIdList)
+                        if (!item.isIdList && !read.shorter) // named once
                             m_owner.m_leftOut.append(
                                 {item.path, LeftOutFile::Reason::ChangedWhileArchived, QString()});
                     }
                     break;
                 }
                 current = workers.takeFront();
+                ++read.taken;
                 next = 0;
             }
             const auto i = std::size_t(next);
@@ -287,7 +344,10 @@ void BackupRun::writeData(const Item& item, QFile& in) {
     }
     if (current)
         workers.release(std::move(current));
-    workers.discard();
+    // Whatever stopped the file short stops the run: nothing read ahead is
+    // wanted then. Otherwise the next files' batches stay under way.
+    if (!m_events.proceeding() || read.taken != read.submitted)
+        dropReadAhead();
 }
 
 void BackupRun::writeFailed(const QString& what) {

@@ -6,8 +6,10 @@
 #include "backup/engine/ordered_workers.h"
 #include "backup/engine/run_events.h"
 
+#include <QFile>
 #include <QHash>
 #include <array>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -37,8 +39,8 @@ private:
 
     // Consecutive blocks of one file, compressed as one job.
     struct Batch {
-        std::vector<char> in = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
-        std::vector<char> out = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
+        BatchBuffer in;
+        BatchBuffer out;
         int count = 0;
         std::array<int, kBatchBlocks> inLength{};
         std::array<int, kBatchBlocks> n{}; // as written: > 0 zlib stream in out, < 0 raw in in
@@ -48,11 +50,31 @@ private:
         }
     };
 
+    // Starts the compressing threads for bytes of data.
+    void startWorkers(qint64 bytes);
+    // Reading runs ahead of writing, across files: while one file's batches
+    // are compressed and written, the next files are already being read.
+    // How the reading of one file went, for the writer.
+    struct ItemRead {
+        qsizetype item = 0;
+        bool gone = false;   // no longer there: no entry
+        bool opened = false; // with !gone: false when it could not be opened
+        QString error;
+        qint64 remaining = 0;    // bytes to copy, as sized when opened
+        bool shorter = false;    // smaller when opened than in the size pass
+        int submitted = 0;       // batches handed to the workers
+        int taken = 0;           // batches the writer took back
+        bool finished = false;   // nothing more is read of it
+        bool readFailed = false; // a read failed (error says why)
+    };
+    void openNext();
+    void readAhead();
+    void dropReadAhead();
     QString sourceFor(const QString& path) const;
     qint32 dateOf(const Item& item) const;
     bool writeHeader(const QString& archive, qint64 total, int count);
-    bool writeEntry(const Item& item);
-    void writeData(const Item& item, QFile& in);
+    bool writeEntry(const Item& item, ItemRead& read);
+    void writeData(const Item& item, ItemRead& read);
     bool changeVolume();
     // A volume could not be created or written: error 4, with where and how much.
     void writeFailed(const QString& what);
@@ -64,6 +86,11 @@ private:
     QHash<QString, QString> m_overrides; // stored name -> file to read
     std::vector<std::unique_ptr<BlockDeflater>> m_deflaters;
     std::unique_ptr<OrderedWorkers<Batch>> m_workers;
+    QList<Item> m_items;
+    std::deque<ItemRead> m_reads; // files read ahead, in order
+    qsizetype m_nextToRead = 0;   // the next item to open
+    QFile m_reading;              // the file being read (the last of m_reads)
+    qint64 m_unread = 0;          // its bytes still to read
 };
 
 } // namespace velkora::backup

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "backup/engine/archive_format.h"
+
+#include <cstddef>
+#include <memory>
 #include <zlib.h>
 
 struct libdeflate_compressor;
@@ -22,6 +26,20 @@ namespace velkora::backup {
 // that the hand-over costs next to nothing, few enough that a run keeps a
 // few megabytes in flight.
 inline constexpr int kBatchBlocks = 32;
+
+// Room for a batch of blocks, left uninitialised: every byte used is
+// written first, and clearing 512 KiB per buffer only costs time.
+class BatchBuffer {
+public:
+    BatchBuffer() : m_bytes(std::make_unique_for_overwrite<char[]>(kSize)) {}
+    char* data() { return m_bytes.get(); }
+    const char* data() const { return m_bytes.get(); }
+    static constexpr std::size_t size() { return kSize; }
+
+private:
+    static constexpr std::size_t kSize = std::size_t(kBatchBlocks) * kBlockSize;
+    std::unique_ptr<char[]> m_bytes;
+};
 
 class BlockDeflater {
 public:

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace velkora::backup {
 
@@ -49,10 +50,19 @@ qint32 fileDosDateTime(const QString& path) {
 }
 
 bool setFileDosDateTime(QFile& file, qint32 value) {
-    const auto moment = fromDosDateTime(value);
-    if (!moment)
-        return false;
-    return file.setFileTime(*moment, QFileDevice::FileModificationTime);
+    // Converting local time reads the zone every time; the files of an
+    // archive share few dates, so each thread keeps the moments it met, in UTC.
+    thread_local QHash<qint32, QDateTime> known;
+    auto found = known.constFind(value);
+    if (found == known.cend()) {
+        const auto moment = fromDosDateTime(value);
+        if (!moment)
+            return false;
+        if (known.size() >= 4096)
+            known.clear();
+        found = known.insert(value, moment->toUTC());
+    }
+    return file.setFileTime(*found, QFileDevice::FileModificationTime);
 }
 
 } // namespace velkora::backup

@@ -198,8 +198,8 @@ QString resolveIgnoringCase(const QString& base, const QStringList& components) 
 
 QString resolveIgnoringCase(
     const QString& base, const QStringList& components,
-    const std::function<std::optional<QString>(const QString& folder, const QString& part)>&
-        find) {
+    const std::function<std::optional<QString>(const QString& folder, const QString& part)>& find,
+    const std::function<bool(const QString& path)>& exists) {
     QString current = base;
     bool searching = true;
     for (const QString& part : components) {
@@ -208,7 +208,7 @@ QString resolveIgnoringCase(
             return joined ? QString(current + name) : QString(current + QLatin1Char('/') + name);
         };
         QString next = join(part);
-        if (searching && !QFileInfo::exists(next)) {
+        if (searching && !(exists ? exists(next) : QFileInfo::exists(next))) {
             const auto match = find(current.isEmpty() ? QStringLiteral(".") : current, part);
             searching = match.has_value();
             if (match)

@@ -65,11 +65,12 @@ void clearArchiveAttribute(const QString& path);
 // exist exactly are kept; the first match in name order is taken otherwise;
 // missing parts are returned as given.
 QString resolveIgnoringCase(const QString& base, const QStringList& components);
-// The same with the look-up given: find(folder, part) answers the name in
-// folder that equals part without regard to case, if any.
+// The same with the look-ups given: find(folder, part) answers the name in
+// folder that equals part without regard to case, if any; exists(path)
+// whether path exists exactly (default: the disk says).
 QString resolveIgnoringCase(
     const QString& base, const QStringList& components,
-    const std::function<std::optional<QString>(const QString& folder, const QString& part)>&
-        find);
+    const std::function<std::optional<QString>(const QString& folder, const QString& part)>& find,
+    const std::function<bool(const QString& path)>& exists = {});
 
 } // namespace velkora::backup

@@ -10,21 +10,37 @@
 
 namespace velkora::backup {
 
+// Threads worth starting for bytes of work: one per perThread bytes, at
+// least one, at most wanted. Small work runs on the caller's thread alone,
+// where a hand-over would cost more than it saves.
+inline int threadsForWork(int wanted, long long bytes, long long perThread) {
+    const long long worth = perThread > 0 ? bytes / perThread : wanted;
+    return worth < 1 ? 1 : (worth < wanted ? static_cast<int>(worth) : wanted);
+}
+
 // Runs jobs on a few threads and hands them back in the order they were
-// submitted, with at most depth() jobs under way. With one thread, a job runs
-// at once in submit() on the caller's thread. Job objects are recycled, so
-// memory stays at depth() jobs whatever the amount of data.
+// submitted, with at most depth() jobs under way. A job is made of parts
+// (the blocks of a batch) that any thread may take one at a time: several
+// threads share a large job, and the caller, when the job it needs next is
+// not done, takes that job's parts that nobody has started itself, so a
+// thread the system has set aside holds up at most one part, never a whole
+// job. With one thread, a job runs at once in submit() on the caller's
+// thread. Job objects are recycled, so memory stays at depth() jobs whatever
+// the amount of data.
 //
-// Jobs should be large (many blocks each): a wake-up costs about as much as
-// compressing a few kilobytes. Workers are woken only when one is idle, the
-// caller only when the job it waits for is done, and a job no worker has
-// started when the caller needs it runs on the caller's thread instead of
-// being waited for. The work function gets the index of the thread running
+// Workers are woken only when one is idle, the caller only when the job it
+// waits for is done. The work function gets the index of the thread running
 // it: 0..threads()-1 for workers, callerIndex() on the caller's thread, so
 // per-thread state needs slots() entries.
+// Jobs under way for threads: enough that the threads never wait for the
+// caller (they share a job's parts), few enough that memory stays small.
+inline int depthFor(int threads) {
+    return threads <= 1 ? 1 : (threads / 2 + 1 > 3 ? threads / 2 + 1 : 3);
+}
+
 template <class Job> class OrderedWorkers {
 public:
-    using Work = std::function<void(Job& job, int worker)>;
+    using Work = std::function<void(Job& job, int part, int worker)>;
 
     OrderedWorkers(int threads, int depth, Work work)
         : m_threads(threads < 1 ? 1 : threads), m_depth(depth < 1 ? 1 : depth),
@@ -68,13 +84,15 @@ public:
 
     void release(std::unique_ptr<Job> job) { m_free.push_back(std::move(job)); }
 
-    void submit(std::unique_ptr<Job> job) {
+    // Queues a job of parts parts (at least one).
+    void submit(std::unique_ptr<Job> job, int parts) {
         if (m_threads == 1) {
-            submitHere(std::move(job));
+            submitHere(std::move(job), parts);
             return;
         }
         auto entry = std::make_shared<Entry>();
         entry->job = std::move(job);
+        entry->parts = parts < 1 ? 1 : parts;
         bool wake = false;
         {
             std::lock_guard lock(m_mutex);
@@ -88,31 +106,32 @@ public:
 
     // Runs a job at once on the caller's thread, in its place in the order:
     // for work too small to be worth a hand-over.
-    void submitHere(std::unique_ptr<Job> job) {
+    void submitHere(std::unique_ptr<Job> job, int parts) {
         auto entry = std::make_shared<Entry>();
         entry->job = std::move(job);
-        m_work(*entry->job, callerIndex());
-        entry->started = entry->done = true;
+        entry->parts = parts < 1 ? 1 : parts;
+        for (int part = 0; part < entry->parts; ++part)
+            m_work(*entry->job, part, callerIndex());
+        entry->next = entry->done = entry->parts;
         m_order.push_back(std::move(entry));
     }
 
-    // Waits for the oldest job and takes it back; runs it here when no
-    // worker has started it yet.
+    // Waits for the oldest job and takes it back, doing here the parts of
+    // it that no thread has started.
     std::unique_ptr<Job> takeFront() {
         std::shared_ptr<Entry> entry = m_order.front();
         if (m_threads > 1) {
             std::unique_lock lock(m_mutex);
-            if (!entry->started) {
-                // Not started: it is the oldest job waiting, so first in line.
-                m_todo.pop_front();
-                entry->started = true;
+            while (entry->next < entry->parts) {
+                const int part = claim(*entry);
                 lock.unlock();
-                m_work(*entry->job, callerIndex());
+                m_work(*entry->job, part, callerIndex());
                 lock.lock();
-                entry->done = true;
-            } else {
+                ++entry->done;
+            }
+            if (entry->done < entry->parts) {
                 m_waitingFor = entry.get();
-                m_doneSignal.wait(lock, [&] { return entry->done; });
+                m_doneSignal.wait(lock, [&] { return entry->done == entry->parts; });
                 m_waitingFor = nullptr;
             }
         }
@@ -120,12 +139,14 @@ public:
         return std::move(entry->job);
     }
 
-    // Drops every job not yet taken back (waits for those running).
+    // Drops every job not yet taken back (waits for parts being worked on).
     void discard() {
         {
             std::lock_guard lock(m_mutex);
-            for (auto& entry : m_todo)
-                entry->started = entry->done = true;
+            for (auto& entry : m_todo) {
+                entry->done += entry->parts - entry->next;
+                entry->next = entry->parts;
+            }
             m_todo.clear();
         }
         while (!empty())
@@ -135,32 +156,42 @@ public:
 private:
     struct Entry {
         std::unique_ptr<Job> job;
-        bool started = false;
-        bool done = false;
+        int parts = 1;
+        int next = 0; // parts taken by a thread
+        int done = 0; // parts finished
     };
 
+    // Takes the next part of entry (m_mutex held; entry has one left).
+    int claim(Entry& entry) {
+        const int part = entry.next++;
+        if (entry.next == entry.parts) {
+            for (auto it = m_todo.begin(); it != m_todo.end(); ++it) {
+                if (it->get() == &entry) {
+                    m_todo.erase(it);
+                    break;
+                }
+            }
+        }
+        return part;
+    }
+
     void run(int worker) {
+        std::unique_lock lock(m_mutex);
         for (;;) {
-            std::shared_ptr<Entry> entry;
-            {
-                std::unique_lock lock(m_mutex);
-                ++m_idle;
-                m_wake.wait(lock, [&] { return m_stopping || !m_todo.empty(); });
-                --m_idle;
-                if (m_stopping)
-                    return;
-                entry = std::move(m_todo.front());
-                m_todo.pop_front();
-                entry->started = true;
-            }
-            m_work(*entry->job, worker);
-            bool wake = false;
-            {
-                std::lock_guard lock(m_mutex);
-                entry->done = true;
-                wake = m_waitingFor == entry.get();
-            }
-            if (wake)
+            ++m_idle;
+            m_wake.wait(lock, [&] { return m_stopping || !m_todo.empty(); });
+            --m_idle;
+            if (m_stopping)
+                return;
+            std::shared_ptr<Entry> entry = m_todo.front();
+            const int part = claim(*entry);
+            // More parts waiting and a thread idle: it takes some.
+            if (!m_todo.empty() && m_idle > 0)
+                m_wake.notify_one();
+            lock.unlock();
+            m_work(*entry->job, part, worker);
+            lock.lock();
+            if (++entry->done == entry->parts && m_waitingFor == entry.get())
                 m_doneSignal.notify_one();
         }
     }
@@ -173,6 +204,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_doneSignal;
+    // Jobs with parts no thread has taken, oldest first.
     std::deque<std::shared_ptr<Entry>> m_todo;
     const Entry* m_waitingFor = nullptr; // the job the caller waits for
     int m_idle = 0;                      // workers waiting for a job

@@ -1,5 +1,6 @@
 #include "backup/engine/restore_run.h"
 
+#include "backup/engine/archive_volumes.h"
 #include "backup/engine/dos_time.h"
 
 #include <QDir>
@@ -30,24 +31,25 @@ bool validLength(qint32 n) {
 
 } // namespace
 
-RestoreRun::RestoreRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {
-    const int threads = owner.threadCount();
+RestoreRun::RestoreRun(BackupArchive& owner) : m_owner(owner), m_events(owner) {}
+
+void RestoreRun::startWorkers(qint64 bytes) {
+    const int threads = threadsForWork(m_owner.threadCount(), bytes, m_owner.workPerThread());
     for (int i = 0; i < OrderedWorkers<Batch>::slotsFor(threads); ++i)
         m_inflaters.push_back(std::make_unique<BlockInflater>());
-    const int depth = threads == 1 ? 1 : threads * 2;
-    m_workers =
-        std::make_unique<OrderedWorkers<Batch>>(threads, depth, [this](Batch& batch, int worker) {
-            BlockInflater& inflater = *m_inflaters[static_cast<std::size_t>(worker)];
-            for (std::size_t i = 0; i < std::size_t(batch.count); ++i) {
-                if (batch.n[i] < 0) {
-                    batch.outLength[i] = -batch.n[i];
-                    batch.failed[i] = false;
-                    continue;
-                }
-                const std::size_t at = i * kBlockSize;
-                batch.failed[i] = !inflater.inflate(batch.in.data() + at, batch.n[i],
-                                                    batch.out.data() + at, batch.outLength[i]);
+    const int depth = depthFor(threads);
+    m_workers = std::make_unique<OrderedWorkers<Batch>>(
+        threads, depth, [this](Batch& batch, int part, int worker) {
+            const auto i = std::size_t(part);
+            if (batch.n[i] < 0) {
+                batch.outLength[i] = -batch.n[i];
+                batch.failed[i] = false;
+                return;
             }
+            BlockInflater& inflater = *m_inflaters[static_cast<std::size_t>(worker)];
+            const std::size_t at = i * kBlockSize;
+            batch.failed[i] = !inflater.inflate(batch.in.data() + at, batch.n[i],
+                                                batch.out.data() + at, batch.outLength[i]);
         });
 }
 
@@ -65,6 +67,15 @@ bool RestoreRun::run(const QString& archive, const QString& restoreFolder) {
         m_index.prepare(m_folder);
     if (!m_in.open(archive))
         archiveBreaksOff(m_in);
+    // The work is the archive: its volumes as far as they lie beside it.
+    qint64 bytes = m_in.size();
+    for (int volume = 2; volume <= kMaxVolume && bytes < m_owner.workPerThread() * 64; ++volume) {
+        const QFileInfo next(volumeName(archive, volume));
+        if (!next.exists())
+            break;
+        bytes += next.size();
+    }
+    startWorkers(bytes);
     readHeader();
 
     while (m_events.proceeding()) {
@@ -159,12 +170,21 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
         return;
     }
     QString target = *resolved;
-    const QFileInfo info(target);
-    const bool exists = info.exists();
-    bool doRestore = restoreWanted(m_owner.restoreMode(), exists,
-                                   exists ? fileDosDateTime(target) : 0, archivedDate);
-    if (m_owner.onRestoreFile)
+    bool doRestore = true;
+    if (m_owner.restoreMode() != RestoreMode::All) {
+        // The choice depends on the file: the disk says, not the listing.
+        const bool exists = QFileInfo::exists(target);
+        doRestore = restoreWanted(m_owner.restoreMode(), exists,
+                                  exists ? fileDosDateTime(target) : 0, archivedDate);
+    }
+    // Unless the folder's listing shows the target or its journal, the new
+    // file takes the name directly (still replacing one that appears).
+    bool replacing = m_index.containsFileOrJournal(target);
+    if (m_owner.onRestoreFile) {
         m_owner.onRestoreFile(target, archivedDate, doRestore);
+        if (target != *resolved)
+            replacing = true;
+    }
     if (!doRestore) {
         skipSegment();
         return;
@@ -188,7 +208,7 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
         m_readyFolders.insert(folder);
     }
     auto file = std::make_unique<RestoredFile>();
-    if (!file->create(target)) {
+    if (!file->create(target, replacing)) {
         m_events.fail(errCannotReadFile,
                       QStringLiteral("%1: %2").arg(target, file->stream().errorString()));
         return;
@@ -233,11 +253,12 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
     const auto writeOldest = [&]() -> bool {
         auto batch = workers.takeFront();
         bool going = true;
-        for (int i = 0; i < batch->count && going; ++i) {
+        for (int i = 0; i < batch->count && going;) {
             const auto at = std::size_t(i);
             if (batch->failed[at] && sink.notRestored) {
                 *sink.bad = true;
                 going = m_events.proceeding();
+                ++i;
                 continue;
             }
             if (batch->failed[at]) {
@@ -245,20 +266,31 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
                 going = false;
                 break;
             }
+            // Inflated blocks that fill their room lie one after the other:
+            // they go out in one write, and are reported block by block.
+            int end = i + 1;
+            qint64 length = batch->outLength[at];
+            while (batch->n[at] > 0 && end < batch->count && !batch->failed[std::size_t(end)] &&
+                   batch->n[std::size_t(end)] > 0 &&
+                   batch->outLength[std::size_t(end - 1)] == kBlockSize) {
+                length += batch->outLength[std::size_t(end)];
+                ++end;
+            }
             QString why;
-            const int produced = batch->outLength[at];
-            if (!sink.write(batch->data(i), produced, why)) {
+            if (!sink.write(batch->data(i), length, why)) {
                 m_events.fail(errCannotReadFile, QStringLiteral("%1: %2").arg(sink.name, why));
                 going = false;
                 break;
             }
-            if (!sink.counted) {
-                m_events.pump();
-            } else {
-                m_events.addProcessed(produced);
-                m_events.blockDone(sink.name);
+            for (; i < end && going; ++i) {
+                if (!sink.counted) {
+                    m_events.pump();
+                } else {
+                    m_events.addProcessed(batch->outLength[std::size_t(i)]);
+                    m_events.blockDone(sink.name);
+                }
+                going = m_events.proceeding();
             }
-            going = m_events.proceeding();
         }
         workers.release(std::move(batch));
         return going;
@@ -270,10 +302,11 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
     const auto handOver = [&](bool last) {
         if (!filling || filling->count == 0)
             return;
+        const int parts = filling->count;
         if (last && workers.empty())
-            workers.submitHere(std::move(filling));
+            workers.submitHere(std::move(filling), parts);
         else
-            workers.submit(std::move(filling));
+            workers.submit(std::move(filling), parts);
         while (workers.full() && m_events.proceeding())
             writeOldest();
     };

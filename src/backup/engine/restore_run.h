@@ -34,8 +34,8 @@ public:
 private:
     // Consecutive blocks of one segment, inflated as one job.
     struct Batch {
-        std::vector<char> in = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
-        std::vector<char> out = std::vector<char>(std::size_t(kBatchBlocks) * kBlockSize);
+        BatchBuffer in;
+        BatchBuffer out;
         int count = 0;
         std::array<int, kBatchBlocks> n{};
         std::array<int, kBatchBlocks> outLength{};
@@ -58,6 +58,8 @@ private:
         bool* bad = nullptr;
     };
 
+    // Starts the inflating threads for an archive of bytes.
+    void startWorkers(qint64 bytes);
     void readHeader();
     void restoreEntry(const QByteArray& storedName, qint32 archivedDate);
     // Reads the file-ID list, whose sizes each restored file must match.

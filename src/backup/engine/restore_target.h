@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,11 +27,24 @@ public:
     // Reads folder now (once per run) and clears the temporary files that
     // killed runs left in it.
     void prepare(const QString& folder);
+    // Whether path's exact name was in its folder when the run read it, or
+    // was added since. Files others create meanwhile are not seen: callers
+    // that must not replace a file check the disk.
+    bool contains(const QString& path);
+    // Whether target or a journal beside it (NAME-wal, NAME-shm,
+    // NAME-journal) is known, as contains().
+    bool containsFileOrJournal(const QString& target);
 
 private:
-    using Names = QHash<QString, QString>; // case-folded name -> name on disk
-    Names& names(const QString& folder);
-    QHash<QString, Names> m_folders;
+    struct Listing {
+        QHash<QString, QString> folded; // case-folded name -> first name on disk
+        QSet<QString> exact;
+    };
+    Listing& listing(const QString& folder);
+    const QString& keyOf(const QString& folder);
+    QHash<QString, Listing> m_folders;
+    QString m_lastFolder; // the folder last asked about, and its key
+    QString m_lastKey;
 };
 
 // The target of a stored name:
@@ -54,6 +68,13 @@ bool passesThroughLink(const QString& folder, const QString& target);
 // A restored file's data goes to a new file beside the target and replaces
 // the target only when complete; a file that is dropped (error, stop,
 // damaged archive) leaves the target as it was.
+//
+// Where the system allows it (Linux: O_TMPFILE), the new file has no name
+// until it is complete: a new target gets its name in one step (a link), a
+// run killed at any moment leaves nothing behind, and a target that exists
+// is replaced through a temporary name as below. Elsewhere the data goes to
+// ".NAME.restoring-XXXX", held locked while open, and is renamed over the
+// target; a killed run's leftovers are cleared by the next restore there.
 class RestoredFile {
 public:
     RestoredFile() = default;
@@ -61,7 +82,10 @@ public:
     RestoredFile(const RestoredFile&) = delete;
     RestoredFile& operator=(const RestoredFile&) = delete;
 
-    bool create(const QString& target);
+    // replacing: the target or a journal beside it may be there; false when
+    // the run knows neither is (a file that appears meanwhile is still
+    // replaced whole).
+    bool create(const QString& target, bool replacing = true);
     bool isOpen() const { return m_file.isOpen(); }
     bool write(const char* data, qint64 length);
     QFile& stream() { return m_file; }
@@ -76,9 +100,14 @@ public:
     void discard();
 
 private:
+    bool createNamed();
+    bool replaceTarget();
+
     QFile m_file;
     QString m_target;
+    QString m_temporary; // the data's temporary name, if it has one
     qint64 m_size = 0;
+    bool m_replacing = true;
 };
 
 } // namespace velkora::backup

@@ -141,6 +141,7 @@ private slots:
             engine.setMaxSize(maxSize);
             engine.setSaveFileId(false);
             engine.setThreadCount(threads);
+            engine.setWorkPerThread(1); // every thread, however small the data
             QVERIFY(engine.backup({folder + QStringLiteral("/*.*")}, archive));
             const QByteArray bytes = allVolumes(archive);
             if (threads == 1) {

@@ -122,6 +122,86 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
                  QStringList());
     }
+
+    // Files change while earlier ones are archived (the run reads ahead of
+    // what it writes): each entry holds its own file's bytes, whole as
+    // listed or cut short and named, and a file gone before it was opened
+    // gets no entry.
+    void filesChangingWhileEarlierOnesAreArchived_data() {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<QString>("change");
+        for (const int threads : {1, 4}) {
+            for (const char* change : {"shrinks", "vanishes"})
+                QTest::addRow("%d threads, a later file %s", threads, change)
+                    << threads << QString::fromLatin1(change);
+        }
+    }
+
+    void filesChangingWhileEarlierOnesAreArchived() {
+        QFETCH(int, threads);
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(QStringLiteral("dados"));
+        QDir().mkpath(data);
+        QList<std::pair<QString, QByteArray>> files;
+        for (int i = 0; i < 12; ++i) {
+            const QString name = QStringLiteral("f%1.bin").arg(i, 2, 10, QLatin1Char('0'));
+            // Sizes around the batch of 32 blocks and the block, some empty.
+            const qsizetype size = i % 4 == 3 ? 0 : (i * 7 + 1) * kBlockSize / 3;
+            files.append({name, randomBytes(size, quint32(i + 1))});
+            writeFile(data + QLatin1Char('/') + name, files.last().second);
+        }
+        BackupArchive engine;
+        engine.setMaxSize(0);
+        engine.setThreadCount(threads);
+        engine.setWorkPerThread(1);
+        // At the first block written, every file after the first changes.
+        bool changed = false;
+        engine.onProgress = [&](const QString& name, int, bool&) {
+            if (changed || name.isEmpty())
+                return;
+            changed = true;
+            for (qsizetype i = 1; i < files.size(); ++i) {
+                const QString path = data + QLatin1Char('/') + files[i].first;
+                if (change == QLatin1String("vanishes"))
+                    QFile::remove(path);
+                else
+                    QFile::resize(path, files[i].second.size() / 2);
+            }
+        };
+        const QString archive = dir.filePath(QStringLiteral("c.bck"));
+        QVERIFY(engine.backup({data + QStringLiteral("/*.*")}, archive));
+        QVERIFY(changed);
+
+        const ParsedArchive parsed = parseArchive(readVolumes(archive));
+        QVERIFY2(parsed.complete && parsed.error.isEmpty(), qPrintable(parsed.error));
+        QStringList shortened;
+        for (const LeftOutFile& file : engine.leftOut()) {
+            QCOMPARE(file.reason, LeftOutFile::Reason::ChangedWhileArchived);
+            shortened.append(QFileInfo(file.path).fileName());
+        }
+        qsizetype next = 0;
+        for (const ParsedEntry& entry : parsed.entries) {
+            if (entry.name == "FILE:LIST")
+                continue;
+            const QString name = QFileInfo(fromAnsi(entry.name)).fileName();
+            while (next < files.size() && files[next].first != name)
+                ++next; // no entry: it was gone before it was opened
+            QVERIFY2(next < files.size(), qPrintable(name));
+            QByteArray bytes;
+            for (const ParsedBlock& block : entry.blocks)
+                bytes += block.data;
+            const QByteArray& original = files[next].second;
+            if (shortened.contains(name)) {
+                QVERIFY(bytes.size() < original.size());
+                QCOMPARE(bytes, original.left(bytes.size()));
+            } else {
+                QCOMPARE(bytes, original);
+            }
+            ++next;
+        }
+        QVERIFY(parsed.entries.size() >= 2); // the list and the first file at least
+    }
 };
 
 QTEST_GUILESS_MAIN(BackupContentsTest)

@@ -119,6 +119,7 @@ private slots:
             const QString out = dir.filePath(QStringLiteral("out"));
             BackupArchive engine;
             engine.setThreadCount(seed % 2 ? 1 : 3);
+            engine.setWorkPerThread(1);
             engine.setRestoreFullPath(seed % 3 == 0);
             int reported = 0;
             engine.onError = [&](int code, const QString&) { reported = code; };

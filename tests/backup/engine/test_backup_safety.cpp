@@ -258,6 +258,7 @@ private slots:
         for (const int threads : {1, 4}) {
             BackupArchive engine;
             engine.setThreadCount(threads);
+            engine.setWorkPerThread(1); // every thread, however small the data
             const QString out = dir.filePath(QStringLiteral("out%1").arg(threads));
             const Outcome outcome = restore(engine, archive, out);
             QVERIFY(!outcome.result);

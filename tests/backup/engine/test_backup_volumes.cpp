@@ -131,6 +131,7 @@ private slots:
             engine.setMaxSize(maxSize);
             engine.setCompressionLevel(CompressionLevel(level));
             engine.setThreadCount(threads);
+            engine.setWorkPerThread(1); // every thread, however small the data
             const QString archive = out.filePath(QStringLiteral("t.bck"));
             QVERIFY(engine.backup(dataList(), archive));
             QList<QByteArray> volumes = readVolumes(archive);
@@ -150,6 +151,7 @@ private slots:
         for (const int threads : {1, 2, 8}) {
             BackupArchive reader;
             reader.setThreadCount(threads);
+            reader.setWorkPerThread(1);
             const QString out = path(QStringLiteral("r-out-%1").arg(threads));
             QVERIFY(reader.restore(archive, out));
             compareFolders(m_data, out);

@@ -8,12 +8,16 @@
 #include "backup/engine/archive_format.h"
 #include "backup/engine/backup_archive.h"
 #include "backup/engine/dos_time.h"
+#include "backup/engine/temporary_names.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace velkora::backup;
 using namespace velkora::backup::test;
@@ -220,6 +224,136 @@ private slots:
         QCOMPARE(readFile(outside + QStringLiteral("/secret.txt")), QByteArray("SECRET"));
         QVERIFY(!QFileInfo(out + QStringLiteral("/config.ini")).isSymLink());
         QCOMPARE(readFile(out + QStringLiteral("/config.ini")), QByteArray("INI!"));
+    }
+
+    // A restore killed (SIGKILL) at any moment leaves every file under its
+    // real name either as it was or as archived, never a piece; what it
+    // leaves besides are temporary names, which the next restore clears.
+    void killedRestoreLeavesNoHalfFile_data() {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<int>("killAtBlock");
+        QTest::addColumn<bool>("targetsExist");
+        for (const int threads : {1, 4}) {
+            for (const bool exist : {false, true}) {
+                for (const int block : {1, 40, 180}) {
+                    QTest::addRow("%d threads, %s, block %d", threads,
+                                  exist ? "replacing files" : "new files", block)
+                        << threads << block << exist;
+                }
+            }
+        }
+    }
+
+    void killedRestoreLeavesNoHalfFile() {
+        QFETCH(int, threads);
+        QFETCH(int, killAtBlock);
+        QFETCH(bool, targetsExist);
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("source"));
+        QDir().mkpath(source);
+        // Large files that span many blocks around 150 small ones (blocks 22 to 171).
+        QHash<QString, QByteArray> archived;
+        const auto put = [&](const QString& name, const QByteArray& bytes) {
+            writeFile(source + QLatin1Char('/') + name, bytes);
+            archived.insert(name, bytes);
+        };
+        put(QStringLiteral("a-grande.db"), randomBytes(20 * kBlockSize + 7, 1));
+        for (int i = 0; i < 150; ++i)
+            put(QStringLiteral("m%1.txt").arg(i, 3, 10, QLatin1Char('0')),
+                textBytes(100 + i) + QByteArray::number(i));
+        put(QStringLiteral("z-grande.log"), textBytes(30 * kBlockSize + 11));
+        BackupArchive engine;
+        engine.setMaxSize(0);
+        const QString archive = dir.filePath(QStringLiteral("k.bck"));
+        QVERIFY(engine.backup({source + QStringLiteral("/*.*")}, archive));
+
+        const QString out = dir.filePath(QStringLiteral("dados"));
+        QDir().mkpath(out);
+        if (targetsExist) {
+            for (auto it = archived.cbegin(); it != archived.cend(); ++it)
+                writeFile(out + QLatin1Char('/') + it.key(), "OLD " + it.key().toUtf8());
+        }
+
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            BackupArchive killed;
+            killed.setThreadCount(threads);
+            killed.setWorkPerThread(1);
+            int blocks = 0;
+            killed.onProgress = [&blocks, killAtBlock](const QString&, int, bool&) {
+                if (++blocks == killAtBlock)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            killed.restore(archive, out);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGKILL);
+
+        for (const QString& name : namesIn(out)) {
+            if (!archived.contains(name)) {
+                QVERIFY2(isTemporaryName(name), qPrintable(name));
+                continue;
+            }
+            const QByteArray bytes = readFile(out + QLatin1Char('/') + name);
+            QVERIFY2(bytes == archived.value(name) ||
+                         (targetsExist && bytes == "OLD " + name.toUtf8()),
+                     qPrintable(name));
+        }
+        if (!targetsExist)
+            QVERIFY(namesIn(out).size() < archived.size()); // it was killed mid-way
+
+        BackupArchive again;
+        again.setThreadCount(threads);
+        again.setWorkPerThread(1);
+        QVERIFY(again.restore(archive, out));
+        QStringList expected = archived.keys();
+        expected.sort();
+        QCOMPARE(namesIn(out), expected);
+        for (const QString& name : expected)
+            QCOMPARE(readFile(out + QLatin1Char('/') + name), archived.value(name));
+    }
+
+    // A file that appears while the run writes a new one is replaced whole,
+    // and a journal left beside a database that is gone never meets the
+    // restored one.
+    void newTargetsMeetWhatLiesThere_data() {
+        QTest::addColumn<QString>("situation");
+        QTest::newRow("target created meanwhile") << "appears";
+        QTest::newRow("stale journal, no database") << "journal";
+    }
+
+    void newTargetsMeetWhatLiesThere() {
+        QFETCH(QString, situation);
+        QTemporaryDir dir;
+        const QByteArray database = QByteArray("SQLite format 3\0", 16) + textBytes(30000);
+        ArchiveBytes bytes;
+        bytes.header("Back-up", int(database.size()), 1)
+            .entry("c:\\dados\\velkora.db", kDate)
+            .segment(database)
+            .end();
+        const QString archive = dir.filePath(QStringLiteral("n.bck"));
+        writeFile(archive, bytes.bytes());
+        const QString out = dir.filePath(QStringLiteral("dados"));
+        QDir().mkpath(out);
+        const QString target = out + QStringLiteral("/velkora.db");
+
+        BackupArchive engine;
+        if (situation == QLatin1String("appears")) {
+            engine.onRestoreFile = [&](QString& name, int, bool&) {
+                writeFile(name, "WRITTEN MEANWHILE");
+            };
+        } else {
+            writeFile(target + QStringLiteral("-wal"), "STALE WAL");
+            writeFile(target + QStringLiteral("-journal"), "STALE JOURNAL");
+        }
+        QVERIFY(restore(engine, archive, out).result);
+        QCOMPARE(readFile(target), database);
+        QCOMPARE(fileDosDateTime(target), kDate);
+        QCOMPARE(namesIn(out), QStringList{QStringLiteral("velkora.db")});
     }
 
     // Into an empty folder, names that differ only in case still meet the

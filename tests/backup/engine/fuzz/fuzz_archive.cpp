@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     BackupArchive engine;
     engine.setThreadCount((size & 1) ? 1 : 2);
+    engine.setWorkPerThread(1);
     engine.setRestoreFullPath((size & 2) != 0);
     engine.showError = [](const QString&) {};
     try {
