@@ -111,7 +111,8 @@ private slots:
         const qsizetype pay = bytes.indexOf("Pague com Pix\r\nValor: R$ 1.234,50\r\n");
         QVERIFY(total >= 0 && pay > total);
         if (printing::PrinterModel(model) == printing::PrinterModel::Epson) {
-            QVERIFY(bytes.indexOf(QByteArray(QByteArray("\x31\x50\x30") + payload.toLatin1())) > pay);
+            QVERIFY(bytes.indexOf(QByteArray(QByteArray("\x31\x50\x30") + payload.toLatin1())) >
+                    pay);
             QCOMPARE(bytes.indexOf("\x1d\x76\x30"), -1);
             return;
         }

@@ -341,9 +341,10 @@ private slots:
         QFETCH(QString, city);
         QFETCH(QString, stored);
         auto w = open();
-        retype(edit(*w, "ePixChave"), key);
-        retype(edit(*w, "ePixNome"), name);
-        retype(edit(*w, "ePixCidade"), city);
+        // set, not typed: the test's key clicks know no accented letters
+        edit(*w, "ePixChave")->setText(key);
+        edit(*w, "ePixNome")->setText(name);
+        edit(*w, "ePixCidade")->setText(city);
         QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
         if (stored.startsWith(QLatin1String("refused:"))) {
             QCOMPARE(m_prompt.records().size(), 1);
