@@ -34,7 +34,7 @@ template <typename Step> void measure(const char* what, int runs, double target,
         ms.push_back(timer.nsecsElapsed() / 1e6);
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("%-34s %6lld bytes  median %.4f ms  slowest %.4f ms  (target <= %g ms)\n", what,
+    std::printf("%-34s size %6lld  median %.4f ms  slowest %.4f ms  (target <= %g ms)\n", what,
                 static_cast<long long>(size), ms[ms.size() / 2], ms.back(), target);
 }
 
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     pix::PixSettings settings;
     // a long key, name and city: the largest code a shop can have
     settings.receiver = pix::PixReceiver{
-        QString(60, QLatin1Char('c')) + QStringLiteral("@bella.com.br"),
+        QString(64, QLatin1Char('c')) + QStringLiteral("@bella.com.br"),
         QStringLiteral("PIZZARIA E CHURRASCARIA G"), QStringLiteral("FLORIANOPOLIS S")};
     const numbers::Money total = numbers::Money::fromCents(234550);
     std::printf("%d runs each\n", runs);
