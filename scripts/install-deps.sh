@@ -8,10 +8,11 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
   qt6-charts-dev libqt6opengl6-dev
   libgl-dev
-  libcups2-dev libsodium-dev
+  libcups2-dev libsodium-dev libqrencode-dev
   clang libclang-rt-14-dev pigz gzip zstd
   postgresql cups cups-client
   xvfb xauth fonts-dejavu-core locales python3 poppler-utils
+  zbar-tools  # tests only: the Pix QR codes read back by zbarimg
 )
 
 missing=()

@@ -116,13 +116,52 @@ const Key kBackupVolumeSize{QStringLiteral("BACKUP"),
                             QStringLiteral("bytes per archive volume, 0 to 2147483647 "
                                            "(backup::BackupActions::volumeSize)"),
                             kByHand};
+const QString kPix = QStringLiteral("PIX");
+const Key kPixKey{
+    kPix,
+    QStringLiteral("CHAVE"),
+    QString(),
+    QString(),
+    QStringLiteral("the shop's Pix key: CPF, CNPJ, +55 telephone, e-mail or random key; "
+                   "empty: no Pix (pix::PixKey::parse)"),
+    kSettingsWindow};
+const Key kPixName{kPix,
+                   QStringLiteral("NOME"),
+                   QString(),
+                   QString(),
+                   QStringLiteral("the receiver's name, upper case without accents, at most 25 "
+                                  "characters; empty: [EMPRESA] NOME (pix::receiverText)"),
+                   kSettingsWindow};
+const Key kPixCity{kPix,
+                   QStringLiteral("CIDADE"),
+                   QString(),
+                   QString(),
+                   QStringLiteral("the receiver's city, upper case without accents, at most 15 "
+                                  "characters; empty: [EMPRESA] CIDADE (pix::receiverText)"),
+                   kSettingsWindow};
+const Key kPixOnReceipts{
+    kPix,
+    QStringLiteral("CUPOM"),
+    QStringLiteral("SIM"),
+    QString(),
+    QStringLiteral("SIM: receipts and bills carry the Pix code; anything else: "
+                   "they do not (pix::PixSettings)"),
+    kSettingsWindow};
+const Key kPixPaper{kPix,
+                    QStringLiteral("PAPEL"),
+                    QStringLiteral("80"),
+                    QString(),
+                    QStringLiteral("the receipt paper's width in mm for the printed code: 58, "
+                                   "anything else 80 (pix::PixSettings)"),
+                    kSettingsWindow};
 
 const QList<const Key*>& allKeys() {
     static const QList<const Key*> keys = {
-        &kCompanyName,  &kCompanyAddress, &kCompanyDistrict, &kCompanyCity,
-        &kCompanyPhone, &kPicture,        &kCommission,      &kMessage1,
-        &kMessage2,     &kCounterPrinter, &kKitchenPrinter,  &kSpacing,
-        &kCodePage,     &kBusinessDate,   &kPizzaPrice,      &kBackupVolumeSize};
+        &kCompanyName,      &kCompanyAddress, &kCompanyDistrict, &kCompanyCity,  &kCompanyPhone,
+        &kPicture,          &kCommission,     &kMessage1,        &kMessage2,     &kCounterPrinter,
+        &kKitchenPrinter,   &kSpacing,        &kCodePage,        &kBusinessDate, &kPizzaPrice,
+        &kBackupVolumeSize, &kPixKey,         &kPixName,         &kPixCity,      &kPixOnReceipts,
+        &kPixPaper};
     return keys;
 }
 

@@ -58,6 +58,13 @@ extern const Key kCodePage;
 extern const Key kBusinessDate;
 extern const Key kPizzaPrice;
 extern const Key kBackupVolumeSize;
+// [PIX]: the shop's Pix key, the receiver's name and city, whether receipts
+// carry the code, and their paper's width.
+extern const Key kPixKey;
+extern const Key kPixName;
+extern const Key kPixCity;
+extern const Key kPixOnReceipts;
+extern const Key kPixPaper;
 
 // Every key above, in that order.
 const QList<const Key*>& allKeys();

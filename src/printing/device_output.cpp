@@ -86,6 +86,10 @@ void DeviceOutput::writeControl(char byte) {
     put(QByteArray(1, byte));
 }
 
+void DeviceOutput::writeCommand(const QByteArray& bytes) {
+    put(bytes);
+}
+
 void DeviceOutput::finish(const QString& spacing) {
     int lines = 0;
     try {

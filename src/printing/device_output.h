@@ -41,6 +41,8 @@ public:
     void writeLine(QStringView text = {});
     // One control byte, such as 0F (condensed print on) or 12 (off).
     void writeControl(char byte);
+    // Printer commands, as they are (a raster image, a QR code).
+    void writeCommand(const QByteArray& bytes);
     // Ends the printout with ESPACAMENTO + 1 empty lines (see spacingLines)
     // and closes the device. A value that is not a whole number stops the
     // printout before the empty lines and releases the device.

@@ -9,6 +9,7 @@ namespace velkora::printing {
 PrinterSettings PrinterSettings::load(const data::ProfileFile::Values& ini) {
     PrinterSettings settings;
     settings.spacing = data::config::kSpacing.read(ini);
+    settings.pix = pix::PixSettings::load(ini);
     if (!data::config::kCodePage.isIn(ini))
         return settings;
     const QString pageName = data::config::kCodePage.read(ini);

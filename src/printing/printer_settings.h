@@ -2,6 +2,7 @@
 
 #include "data/config_keys.h"
 #include "data/profile_file.h"
+#include "pix/pix_settings.h"
 #include "printing/code_page.h"
 
 #include <QString>
@@ -9,7 +10,8 @@
 namespace velkora::printing {
 
 // What a window that prints reads from the settings file when it is created:
-// [IMPRESSORAS] CODIFICACAO and ESPACAMENTO (data::config).
+// [IMPRESSORAS] CODIFICACAO and ESPACAMENTO, and the Pix code that receipts
+// and bills carry ([PIX], data::config).
 struct PrinterSettings {
     CodePage codePage = kDefaultCodePage;
     // Set when CODIFICACAO names no known code page; the default page is
@@ -18,6 +20,7 @@ struct PrinterSettings {
     // ESPACAMENTO as written ("5" when missing); checked when a device
     // printout ends (see spacingLines).
     QString spacing = data::config::kSpacing.defaultValue;
+    pix::PixSettings pix;
 
     // From one reading of CONFIG.INI.
     static PrinterSettings load(const data::ProfileFile::Values& ini);

@@ -22,6 +22,11 @@ ReceiptText& ReceiptText::control(char byte) {
     return *this;
 }
 
+ReceiptText& ReceiptText::command(const QByteArray& bytes) {
+    m_bytes.append(bytes);
+    return *this;
+}
+
 ReceiptText& ReceiptText::end(PrinterModel model) {
     m_bytes.append(receiptEnding(model));
     return *this;

@@ -21,6 +21,8 @@ public:
     ReceiptText& text(QStringView text);
     // One control byte, such as 0F (condensed print on), as it is.
     ReceiptText& control(char byte);
+    // Printer commands, as they are (a raster image, a QR code).
+    ReceiptText& command(const QByteArray& bytes);
     // The model's paper feed and cut command (see receiptEnding).
     ReceiptText& end(PrinterModel model);
 

@@ -14,11 +14,15 @@ using data::Dataset;
 using numbers::Money;
 
 const QStringList& ComandaClosing::paymentMeans() {
-    static const QStringList means{
-        QStringLiteral("DINHEIRO"),      QStringLiteral("CHEQUE A VISTA"),
-        QStringLiteral("CHEQUE PRE"),    QStringLiteral("CARTAO CREDITO"),
-        QStringLiteral("CARTAO DEBITO"), QStringLiteral("TICKET"),
-        QStringLiteral("A PRAZO"),       QStringLiteral("OUTROS")};
+    static const QStringList means{QStringLiteral("DINHEIRO"),
+                                   QStringLiteral("CHEQUE A VISTA"),
+                                   QStringLiteral("CHEQUE PRE"),
+                                   QStringLiteral("CARTAO CREDITO"),
+                                   QStringLiteral("CARTAO DEBITO"),
+                                   QStringLiteral("TICKET"),
+                                   QStringLiteral("A PRAZO"),
+                                   QStringLiteral("OUTROS"),
+                                   QStringLiteral("PIX")};
     return means;
 }
 

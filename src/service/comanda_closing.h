@@ -24,7 +24,8 @@ namespace velkora::service {
 // payment panel showed its total stops the closing (ComandaChangedError).
 class ComandaClosing {
 public:
-    // The means of payment, as shown and as stored in ForPagamento.
+    // The means of payment, as shown and as stored in ForPagamento; the last,
+    // "PIX", is offered only where the shop has a Pix key.
     static const QStringList& paymentMeans();
 
     // Paid − total (negative when too little was paid).

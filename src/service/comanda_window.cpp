@@ -411,7 +411,7 @@ void ComandaWindow::openPayment() {
         return;
     m_paymentComanda = currentComandaCode();
     m_paymentPanel->open(stored_money::read(*m_orders, QStringLiteral("Total")),
-                         m_orders->asString(QStringLiteral("ForPagamento")));
+                         m_orders->asString(QStringLiteral("ForPagamento")), m_paymentComanda);
 }
 
 void ComandaWindow::closeComanda(Money paid, const QString& means) {

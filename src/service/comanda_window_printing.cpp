@@ -5,6 +5,7 @@
 #include "printing/ui/printer_choice.h"
 #include "printing/ui/receipt_sender.h"
 #include "service/customer_receipt.h"
+#include "service/pix_charge.h"
 #include "service/stored_printer_model.h"
 #include "ui/prompt.h"
 
@@ -59,6 +60,8 @@ void ComandaWindow::printReceiptOn(const QString& printer) {
     receipt.message1 = m_settings.message1;
     receipt.message2 = m_settings.message2;
     receipt.printedAt = Clock::now();
+    receipt.pix = PixCharge::of(m_printerSettings.pix, numbers::Money::fromDouble(receipt.total),
+                                receipt.code);
     // The spooler is followed for a few seconds; the comanda is often
     // closed meanwhile (F7, then F6).
     printing::sendReceipt(printing::outcomeWindow(this), printer,

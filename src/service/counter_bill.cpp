@@ -54,8 +54,13 @@ QList<Line> CounterBill::lines() const {
         << totalLine(QStringLiteral("DESCONTO R$....:"), discount)
         << totalLine(QStringLiteral("ACRESCIMO R$...:"), addition)
         << totalLine(QStringLiteral("VALOR TOTAL R$.:"), total)
-        << Line().control(device_printout::kCondensedOn).append(rule())
-        << QString(QStringLiteral("GARCOM: ") + waiter) << rule()
+        << Line().control(device_printout::kCondensedOn).append(rule());
+    if (pix) {
+        for (const QString& line : pix->lines())
+            out << line;
+        out << Line().command(pix->codeBytes(printing::PrinterModel::Other)) << rule();
+    }
+    out << QString(QStringLiteral("GARCOM: ") + waiter) << rule()
         << QStringLiteral("AGRADECEMOS A PREFERENCIA !");
     return out;
 }

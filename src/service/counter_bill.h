@@ -34,6 +34,9 @@ struct CounterBill {
     double total = 0;
     QString waiter;
     QDateTime printedAt;
+    // The Pix code printed below the total (as a raster image, which every
+    // model prints); none: the bill as ever.
+    std::optional<PixCharge> pix;
 
     // The bill of a comanda for the shop; the time is left for the caller.
     static CounterBill of(const ComandaSnapshot& comanda, const ShopDetails& shop);

@@ -50,7 +50,14 @@ CustomerReceipt CustomerReceipt::ofComanda(data::Dataset& orders, data::Dataset&
 QByteArray CustomerReceipt::bytes(printing::PrinterModel model,
                                   const printing::TextEncoder& encoder) const {
     printing::ReceiptText text(encoder);
-    for (const QString& line : lines())
+    for (const QString& line : headLines())
+        text.line(line);
+    if (pix) {
+        for (const QString& line : pix->lines())
+            text.line(line);
+        text.command(pix->codeBytes(model)).line(kRule);
+    }
+    for (const QString& line : tailLines())
         text.line(line);
     text.end(model);
     return text.bytes();
@@ -86,6 +93,10 @@ QStringList CustomerReceipt::itemLines(const QList<Item>& items) {
 }
 
 QStringList CustomerReceipt::lines() const {
+    return headLines() + tailLines();
+}
+
+QStringList CustomerReceipt::headLines() const {
     QStringList out{kDoubleRule,
                     companyName,
                     kDoubleRule,
@@ -102,9 +113,12 @@ QStringList CustomerReceipt::lines() const {
     out << kRule << QStringLiteral("TOTAL............:") + kMoneyLead + money(itemSum)
         << QStringLiteral("ACRESCIMO........:") + kMoneyLead + money(addition)
         << QStringLiteral("DESCONTO.........:") + kMoneyLead + money(discount)
-        << QStringLiteral("TOTAL A PAGAR....:") + kMoneyLead + money(total) << kRule
-        << QStringLiteral("ATENDENTE.: ") + waiter << kRule << message1 << message2;
+        << QStringLiteral("TOTAL A PAGAR....:") + kMoneyLead + money(total) << kRule;
     return out;
+}
+
+QStringList CustomerReceipt::tailLines() const {
+    return {QStringLiteral("ATENDENTE.: ") + waiter, kRule, message1, message2};
 }
 
 } // namespace velkora::service

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "service/pix_charge.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -42,6 +44,8 @@ struct CustomerReceipt {
     QString message1;
     QString message2;
     QDateTime printedAt;
+    // The Pix code printed below the total; none: the receipt as ever.
+    std::optional<PixCharge> pix;
 
     // The receipt of a comanda with its items in order and their sum; the
     // company, messages and time are left for the caller.
@@ -56,7 +60,8 @@ struct CustomerReceipt {
     QStringList lines() const;
 
     // The bytes for the character printer: every line encoded and ended with
-    // CR LF, then the model's feed and cut command.
+    // CR LF, then the model's feed and cut command. With a Pix charge, its
+    // lines, its code and a rule come after the total to pay.
     QByteArray bytes(printing::PrinterModel model, const printing::TextEncoder& encoder) const;
 
     // The lines of the items, in order, as lines() prints them; the
@@ -65,6 +70,11 @@ struct CustomerReceipt {
 
     // "1/2", "1/3" or "1/4" for a pizza fraction; empty for anything else.
     static QString fractionText(double quantity);
+
+private:
+    // The lines up to the rule below the total to pay, and those after it.
+    QStringList headLines() const;
+    QStringList tailLines() const;
 };
 
 } // namespace velkora::service

@@ -12,14 +12,19 @@ Line& Line::append(const QString& text) {
 }
 
 Line& Line::control(char byte) {
-    m_pieces.append({QString(), byte});
+    return command(QByteArray(1, byte));
+}
+
+Line& Line::command(const QByteArray& bytes) {
+    if (!bytes.isEmpty())
+        m_pieces.append({QString(), bytes});
     return *this;
 }
 
 void Line::writeTo(printing::DeviceOutput& device) const {
     for (const Piece& piece : m_pieces) {
-        if (piece.control)
-            device.writeControl(piece.control);
+        if (!piece.control.isEmpty())
+            device.writeCommand(piece.control);
         else
             device.write(piece.text);
     }

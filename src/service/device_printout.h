@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     Line(const QString& text) { append(text); } // NOLINT: a line of plain text
     Line& append(const QString& text);
     Line& control(char byte);
+    // Printer commands, as they are (a raster image).
+    Line& command(const QByteArray& bytes);
 
     // The pieces in order, then CR LF.
     void writeTo(printing::DeviceOutput& device) const;
@@ -36,7 +39,7 @@ public:
 private:
     struct Piece {
         QString text;
-        char control = 0; // 0: a piece of text
+        QByteArray control; // empty: a piece of text
     };
     QList<Piece> m_pieces;
 };

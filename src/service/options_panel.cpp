@@ -61,6 +61,8 @@ void OptionsPanel::printCounterBill() {
             CounterBill::of(ComandaSnapshot::ofCursors(*m_host.orders, *m_host.items), shop);
         bill.waiter = m_host.waiter();
         bill.printedAt = Clock::now();
+        bill.pix =
+            PixCharge::of(m_host.printer.pix, numbers::Money::fromDouble(bill.total), bill.code);
         return bill;
     });
 }

@@ -1,7 +1,10 @@
 #include "service/payment_panel.h"
 
 #include "data/data_error.h"
+#include "data/profile_file.h"
 #include "service/comanda_closing.h"
+#include "service/device_printout.h"
+#include "service/pix_code_image.h"
 #include "ui/prompt.h"
 
 #include <QButtonGroup>
@@ -10,7 +13,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -20,6 +25,10 @@ namespace velkora::service {
 namespace {
 const QString kCaption = QStringLiteral("Venda Balcão / Mesas");
 const QString kCloseQuestion = QStringLiteral("ATENÇÃO\nDeseja realmente fechar esta comanda ?");
+const QString kPix = QStringLiteral("PIX");
+// Screen pixels per module of the Pix code: a code of 45 modules and its
+// quiet zone come to about 320 pixels, which a phone reads at arm's length.
+constexpr int kPixModulePixels = 6;
 
 QLineEdit* moneyEdit(const QString& name, bool readOnly, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -48,15 +57,34 @@ PaymentPanel::PaymentPanel(QWidget* parent) : QFrame(parent) {
     auto* group = new QGroupBox(QStringLiteral("Selecione o Tipo Recebimento $:  "), this);
     group->setObjectName(QStringLiteral("RadioPagamentos"));
     auto* grid = new QGridLayout(group);
+    m_meansGrid = grid;
     m_means = new QButtonGroup(this);
+    // Two columns of the means; "PIX", when offered, on a row of its own.
     const QStringList& means = ComandaClosing::paymentMeans();
-    const int rows = int(means.size() + 1) / 2;
-    for (int i = 0; i < means.size(); ++i) {
+    const int shown = int(means.indexOf(kPix));
+    m_meansRows = (shown + 1) / 2;
+    for (int i = 0; i < shown; ++i) {
         auto* button = new QRadioButton(means.at(i), group);
         m_means->addButton(button, i);
-        grid->addWidget(button, i % rows, i / rows);
+        grid->addWidget(button, i % m_meansRows, i / m_meansRows);
     }
     layout->addWidget(group);
+
+    m_pixView = new QFrame(this);
+    m_pixView->setObjectName(QStringLiteral("pnlPix"));
+    auto* pixRow = new QHBoxLayout(m_pixView);
+    m_pixCode = new QLabel(m_pixView);
+    m_pixCode->setObjectName(QStringLiteral("imgPix"));
+    m_pixText = new QLabel(m_pixView);
+    m_pixText->setObjectName(QStringLiteral("lblPix"));
+    QFont large = m_pixText->font();
+    large.setPointSizeF(large.pointSizeF() * 1.5);
+    large.setBold(true);
+    m_pixText->setFont(large);
+    pixRow->addWidget(m_pixCode);
+    pixRow->addWidget(m_pixText, 1);
+    m_pixView->hide();
+    layout->addWidget(m_pixView);
 
     auto* buttons = new QHBoxLayout;
     m_confirmButton = new QPushButton(QStringLiteral("Confirma"), this);
@@ -75,16 +103,71 @@ PaymentPanel::PaymentPanel(QWidget* parent) : QFrame(parent) {
     m_paidEdit->installEventFilter(this);
     for (QAbstractButton* b : m_means->buttons())
         b->installEventFilter(this);
+    connect(m_means, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            showPixCode();
+    });
     hide();
+
+    // A settings file that cannot be read leaves Pix out; the window that
+    // reads it says why.
+    try {
+        setPixReceiver(pix::PixSettings::load(data::ProfileFile::config().read()).receiver);
+    } catch (const data::DataError&) {
+        setPixReceiver(std::nullopt);
+    }
 }
 
-void PaymentPanel::open(numbers::Money total, const QString& means) {
+void PaymentPanel::setPixReceiver(const std::optional<pix::PixReceiver>& receiver) {
+    m_pixReceiver = receiver;
+    if (receiver && !m_pixButton) {
+        const int id = int(ComandaClosing::paymentMeans().indexOf(kPix));
+        m_pixButton = new QRadioButton(kPix, m_meansGrid->parentWidget());
+        m_means->addButton(m_pixButton, id);
+        m_meansGrid->addWidget(m_pixButton, m_meansRows, 0);
+        m_pixButton->installEventFilter(this);
+    } else if (!receiver && m_pixButton) {
+        if (m_pixButton->isChecked())
+            m_means->button(0)->setChecked(true);
+        m_means->removeButton(m_pixButton);
+        delete m_pixButton;
+        m_pixButton = nullptr;
+    }
+    showPixCode();
+}
+
+bool PaymentPanel::pixChosen() const {
+    return m_pixButton && m_pixButton->isChecked() && m_pixReceiver;
+}
+
+void PaymentPanel::showPixCode() {
+    const bool chosen = pixChosen();
+    m_paidEdit->setReadOnly(chosen);
+    if (!chosen) {
+        m_pixPayload.clear();
+        m_pixView->hide();
+        return;
+    }
+    // Paid by Pix is the total exactly: no change.
+    m_paidEdit->setText(m_total.text());
+    m_pixPayload = m_pixReceiver->payload(m_total, m_order);
+    m_pixCode->setPixmap(QPixmap::fromImage(pixCodeImage(m_pixPayload, kPixModulePixels)));
+    m_pixText->setText(QStringLiteral("Pague com Pix\n%1\n%2\n%3")
+                           .arg(device_printout::currency(m_total.toDouble()), m_pixReceiver->name,
+                                m_pixReceiver->city));
+    m_pixView->show();
+}
+
+void PaymentPanel::open(numbers::Money total, const QString& means, std::optional<double> order) {
     m_total = total;
+    m_order = order;
     m_totalEdit->setText(total.text());
     m_paidEdit->setText(numbers::Money().text());
     m_changeEdit->setText(numbers::Money().text());
-    const int chosen = int(ComandaClosing::paymentMeans().indexOf(means));
-    m_means->button(chosen >= 0 ? chosen : 0)->setChecked(true);
+    // A means no longer offered ("PIX" without a key) is not chosen.
+    QAbstractButton* chosen = m_means->button(int(ComandaClosing::paymentMeans().indexOf(means)));
+    (chosen ? chosen : m_means->button(0))->setChecked(true);
+    showPixCode();
     show();
     raise();
     m_paidEdit->setFocus(Qt::OtherFocusReason);
@@ -94,6 +177,7 @@ void PaymentPanel::open(numbers::Money total, const QString& means) {
 void PaymentPanel::showTotal(numbers::Money total) {
     m_total = total;
     m_totalEdit->setText(total.text());
+    showPixCode();
     paidChanged();
     m_paidEdit->setFocus(Qt::OtherFocusReason);
     m_paidEdit->selectAll();

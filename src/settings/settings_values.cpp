@@ -3,6 +3,8 @@
 #include "base/program_identity.h"
 #include "data/config_keys.h"
 #include "data/profile_file.h"
+#include "pix/br_code.h"
+#include "pix/pix_key.h"
 
 namespace velkora::settings {
 
@@ -36,6 +38,11 @@ const QList<Key>& printerKeys() {
         {config::kKitchenPrinter, &SettingsValues::cozinha},
         {config::kSpacing, &SettingsValues::espacamento},
         {config::kCodePage, &SettingsValues::codificacao},
+        {config::kPixKey, &SettingsValues::pixChave},
+        {config::kPixName, &SettingsValues::pixNome},
+        {config::kPixCity, &SettingsValues::pixCidade},
+        {config::kPixOnReceipts, &SettingsValues::pixCupom},
+        {config::kPixPaper, &SettingsValues::pixPapel},
     };
     return keys;
 }
@@ -61,7 +68,25 @@ std::optional<QString> SettingsValues::problem() const {
     if (!ok || lines < 0 || lines > 99)
         return QStringLiteral("Linhas ao final da impressão inválidas: informe um número "
                               "inteiro de 0 a 99.");
+    if (!pixChave.trimmed().isEmpty()) {
+        QString why;
+        if (!pix::PixKey::parse(pixChave, &why))
+            return why;
+        if (pix::receiverText(pixNome, pix::kNameLength).isEmpty() ||
+            pix::receiverText(pixCidade, pix::kCityLength).isEmpty())
+            return QStringLiteral("Informe o nome e a cidade do recebedor do Pix, como o banco "
+                                  "os mostra a quem paga.");
+    }
     return std::nullopt;
+}
+
+void SettingsValues::normalizePix() {
+    if (const auto key = pix::PixKey::parse(pixChave))
+        pixChave = key->text;
+    else
+        pixChave = pixChave.trimmed();
+    pixNome = pix::receiverText(pixNome, pix::kNameLength);
+    pixCidade = pix::receiverText(pixCidade, pix::kCityLength);
 }
 
 void SettingsValues::save(data::ProfileFile& ini, const SettingsValues& before) const {

@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/profile_file.h"
+#include "pix/br_code.h"
 #include "printing/code_page.h"
 #include "printing/printer_settings.h"
 #include "printing/test_page.h"
@@ -14,6 +15,7 @@
 #include "ui/prompt.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -76,6 +78,7 @@ SettingsWindow::SettingsWindow(data::ProfileFile& ini, data::Database& db, QWidg
     m_pages->addTab(buildGeneralPage(), QStringLiteral("Geral"));
     m_pages->addTab(buildMessagesPage(), QStringLiteral("Mensagem Cupom"));
     m_pages->addTab(buildPrinterPage(), QStringLiteral("Impressora"));
+    m_pages->addTab(buildPixPage(), QStringLiteral("Pix"));
     column->addWidget(m_pages, 1);
 
     auto* save = button(QStringLiteral("Salvar"), "sbGravar", this);
@@ -220,6 +223,50 @@ QWidget* SettingsWindow::buildPrinterPage() {
     return page;
 }
 
+QWidget* SettingsWindow::buildPixPage() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet4"));
+    auto* column = new QVBoxLayout(page);
+    auto* group = new QGroupBox(QStringLiteral("Pix"), page);
+    group->setObjectName(QStringLiteral("gbPix"));
+    auto* form = new QFormLayout(group);
+    m_pixChave = edit(group, "ePixChave", QString());
+    m_pixChave->setPlaceholderText(
+        QStringLiteral("CPF, CNPJ, +55 DDD telefone, e-mail ou chave aleatória"));
+    m_pixNome = edit(group, "ePixNome", QString());
+    m_pixNome->setMaxLength(pix::kNameLength);
+    m_pixCidade = edit(group, "ePixCidade", QString());
+    m_pixCidade->setMaxLength(pix::kCityLength);
+    m_pixCupom = new QCheckBox(QStringLiteral("Imprimir o código Pix no cupom e na conta"), group);
+    m_pixCupom->setObjectName(QStringLiteral("cbPixCupom"));
+    m_pixPapel = new QComboBox(group);
+    m_pixPapel->setObjectName(QStringLiteral("cbPixPapel"));
+    m_pixPapel->addItem(QStringLiteral("80 mm"), QStringLiteral("80"));
+    m_pixPapel->addItem(QStringLiteral("58 mm"), QStringLiteral("58"));
+    form->addRow(QStringLiteral("Chave Pix"), m_pixChave);
+    form->addRow(QStringLiteral("Nome do recebedor"), m_pixNome);
+    form->addRow(QStringLiteral("Cidade do recebedor"), m_pixCidade);
+    form->addRow(m_pixCupom);
+    form->addRow(QStringLiteral("Largura do papel"), m_pixPapel);
+    auto* note = new QLabel(QStringLiteral("Sem chave, o Pix não é oferecido no pagamento. Nome e "
+                                           "cidade vão em maiúsculas, sem acentos."),
+                            group);
+    note->setWordWrap(true);
+    form->addRow(note);
+    column->addWidget(group);
+    column->addStretch(1);
+    showPixValues(m_loaded);
+    return page;
+}
+
+void SettingsWindow::showPixValues(const SettingsValues& v) {
+    m_pixChave->setText(v.pixChave);
+    m_pixNome->setText(v.pixNome);
+    m_pixCidade->setText(v.pixCidade);
+    m_pixCupom->setChecked(v.pixCupom.compare(u"SIM", Qt::CaseInsensitive) == 0);
+    m_pixPapel->setCurrentIndex(v.pixPapel == u"58" ? 1 : 0);
+}
+
 SettingsValues SettingsWindow::values() const {
     SettingsValues v;
     v.nome = m_nome->text();
@@ -235,15 +282,22 @@ SettingsValues SettingsWindow::values() const {
     v.cozinha = m_cozinha->text();
     v.espacamento = m_espacamento->text();
     v.codificacao = m_codificacao->currentText();
+    v.pixChave = m_pixChave->text();
+    v.pixNome = m_pixNome->text();
+    v.pixCidade = m_pixCidade->text();
+    v.pixCupom = m_pixCupom->isChecked() ? QStringLiteral("SIM") : QStringLiteral("NAO");
+    v.pixPapel = m_pixPapel->currentData().toString();
     return v;
 }
 
 void SettingsWindow::onSaveClicked() {
-    const SettingsValues v = values();
+    SettingsValues v = values();
     if (const auto problem = v.problem()) {
         ui::Prompt::error(this, kCaption, *problem);
         return;
     }
+    v.normalizePix();
+    showPixValues(v);
     try {
         v.save(m_ini, m_loaded);
     } catch (const data::DataError& e) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -26,7 +27,8 @@ class PrinterModelRow;
 
 // The settings window (TfrmConfig): company data, commission and the main
 // window's picture ("Geral"), the two receipt messages ("Mensagem Cupom"),
-// the receipt-printer model and the printer devices ("Impressora").
+// the receipt-printer model and the printer devices ("Impressora"), and the
+// shop's Pix key, receiver and printed code ("Pix").
 // "Salvar" writes the edits to the settings file; the printer model is saved
 // by its own "Salvar". What is not saved is lost when the window closes.
 class SettingsWindow : public QDialog {
@@ -52,6 +54,8 @@ private:
     QWidget* buildGeneralPage();
     QWidget* buildMessagesPage();
     QWidget* buildPrinterPage();
+    QWidget* buildPixPage();
+    void showPixValues(const SettingsValues& v);
     QLineEdit* edit(QWidget* parent, const char* name, const QString& text);
     void onSaveClicked();
     void onPictureClicked();
@@ -77,6 +81,11 @@ private:
     QLineEdit* m_cozinha = nullptr;
     QLineEdit* m_espacamento = nullptr;
     QComboBox* m_codificacao = nullptr;
+    QLineEdit* m_pixChave = nullptr;
+    QLineEdit* m_pixNome = nullptr;
+    QLineEdit* m_pixCidade = nullptr;
+    QCheckBox* m_pixCupom = nullptr;
+    QComboBox* m_pixPapel = nullptr;
     QButtonGroup* m_models = nullptr;
     QPushButton* m_modelSaveButton = nullptr;
     QPushButton* m_testButton = nullptr;

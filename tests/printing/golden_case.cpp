@@ -1,6 +1,8 @@
 #include "golden_case.h"
 
+#include "pix/qr_matrix.h"
 #include "printing/device_output.h"
+#include "printing/qr_code_bytes.h"
 #include "printing/receipt_text.h"
 #include "printing/test_page.h"
 
@@ -38,6 +40,8 @@ QList<GoldenCase> GoldenCase::load(const QString& source) {
         c.codePage = codePageFromText(ini.value(QStringLiteral("codepage")).toString())
                          .value_or(kDefaultCodePage);
         c.spacing = ini.value(QStringLiteral("spacing")).toString();
+        c.payload = ini.value(QStringLiteral("payload")).toString().toLatin1();
+        c.paperMm = ini.value(QStringLiteral("paper"), 80).toInt();
         if (QFile::exists(dir + QStringLiteral("/lines.txt"))) {
             c.lines = QString::fromUtf8(readAll(dir + QStringLiteral("/lines.txt")))
                           .split(QLatin1Char('\n'));
@@ -64,8 +68,16 @@ QByteArray GoldenCase::build() const {
     if (source == u"test-page")
         return testPageBytes(model, TextEncoder(codePage));
     ReceiptText receipt{TextEncoder(codePage)};
-    for (const QString& line : lines)
+    for (const QString& line : lines) {
+        if (source == u"pix-receipt" && line == u"{QR}") {
+            const auto matrix = velkora::pix::QrMatrix::encode(payload);
+            if (!matrix)
+                qFatal("no QR code for %s", payload.constData());
+            receipt.command(qrCodeBytes(model, payload, *matrix, paperMm));
+            continue;
+        }
         receipt.line(line);
+    }
     return receipt.end(model).bytes();
 }
 

@@ -16,7 +16,9 @@
 // case.ini, section [case]: source = receipt (lines.txt as receipt lines,
 // then the model's ending), test-page (the settings window's test page) or
 // device (byte 0F, two empty lines, lines.txt, then ESPACAMENTO + 1 empty
-// lines); model = D/E/B/N; codepage; spacing (device cases).
+// lines), or pix-receipt (a receipt whose line "{QR}" is the QR code of
+// `payload` for the model and `paper`, 58 or 80 mm); model = D/E/B/N;
+// codepage; spacing (device cases).
 struct GoldenCase {
     QString name;
     QString source;
@@ -24,6 +26,8 @@ struct GoldenCase {
     velkora::printing::CodePage codePage = velkora::printing::kDefaultCodePage;
     QString spacing;
     QStringList lines;
+    QByteArray payload; // pix-receipt
+    int paperMm = 80;   // pix-receipt
     QByteArray expected;
 
     // Every case of a source, in name order.

@@ -72,7 +72,8 @@ QStringList TestCupsPrinting::capturedJobs() const {
 }
 
 void TestCupsPrinting::bytesReachThePrinter_data() {
-    GoldenCase::addTestRows({QStringLiteral("receipt"), QStringLiteral("test-page")});
+    GoldenCase::addTestRows(
+        {QStringLiteral("receipt"), QStringLiteral("test-page"), QStringLiteral("pix-receipt")});
 }
 
 // The receipt's bytes, ending and cut command included, arrive at the

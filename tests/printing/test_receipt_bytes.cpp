@@ -55,7 +55,8 @@ void TestReceiptBytes::epsonCutsAndPrintsNoBarcode() {
 }
 
 void TestReceiptBytes::golden_data() {
-    GoldenCase::addTestRows({QStringLiteral("receipt"), QStringLiteral("test-page")});
+    GoldenCase::addTestRows(
+        {QStringLiteral("receipt"), QStringLiteral("test-page"), QStringLiteral("pix-receipt")});
 }
 
 void TestReceiptBytes::golden() {

@@ -166,8 +166,8 @@ private slots:
         QTest::newRow("one cent short")
             << 46.99 << "TICKET"
             << "O valor não pode ser inferior ao valor total da comanda !";
-        QTest::newRow("unknown means") << 50.0 << "PIX"
-                                       << "\"PIX\"";
+        QTest::newRow("unknown means") << 50.0 << "CRIPTOMOEDA"
+                                       << "\"CRIPTOMOEDA\"";
     }
     void refusals() {
         QFETCH(double, paid);

@@ -1,6 +1,9 @@
+#include "../pix/qr_reader.h"
 #include "base/clock.h"
 #include "comanda_window_test.h"
 #include "data/dataset.h"
+#include "numbers/money.h"
+#include "pix/pix_settings.h"
 #include "service/comanda_window.h"
 
 #include <QComboBox>
@@ -177,6 +180,34 @@ private slots:
                        "GARCOM: JOAO", kRule, "AGRADECEMOS A PREFERENCIA !", ""});
         QCOMPARE(contentsOf(m_counterDevice), expected);
         QVERIFY(!QFile::exists(m_kitchenDevice));
+    }
+
+    // With a Pix key the bill carries the code of its total below the total
+    // (a raster image, read back by a real QR decoder) with "Pague com Pix"
+    // and the amount; the rest of the bill is as without it.
+    void billCarriesThePixCode() {
+        writeConfig("[IMPRESSORAS]\r\nESPACAMENTO=0\r\n[PIX]\r\nCHAVE=52998224725\r\n"
+                    "NOME=Cantina do Zé\r\nCIDADE=Campinas\r\nPAPEL=58\r\n");
+        open();
+        comandaWithItems();
+        clickOption("RzButton1");
+        const QByteArray bill = contentsOf(m_counterDevice);
+        const QByteArray total = crlfLines({"\x0fVALOR TOTAL R$.:                    \x12R$ 38,00",
+                                            "\x0f" + kRule, "Pague com Pix", "Valor: R$ 38,00"});
+        const qsizetype at = bill.indexOf(total);
+        QVERIFY(at > 0);
+        const qsizetype image = bill.indexOf("\x1d\x76\x30\x00");
+        QCOMPARE(image, at + total.size());
+        QVERIFY(bill.endsWith(
+            crlfLines({kRule, "GARCOM: JOAO", kRule, "AGRADECEMOS A PREFERENCIA !", ""})));
+        const pix::PixReceiver receiver{QStringLiteral("52998224725"),
+                                        QStringLiteral("CANTINA DO ZE"),
+                                        QStringLiteral("CAMPINAS")};
+        QString error;
+        QCOMPARE(qr_reader::decode(qr_reader::rasterImage(bill), &error),
+                 receiver.payload(numbers::Money::fromCents(3800), 1));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(qr_reader::rasterImage(bill).width(), 384);
     }
 
     // "Cozinha" leaves off the items marked NAO, does not recalculate, is

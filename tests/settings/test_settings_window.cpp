@@ -1,5 +1,6 @@
 #include "../printing/scripted_backend.h"
 #include "base/app_paths.h"
+#include "data/config_keys.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/profile_file.h"
@@ -8,6 +9,7 @@
 #include "ui/scripted_prompt.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -106,7 +108,10 @@ private slots:
         for (int i = 0; i < pages->count(); ++i)
             titles.append(pages->tabText(i));
         QCOMPARE(titles, (QStringList{QStringLiteral("Geral"), QStringLiteral("Mensagem Cupom"),
-                                      QStringLiteral("Impressora")}));
+                                      QStringLiteral("Impressora"), QStringLiteral("Pix")}));
+        QCOMPARE(w->findChild<QGroupBox*>(QStringLiteral("gbPix"))->title(), QStringLiteral("Pix"));
+        QCOMPARE(edit(*w, "ePixNome")->maxLength(), 25);
+        QCOMPARE(edit(*w, "ePixCidade")->maxLength(), 15);
         QCOMPARE(button(*w, "sbGravar")->text(), QStringLiteral("Salvar"));
         QCOMPARE(button(*w, "sbTeste")->text(), QStringLiteral("Sair"));
         QCOMPARE(button(*w, "btnAlterar")->text(), QStringLiteral("Alterar"));
@@ -179,8 +184,9 @@ private slots:
               QStringLiteral("MSG1=    Agradecemos pela preferencia."),
               QStringLiteral("MSG2=  Volte Sempre")})
             QVERIFY2(file.contains(line), qPrintable(line));
-        // The printer devices nobody changed stay out of the file.
+        // The printer devices and Pix settings nobody changed stay out of the file.
         QVERIFY(!file.contains(QLatin1String("IMPRESSORAS")));
+        QVERIFY(!file.contains(QLatin1String("[PIX]")));
     }
 
     void saveAndReopen() {
@@ -276,6 +282,115 @@ private slots:
             QCOMPARE(m_prompt.records().constFirst().caption, QStringLiteral("Configurações"));
             QCOMPARE(m_prompt.records().constFirst().icon, ui::Icon::Error);
         }
+    }
+
+    // The Pix group: a key of each kind checked for its shape, name and city
+    // required with a key and written as the payment code takes them; what
+    // is refused writes nothing. Saved values come back when the window opens
+    // again.
+    void pixGroup_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("stored"); // CHAVE|NOME|CIDADE, or what the refusal says
+        QTest::newRow("CPF") << "529.982.247-25"
+                             << "Pizzaria São João"
+                             << "São Paulo"
+                             << "52998224725|PIZZARIA SAO JOAO|SAO PAULO";
+        QTest::newRow("CNPJ") << "11.222.333/0001-81"
+                              << "Bella"
+                              << "Santos"
+                              << "11222333000181|BELLA|SANTOS";
+        QTest::newRow("telephone") << "+55 (13) 98765-4321"
+                                   << "Bella"
+                                   << "Santos"
+                                   << "+5513987654321|BELLA|SANTOS";
+        QTest::newRow("e-mail") << "Caixa@Bella.com.br"
+                                << "Bella"
+                                << "Santos"
+                                << "caixa@bella.com.br|BELLA|SANTOS";
+        QTest::newRow("random key") << "123E4567-E12B-12D1-A456-426655440000"
+                                    << "Bella"
+                                    << "Florianópolis Sul"
+                                    << "123e4567-e12b-12d1-a456-426655440000|BELLA|FLORIANOPOLIS S";
+        QTest::newRow("CPF check digits wrong") << "529.982.247-24"
+                                                << "Bella"
+                                                << "Santos"
+                                                << "refused:dígitos verificadores";
+        QTest::newRow("telephone without +55") << "+1 415 555 2671"
+                                               << "Bella"
+                                               << "Santos"
+                                               << "refused:+55";
+        QTest::newRow("no name") << "52998224725"
+                                 << ""
+                                 << "Santos"
+                                 << "refused:nome e a cidade";
+        QTest::newRow("no city") << "52998224725"
+                                 << "Bella"
+                                 << " "
+                                 << "refused:nome e a cidade";
+        QTest::newRow("no key") << ""
+                                << ""
+                                << ""
+                                << "||";
+    }
+    void pixGroup() {
+        namespace config = data::config;
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, city);
+        QFETCH(QString, stored);
+        auto w = open();
+        // set, not typed: the test's key clicks know no accented letters
+        edit(*w, "ePixChave")->setText(key);
+        edit(*w, "ePixNome")->setText(name);
+        edit(*w, "ePixCidade")->setText(city);
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        if (stored.startsWith(QLatin1String("refused:"))) {
+            QCOMPARE(m_prompt.records().size(), 1);
+            QCOMPARE(m_prompt.records().constFirst().icon, ui::Icon::Error);
+            QVERIFY2(m_prompt.records().constFirst().text.contains(stored.mid(8)),
+                     qPrintable(m_prompt.records().constFirst().text));
+            QVERIFY(!QFile::exists(m_ini->path()));
+            return;
+        }
+        QVERIFY(m_prompt.records().isEmpty());
+        const auto values = m_ini->read();
+        QCOMPARE(QStringList({config::kPixKey.read(values), config::kPixName.read(values),
+                              config::kPixCity.read(values)})
+                     .join(u'|'),
+                 stored);
+        // shown as stored, now and when the window opens again
+        const QStringList parts = stored.split(u'|');
+        QCOMPARE(edit(*w, "ePixChave")->text(), parts.at(0));
+        w.reset();
+        w = open();
+        QCOMPARE(edit(*w, "ePixChave")->text(), parts.at(0));
+        QCOMPARE(edit(*w, "ePixNome")->text(), parts.at(1));
+        QCOMPARE(edit(*w, "ePixCidade")->text(), parts.at(2));
+    }
+
+    // Receipts without the code and 58 mm paper are written; the defaults
+    // (SIM, 80) are not, until changed.
+    void pixPrinting() {
+        namespace config = data::config;
+        auto w = open();
+        auto* receipts = w->findChild<QCheckBox*>(QStringLiteral("cbPixCupom"));
+        auto* paper = w->findChild<QComboBox*>(QStringLiteral("cbPixPapel"));
+        QVERIFY(receipts->isChecked());
+        QCOMPARE(paper->currentText(), QStringLiteral("80 mm"));
+        receipts->setChecked(false);
+        paper->setCurrentIndex(paper->findText(QStringLiteral("58 mm")));
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        QVERIFY(m_prompt.records().isEmpty());
+        const auto values = m_ini->read();
+        QCOMPARE(config::kPixOnReceipts.read(values), QStringLiteral("NAO"));
+        QCOMPARE(config::kPixPaper.read(values), QStringLiteral("58"));
+        w.reset();
+        w = open();
+        QVERIFY(!w->findChild<QCheckBox*>(QStringLiteral("cbPixCupom"))->isChecked());
+        QCOMPARE(w->findChild<QComboBox*>(QStringLiteral("cbPixPapel"))->currentText(),
+                 QStringLiteral("58 mm"));
     }
 
     void pictureDialog() {

@@ -418,6 +418,11 @@ void TestProfileFile::everyKeyOfTheSettingsFile_data() {
         {"MOVIMENTO", "DATA", QStringLiteral("17/12/2026"), QStringLiteral("17/12/2026")},
         {"PIZZA", "PRECO", QString(), QString()},
         {"BACKUP", "TAMANHO_VOLUME", QStringLiteral("1400000"), QStringLiteral("1400000")},
+        {"PIX", "CHAVE", QString(), QString()},
+        {"PIX", "NOME", QString(), QString()},
+        {"PIX", "CIDADE", QString(), QString()},
+        {"PIX", "CUPOM", QStringLiteral("SIM"), QStringLiteral("SIM")},
+        {"PIX", "PAPEL", QStringLiteral("80"), QStringLiteral("80")},
     };
     for (const auto& r : rows) {
         QTest::addRow("%s %s", r.section, r.key)

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "numbers/money.h"
+#include "printing/printer_model.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace velkora::pix {
+struct PixSettings;
+}
+
+namespace velkora::service {
+
+// The Pix code a receipt or bill carries below its total: the payment code
+// for the order's amount, the lines above it and the printer's bytes for it.
+struct PixCharge {
+    QString payload;
+    numbers::Money amount;
+    int paperMm = 80;
+
+    // The charge for an order's total, when the settings have a receiver,
+    // receipts carry the code and there is something to pay; else nothing.
+    static std::optional<PixCharge> of(const pix::PixSettings& settings, numbers::Money total,
+                                       std::optional<double> order);
+
+    // "Pague com Pix" and the amount, as text lines.
+    QStringList lines() const;
+    // The code as the model prints it (see printing::qrCodeBytes); empty
+    // when the payload makes no QR code.
+    QByteArray codeBytes(printing::PrinterModel model) const;
+};
+
+} // namespace velkora::service
