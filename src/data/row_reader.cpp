@@ -84,7 +84,30 @@ const QVariant& RowReader::value(const StoredRow& row, int field) const {
 }
 
 void RowReader::list(const SqlFragment& where, const QString& orderBy) {
-    setList(readIds(where, orderBy));
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_selectList, quotedTable());
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    sql += orderBy + QStringLiteral(" LIMIT %1").arg(listedValuesLimit + 1);
+    std::vector<RowHandle> rows;
+    {
+        const Statement lease = m_statements->prepared(sql);
+        QSqlQuery& q = *lease;
+        m_statements->bind(q, where.values);
+        m_statements->run(q, QStringLiteral("ler"));
+        while (q.next())
+            rows.push_back(rowFrom(q));
+        q.finish();
+    }
+    if (rows.size() > size_t(listedValuesLimit)) {
+        setList(readIds(where, orderBy));
+        return;
+    }
+    std::vector<qint64> rids;
+    rids.reserve(rows.size());
+    for (const RowHandle& row : rows)
+        rids.push_back(row->rid());
+    setList(std::move(rids));
+    m_listedRows = std::move(rows);
 }
 
 std::vector<qint64> RowReader::readIds(const SqlFragment& where, const QString& orderBy) {
@@ -142,10 +165,13 @@ void RowReader::removeAt(int position) {
 }
 
 void RowReader::forgetValues() {
+    m_listedRows.clear();
     m_blocks.clear();
 }
 
 RowHandle RowReader::rowAt(int position) {
+    if (size_t(position) < m_listedRows.size())
+        return m_listedRows[size_t(position)];
     const Block& b = block(position / blockSize);
     return b.rows.at(size_t(position % blockSize));
 }

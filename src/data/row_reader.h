@@ -48,6 +48,9 @@ using RowHandle = std::shared_ptr<const StoredRow>;
 class RowReader {
 public:
     static constexpr int blockSize = 64;
+    // A view of at most this many rows is listed with its rows' values, in
+    // one statement; a longer one is listed by its ids alone.
+    static constexpr int listedValuesLimit = 64 * blockSize;
 
     RowReader(const TableDef& table, TableStatements& statements);
 
@@ -69,7 +72,9 @@ public:
     // --- the list of the view's rows
     bool isListed() const { return m_listed; }
     // Reads the ids of the rows matching `where` in the order `orderBy`
-    // (an " ORDER BY ..." clause); forgets every block read before.
+    // (an " ORDER BY ..." clause); forgets every block read before. A view
+    // of up to listedValuesLimit rows comes with its rows' values (what a
+    // walk or a grid reads next), kept until forgetValues().
     void list(const SqlFragment& where, const QString& orderBy);
     // The ids as list() would read them, without taking them.
     std::vector<qint64> readIds(const SqlFragment& where, const QString& orderBy);
@@ -111,7 +116,8 @@ private:
     mutable QHash<qint64, int> m_index; // built for long lists
     mutable bool m_indexBuilt = false;
 
-    std::map<int, Block> m_blocks; // by block number
+    std::vector<RowHandle> m_listedRows; // the values read with the list, by position
+    std::map<int, Block> m_blocks;       // by block number
     quint64 m_uses = 0;
 };
 
