@@ -15,6 +15,8 @@
 #include "bench_support.h"
 #include "data/database.h"
 #include "data/dataset.h"
+#include "data/dialect.h"
+#include "data/schema.h"
 #include "service/comanda_book.h"
 #include "service/comanda_closing.h"
 #include "service/comanda_window.h"
@@ -163,7 +165,10 @@ int main(int argc, char** argv) {
     }
     {
         QSqlQuery stock(db.sql());
-        stock.prepare(QStringLiteral("UPDATE produtos SET controlaestoque = 1, estoque = 1000000"));
+        stock.prepare(QStringLiteral("UPDATE produtos SET controlaestoque = ?, estoque = 1000000"));
+        const data::TableDef& products = data::Schema::table(QStringLiteral("produtos"));
+        stock.addBindValue(
+            db.dialect().toDb(*products.field(QStringLiteral("ControlaEstoque")), true));
         exec(stock);
     }
     data::Dataset comandas(QStringLiteral("pedidos.db"), db);

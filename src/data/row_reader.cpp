@@ -84,6 +84,17 @@ const QVariant& RowReader::value(const StoredRow& row, int field) const {
 }
 
 void RowReader::list(const SqlFragment& where, const QString& orderBy) {
+    if (m_statements->dialect().isSqlite()) {
+        // SQLite sorts wide rows under a LIMIT slowly (a temporary tree of
+        // whole rows): the ids are sorted alone, from the index, and the
+        // rows' values read after them in the index's order, unsorted.
+        setList(readIds(where, orderBy));
+        if (!m_rids.empty() && m_rids.size() <= size_t(listedValuesLimit))
+            readListedValues(where);
+        return;
+    }
+    // On PostgreSQL one round trip: the view with its values, or, for a
+    // longer view, its ids alone after all.
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_selectList, quotedTable());
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.sql;
@@ -107,6 +118,27 @@ void RowReader::list(const SqlFragment& where, const QString& orderBy) {
     for (const RowHandle& row : rows)
         rids.push_back(row->rid());
     setList(std::move(rids));
+    m_listedRows = std::move(rows);
+}
+
+// The values of the listed rows, read by the view's condition in one
+// statement. A row that no longer matches it stays without values, as a
+// row deleted since the list was read: the cursor reads the view again.
+void RowReader::readListedValues(const SqlFragment& where) {
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_selectList, quotedTable());
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    const Statement lease = m_statements->prepared(sql);
+    QSqlQuery& q = *lease;
+    m_statements->bind(q, where.values);
+    m_statements->run(q, QStringLiteral("ler"));
+    std::vector<RowHandle> rows(m_rids.size());
+    while (q.next()) {
+        RowHandle row = rowFrom(q);
+        if (const int position = positionOf(row->rid()); position >= 0)
+            rows[size_t(position)] = std::move(row);
+    }
+    q.finish();
     m_listedRows = std::move(rows);
 }
 

@@ -240,12 +240,13 @@ private slots:
         QCOMPARE(counter.count(), 1);
         counter.reset();
         // The first row on opening and on first() (on SQLite its id, then
-        // the row), and the view's list with its rows' values.
+        // the row), and the view's list with its rows' values (on SQLite the
+        // ids, then the values).
         QCOMPARE(walk(), 10);
 #ifdef VELKORA_DATASET_ON_POSTGRES
         QCOMPARE(counter.count(), 3);
 #else
-        QCOMPARE(counter.count(), 5);
+        QCOMPARE(counter.count(), 6);
 #endif
         QCOMPARE(m_db->statements().prepareCount(), prepared);
     }
