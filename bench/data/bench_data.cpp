@@ -18,7 +18,6 @@
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/dialect.h"
-#include "data/free_codes.h"
 #include "data/schema.h"
 #include "data/sql_query.h"
 #include "floor.h"
@@ -283,11 +282,8 @@ QList<int> gridColumns(const Dataset& ds) {
 // order and 20 every 1000th, the counts kept.
 void seedServer(Database& db) {
     QSqlDatabase sql = db.sql();
-    db.writeTransaction([&] {
+    velkora::bench::writeUntracked(db, [&] {
         exec(sql, QStringLiteral("TRUNCATE pedidos, prodpedidos, produtos"));
-        for (const char* table : {"pedidos", "prodpedidos", "produtos"})
-            exec(sql,
-                 QStringLiteral("ALTER TABLE %1 DISABLE TRIGGER USER").arg(QLatin1String(table)));
         exec(sql, QStringLiteral(
                       "INSERT INTO pedidos (codigo, mesa, codcli, nome, telefone, data, hora, "
                       "total, pago, troco, entregador, tipo, fechado, comissao, desconto, "
@@ -320,14 +316,6 @@ void seedServer(Database& db) {
                  "9.5 * (1 + l % 3), p.data, p.hora, 1 + l % 3, 'SIM' FROM pedidos AS p, "
                  "LATERAL generate_series(1, CASE WHEN p.codigo::bigint % 1000 = 0 THEN 20 ELSE "
                  "1 + (p.codigo::bigint * 31) % 5 END) AS l"));
-        for (const char* table : {"pedidos", "prodpedidos", "produtos"})
-            exec(sql,
-                 QStringLiteral("ALTER TABLE %1 ENABLE TRIGGER USER").arg(QLatin1String(table)));
-        exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = (SELECT COUNT(*) FROM "
-                                 "pedidos) WHERE table_name = 'pedidos'"));
-        exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = 0 "
-                                 "WHERE table_name = 'produtos'"));
-        FreeCodes::install(sql, db.dialect()); // the free ranges of the rows as written
     });
     exec(sql, QStringLiteral("ANALYZE"));
 }
@@ -364,26 +352,19 @@ constexpr int kProducts = 200'000;
 
 void addProducts(Database& db) {
     if (!db.dialect().isSqlite()) {
-        // One statement on the server, the count trigger off (200,000 updates
-        // of one count row in one transaction slow each other down) and the
-        // count set after.
+        // One statement on the server, untracked (200,000 updates of one
+        // count row in one transaction slow each other down).
         QSqlDatabase sql = db.sql();
         QStringList kinds;
         for (const char* kind : kKinds)
             kinds.append(QLatin1Char('\'') + QString::fromUtf8(kind) + QLatin1Char('\''));
-        db.writeTransaction([&] {
-            exec(sql, QStringLiteral("ALTER TABLE produtos DISABLE TRIGGER USER"));
+        velkora::bench::writeUntracked(db, [&] {
             exec(sql, QStringLiteral("INSERT INTO produtos (codigo, produto, grupo, venda, custo) "
                                      "SELECT i, (ARRAY[%1])[1 + i % 20] || ' ' || "
                                      "lpad(i::text, 6, '0'), 1 + i % 9, 5 + i % 40, 2 + i % 20 "
                                      "FROM generate_series(1, %2) AS i")
                           .arg(kinds.join(QLatin1Char(',')))
                           .arg(kProducts));
-            exec(sql, QStringLiteral("ALTER TABLE produtos ENABLE TRIGGER USER"));
-            exec(sql, QStringLiteral("UPDATE velkora_row_counts SET row_count = %1 "
-                                     "WHERE table_name = 'produtos'")
-                          .arg(kProducts));
-            FreeCodes::install(sql, db.dialect());
         });
         return;
     }

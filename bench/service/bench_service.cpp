@@ -9,15 +9,18 @@
 //     (one write transaction: 20 stock updates and the header), within 20 ms.
 // The others must stay within one frame (16 ms).
 //
-//   bench_service [--runs N] [--orders N] [--database FILE]
+//   bench_service [--runs N] [--orders N] [--database FILE | --pg [user@]host:port/db]
 // With --database, an existing file is used as it is (no seeding).
 
 #include "bench_support.h"
 #include "data/database.h"
 #include "data/dataset.h"
+#include "data/dialect.h"
+#include "data/schema.h"
 #include "service/comanda_book.h"
 #include "service/comanda_closing.h"
 #include "service/comanda_window.h"
+#include "support/statement_counter.h"
 #include "ui/scripted_prompt.h"
 
 #include <QApplication>
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace velkora;
@@ -43,7 +47,7 @@ constexpr int kOpenComandas = 60;
 constexpr int kProducts = 2000;
 
 void seed(data::Database& db, int orders) {
-    db.writeTransaction([&] {
+    bench::writeUntracked(db, [&] {
         QSqlQuery order(db.sql());
         order.prepare(QStringLiteral("INSERT INTO pedidos (codigo, tipo, fechado, mesa, nome, "
                                      "total, data) VALUES (?, ?, ?, ?, ?, ?, ?)"));
@@ -93,8 +97,10 @@ double timed(const std::function<void()>& work) {
 }
 
 // Opens a comanda with 20 lines in the open-comanda cursor and closes it,
-// timing the closing alone.
-double closeTwentyLines(data::Database& db, data::Dataset& orders, data::Dataset& items, int run) {
+// timing the closing alone; with statements, also counts what the closing
+// sends (on PostgreSQL, round trips).
+double closeTwentyLines(data::Database& db, data::Dataset& orders, data::Dataset& items, int run,
+                        int* statements = nullptr) {
     const QDate day(2026, 12, 17);
     const double code = service::comanda_book::openComanda(orders, day, QTime(20, 0));
     orders.setValue(QStringLiteral("Total"), 250.0);
@@ -112,10 +118,16 @@ double closeTwentyLines(data::Database& db, data::Dataset& orders, data::Dataset
     });
     items.refresh();
     service::ComandaClosing closing(orders);
-    return timed([&] {
+    std::optional<testing::StatementCounter> counter;
+    if (statements)
+        counter.emplace(db);
+    const double ms = timed([&] {
         closing.close(numbers::Money::fromCents(30000), QStringLiteral("DINHEIRO"), day,
                       QTime(21, 0), numbers::Money::fromCents(20 * 1250));
     });
+    if (statements)
+        *statements = counter->count();
+    return ms;
 }
 
 } // namespace
@@ -153,7 +165,10 @@ int main(int argc, char** argv) {
     }
     {
         QSqlQuery stock(db.sql());
-        stock.prepare(QStringLiteral("UPDATE produtos SET controlaestoque = 1, estoque = 1000000"));
+        stock.prepare(QStringLiteral("UPDATE produtos SET controlaestoque = ?, estoque = 1000000"));
+        const data::TableDef& products = data::Schema::table(QStringLiteral("produtos"));
+        stock.addBindValue(
+            db.dialect().toDb(*products.field(QStringLiteral("ControlaEstoque")), true));
         exec(stock);
     }
     data::Dataset comandas(QStringLiteral("pedidos.db"), db);
@@ -167,12 +182,16 @@ int main(int argc, char** argv) {
     QList<double> closing;
     for (int run = 0; run < runs; ++run)
         closing.append(closeTwentyLines(db, comandas, comandaItems, run));
+    int closingStatements = 0;
+    closeTwentyLines(db, comandas, comandaItems, runs, &closingStatements);
 
     std::printf("opening the window     %7.2f ms\n", median(open));
     std::printf("new comanda            %7.2f ms\n", median(newComanda));
     std::printf("adding an item by code %7.2f ms\n", median(addItem));
     std::printf("recalculation          %7.2f ms\n", median(recalc));
-    std::printf("closing, 20 lines      %7.2f ms (slowest %.2f ms)\n", median(closing),
-                *std::max_element(closing.begin(), closing.end()));
+    std::printf("closing, 20 lines      %7.2f ms (slowest %.2f ms), %d statements (on "
+                "PostgreSQL round trips; target <= 30)\n",
+                median(closing), *std::max_element(closing.begin(), closing.end()),
+                closingStatements);
     return 0;
 }

@@ -1,6 +1,10 @@
 #include "bench_support.h"
 
 #include "data/database.h"
+#include "data/dialect.h"
+#include "data/free_codes.h"
+#include "data/row_counts.h"
+#include "data/schema.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -58,6 +62,28 @@ void openSeeded(QCoreApplication& app, SeededDatabase& out, int defaultRuns,
 void exec(QSqlQuery& q) {
     if (!q.exec())
         throw std::runtime_error(q.lastError().text().toStdString());
+}
+
+void writeUntracked(data::Database& db, const std::function<void()>& write) {
+    if (db.dialect().isSqlite()) {
+        db.writeTransaction(write);
+        return;
+    }
+    const auto triggers = [&](const char* state) {
+        for (const data::TableDef& t : data::Schema::tables()) {
+            QSqlQuery q(db.sql());
+            if (!q.exec(QStringLiteral("ALTER TABLE %1 %2 TRIGGER USER")
+                            .arg(t.sqlName, QLatin1String(state))))
+                throw std::runtime_error(q.lastError().text().toStdString());
+        }
+    };
+    db.writeTransaction([&] {
+        triggers("DISABLE");
+        write();
+        triggers("ENABLE");
+        data::RowCounts::install(db.sql(), db.dialect());
+        data::FreeCodes::install(db.sql(), db.dialect());
+    });
 }
 
 data::AliasConfig postgresConfig(const QString& text) {

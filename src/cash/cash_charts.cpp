@@ -60,10 +60,10 @@ QList<SalesGroup> salesByPayment(data::Database& db, const CashSearch& search) {
 QList<ProductSales> bestSellers(data::Database& db, const CashSearch& search) {
     QSqlQuery q = runSearchQuery(
         db,
-        QStringLiteral("SELECT nomeproduto, SUM(quantidade), SUM(ROUND(valortotal * 100)) AS t "
-                       "FROM prodpedidos WHERE codigo IN (SELECT codigo FROM pedidos WHERE %1) "
-                       "GROUP BY nomeproduto ORDER BY t DESC, nomeproduto LIMIT %2")
-            .arg(QStringLiteral("%1"), QString::number(kTopProducts)),
+        QStringLiteral("SELECT i.nomeproduto, SUM(i.quantidade), SUM(ROUND(i.valortotal * 100)) "
+                       "AS t FROM %1 GROUP BY i.nomeproduto ORDER BY t DESC, i.nomeproduto "
+                       "LIMIT %2")
+            .arg(periodLines(), QString::number(kTopProducts)),
         search);
     QList<ProductSales> products;
     while (q.next())

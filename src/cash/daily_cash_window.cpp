@@ -89,6 +89,7 @@ DailyCashWindow::DailyCashWindow(data::Database& db, QWidget* parent, const QStr
         QStringLiteral("Codigo;Data;Nome;Total;Pago;ForPagamento;Troco;Entregador;Comissao;Tipo"));
     m_items = std::make_unique<data::Dataset>(QStringLiteral("prodpedidos.DB"), db);
     m_items->setObjectName(QStringLiteral("tabprodpedidos"));
+    m_items->setFieldNames(QStringLiteral("Codigo;NomeProduto;Quantidade;ValorTotal"));
     m_employees = std::make_unique<data::Dataset>(QStringLiteral("funcionarios.DB"), db);
     m_employees->setObjectName(QStringLiteral("tabfuncionarios"));
 

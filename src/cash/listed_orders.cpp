@@ -33,9 +33,9 @@ QList<ListedOrder> listedOrders(data::Database& db, const CashSearch& search) {
 QList<ListedItem> listedItems(data::Database& db, const CashSearch& search) {
     QSqlQuery q = runSearchQuery(
         db,
-        QStringLiteral("SELECT data, codigo, nomeproduto, quantidade, valor, valortotal "
-                       "FROM prodpedidos WHERE codigo IN (SELECT codigo FROM pedidos WHERE %1) "
-                       "ORDER BY codigo, rid"),
+        QStringLiteral("SELECT i.data, i.codigo, i.nomeproduto, i.quantidade, i.valor, "
+                       "i.valortotal FROM %1 ORDER BY i.codigo, i.rid")
+            .arg(periodLines()),
         search);
     QList<ListedItem> out;
     while (q.next())

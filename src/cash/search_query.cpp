@@ -26,6 +26,11 @@ QSqlQuery runSearchQuery(data::Database& db, const QString& pattern, const CashS
     return q;
 }
 
+QString periodLines() {
+    return QStringLiteral("(SELECT codigo FROM pedidos WHERE %1) AS p "
+                          "JOIN prodpedidos AS i ON i.codigo = p.codigo");
+}
+
 qint64 toCents(const QVariant& reais) {
     return reais.isNull() ? 0 : numbers::Money::fromDouble(reais.toDouble()).cents();
 }

@@ -179,6 +179,12 @@ void Database::configure() {
         // A row another terminal holds is waited for as long as a write
         // waits for SQLite's lock, then reported busy (see setWriteWait).
         applyLockWait();
+        // Every statement here is a terminal's look-up, a day's or a
+        // month's sums: starting parallel workers for one costs more than
+        // it saves (a month's cash search took 168 ms with them, 26 ms
+        // without, on a busy machine) and takes the server's cores from the
+        // other terminals.
+        exec(sql(), QStringLiteral("SET max_parallel_workers_per_gather = 0"));
         return;
     }
     // Write-ahead log: readers (Back-Up's copy) never block the program and a

@@ -220,10 +220,11 @@ bool Dataset::fetchFirst(const SqlFragment& extra, bool descending) {
     // the narrowed rows anyway, so there the row comes with the probe, in
     // one round trip.
     const bool idFirst = extra.isEmpty() && m_db->dialect().isSqlite();
-    const QString sql = QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1")
-                            .arg(idFirst ? kRowId : m_rows->selectList(),
-                                 m_db->dialect().probeSource(quoted(m_table->sqlName), where.sql),
-                                 orderBy(descending));
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1")
+            .arg(idFirst ? kRowId : m_rows->selectList(),
+                 m_db->dialect().probeSource(quoted(m_table->sqlName), where.sql, probeColumns()),
+                 orderBy(descending));
     const Statement lease = m_statements->prepared(sql);
     QSqlQuery& q = *lease;
     m_statements->bind(q, where.values);
@@ -237,6 +238,23 @@ bool Dataset::fetchFirst(const SqlFragment& extra, bool descending) {
     m_row = std::move(row);
     m_pos = -1; // found by a query: its place in the list is looked up when needed
     return true;
+}
+
+// The columns a first-row probe reads and orders by: the row id, the read
+// fields, and the order's and primary key's fields.
+QString Dataset::probeColumns() const {
+    QStringList columns{m_rows->selectList()};
+    const auto addOrderField = [&](const FieldDef* f) {
+        const int index = int(f - m_table->fields.constData());
+        if (!m_readable[size_t(index)])
+            columns.append(m_quotedColumns.at(index));
+    };
+    for (const FieldDef* f : m_order)
+        addOrderField(f);
+    for (const QString& name : m_table->primaryKey)
+        if (const FieldDef* f = &fieldByName(name); !m_order.contains(f))
+            addOrderField(f);
+    return columns.join(QStringLiteral(", "));
 }
 
 bool Dataset::rowInView(qint64 rid) {

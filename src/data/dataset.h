@@ -333,6 +333,7 @@ private:
     // The view's condition and order.
     SqlFragment viewCondition() const;
     QString orderBy(bool descending) const;
+    QString probeColumns() const;
     const FieldDef& fieldByName(const QString& name) const;
     QList<const FieldDef*> fieldList(const QString& names) const;
     void viewDefinitionChanged();

@@ -57,8 +57,9 @@ public:
     // with the index that serves the condition, and to order only the rows
     // found; left to itself it walks the index of the order (the primary
     // key, say) from its start when it expects the condition's rows to come
-    // early, and discards every row before them.
-    QString probeSource(const QString& table, const QString& where) const;
+    // early, and discards every row before them. columns are the columns
+    // the probe reads and orders by (the narrowed rows carry those only).
+    QString probeSource(const QString& table, const QString& where, const QString& columns) const;
 
     // A test that a text column begins with `text` (not empty): as
     // case-sensitive as "=", every character taken for itself, an empty

@@ -84,7 +84,62 @@ const QVariant& RowReader::value(const StoredRow& row, int field) const {
 }
 
 void RowReader::list(const SqlFragment& where, const QString& orderBy) {
-    setList(readIds(where, orderBy));
+    if (m_statements->dialect().isSqlite()) {
+        // SQLite sorts wide rows under a LIMIT slowly (a temporary tree of
+        // whole rows): the ids are sorted alone, from the index, and the
+        // rows' values read after them in the index's order, unsorted.
+        setList(readIds(where, orderBy));
+        if (!m_rids.empty() && m_rids.size() <= size_t(listedValuesLimit))
+            readListedValues(where);
+        return;
+    }
+    // On PostgreSQL one round trip: the view with its values, or, for a
+    // longer view, its ids alone after all.
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_selectList, quotedTable());
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    sql += orderBy + QStringLiteral(" LIMIT %1").arg(listedValuesLimit + 1);
+    std::vector<RowHandle> rows;
+    {
+        const Statement lease = m_statements->prepared(sql);
+        QSqlQuery& q = *lease;
+        m_statements->bind(q, where.values);
+        m_statements->run(q, QStringLiteral("ler"));
+        while (q.next())
+            rows.push_back(rowFrom(q));
+        q.finish();
+    }
+    if (rows.size() > size_t(listedValuesLimit)) {
+        setList(readIds(where, orderBy));
+        return;
+    }
+    std::vector<qint64> rids;
+    rids.reserve(rows.size());
+    for (const RowHandle& row : rows)
+        rids.push_back(row->rid());
+    setList(std::move(rids));
+    m_listedRows = std::move(rows);
+}
+
+// The values of the listed rows, read by the view's condition in one
+// statement. A row that no longer matches it stays without values, as a
+// row deleted since the list was read: the cursor reads the view again.
+void RowReader::readListedValues(const SqlFragment& where) {
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(m_selectList, quotedTable());
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.sql;
+    const Statement lease = m_statements->prepared(sql);
+    QSqlQuery& q = *lease;
+    m_statements->bind(q, where.values);
+    m_statements->run(q, QStringLiteral("ler"));
+    std::vector<RowHandle> rows(m_rids.size());
+    while (q.next()) {
+        RowHandle row = rowFrom(q);
+        if (const int position = positionOf(row->rid()); position >= 0)
+            rows[size_t(position)] = std::move(row);
+    }
+    q.finish();
+    m_listedRows = std::move(rows);
 }
 
 std::vector<qint64> RowReader::readIds(const SqlFragment& where, const QString& orderBy) {
@@ -142,10 +197,13 @@ void RowReader::removeAt(int position) {
 }
 
 void RowReader::forgetValues() {
+    m_listedRows.clear();
     m_blocks.clear();
 }
 
 RowHandle RowReader::rowAt(int position) {
+    if (size_t(position) < m_listedRows.size())
+        return m_listedRows[size_t(position)];
     const Block& b = block(position / blockSize);
     return b.rows.at(size_t(position % blockSize));
 }

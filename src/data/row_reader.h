@@ -48,6 +48,10 @@ using RowHandle = std::shared_ptr<const StoredRow>;
 class RowReader {
 public:
     static constexpr int blockSize = 64;
+    // A view of at most this many rows is listed with its rows' values (on
+    // PostgreSQL in the one statement that lists it; on SQLite in one more);
+    // a longer one is listed by its ids alone.
+    static constexpr int listedValuesLimit = 64 * blockSize;
 
     RowReader(const TableDef& table, TableStatements& statements);
 
@@ -69,7 +73,10 @@ public:
     // --- the list of the view's rows
     bool isListed() const { return m_listed; }
     // Reads the ids of the rows matching `where` in the order `orderBy`
-    // (an " ORDER BY ..." clause); forgets every block read before.
+    // (an " ORDER BY ..." clause); forgets every block read before. A view
+    // of up to listedValuesLimit rows comes with its rows' values (what a
+    // walk or a grid reads next), kept until forgetValues(); a row gone from
+    // the view by then has none, as a deleted one.
     void list(const SqlFragment& where, const QString& orderBy);
     // The ids as list() would read them, without taking them.
     std::vector<qint64> readIds(const SqlFragment& where, const QString& orderBy);
@@ -97,6 +104,7 @@ private:
         std::vector<RowHandle> rows;
         quint64 lastUse = 0;
     };
+    void readListedValues(const SqlFragment& where);
     const Block& block(int index);
     void readBlock(int index, Block& out);
     QString quotedTable() const;
@@ -111,7 +119,8 @@ private:
     mutable QHash<qint64, int> m_index; // built for long lists
     mutable bool m_indexBuilt = false;
 
-    std::map<int, Block> m_blocks; // by block number
+    std::vector<RowHandle> m_listedRows; // the values read with the list, by position
+    std::map<int, Block> m_blocks;       // by block number
     quint64 m_uses = 0;
 };
 

@@ -219,7 +219,10 @@ void TableMap::refresh() {
 
 void TableMap::refreshHalf(int firstTable) {
     const int lastTable = firstTable + kTablesPerHalf - 1;
-    const auto occupied = TableOccupancy(data::Database::main()).occupied(firstTable, lastTable);
+    data::Database& db = data::Database::main();
+    if (!m_occupancy || &m_occupancy->database() != &db)
+        m_occupancy.emplace(db);
+    const auto occupied = m_occupancy->occupied(firstTable, lastTable);
     for (int table = firstTable; table <= lastTable; ++table) {
         const auto found = occupied.find(table);
         showTile(m_tiles[table - 1], found != occupied.end(),

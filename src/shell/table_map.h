@@ -2,8 +2,11 @@
 
 #include "service/shop_details.h"
 
+#include "shell/table_occupancy.h"
+
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -83,6 +86,8 @@ private:
     QWidget* m_secondHalf = nullptr;        // pnlMesas
     QTimer* m_timer = nullptr;              // Timer1
     std::array<Tile, 2 * kTablesPerHalf> m_tiles;
+    // The look-up, kept from one refresh to the next for the open database.
+    std::optional<TableOccupancy> m_occupancy;
 };
 
 } // namespace velkora::shell

@@ -5,7 +5,8 @@
 
 namespace velkora::data {
 class Database;
-}
+struct FieldDef;
+} // namespace velkora::data
 
 namespace velkora::shell {
 
@@ -16,12 +17,14 @@ namespace velkora::shell {
 // in the MesaKey order (table, then order number) gives the customer name,
 // the same one the comanda window finds for that table. Deliveries and
 // closed comandas never mark a table. Only the table number and the name
-// are read, with one statement for a whole range of tables.
+// are read, with one statement for a whole range of tables, kept prepared
+// on the connection (one round trip on PostgreSQL).
 class TableOccupancy {
 public:
     static constexpr int kTableCount = 60;
 
-    explicit TableOccupancy(data::Database& db) : m_db(db) {}
+    explicit TableOccupancy(data::Database& db);
+    data::Database& database() const { return m_db; }
 
     // "007" for table 7.
     static QString tableKey(int table);
@@ -33,6 +36,8 @@ public:
 
 private:
     data::Database& m_db;
+    const data::FieldDef* m_mesa;
+    const data::FieldDef* m_nome;
 };
 
 } // namespace velkora::shell

@@ -221,12 +221,13 @@ private slots:
 
     // The series the charts draw, as values.
     void chartSeries_data() {
+        QTest::addColumn<bool>("everyDay"); // no dates: every closed order
         QTest::addColumn<QString>("employee");
         QTest::addColumn<QList<SalesGroup>>("byPayment");
         QTest::addColumn<QList<ProductSales>>("top");
         QTest::addColumn<SalesGroup>("comandas");
         QTest::addColumn<SalesGroup>("deliveries");
-        QTest::newRow("the day") << QString()
+        QTest::newRow("the day") << false << QString()
                                  << QList<SalesGroup>{{"DINHEIRO", 1, 5000}, {"PIX", 1, 3500}}
                                  << QList<ProductSales>{{"PIZZA CALABRESA", 1.5, 7000},
                                                         {"REFRIGERANTE", 3, 1500},
@@ -234,16 +235,32 @@ private slots:
                                  << SalesGroup{"Balcão", 1, 5000}
                                  << SalesGroup{"Entregas", 1, 3500};
         QTest::newRow("the deliverer's")
-            << "BRUNO" << QList<SalesGroup>{{"PIX", 1, 3500}}
+            << false << "BRUNO" << QList<SalesGroup>{{"PIX", 1, 3500}}
             << QList<ProductSales>{{"PIZZA CALABRESA", 0.5, 3000},
                                    {"REFRIGERANTE", 1, 500},
                                    {"PIZZA MUSSARELA", 0.5, 0}}
             << SalesGroup{"Balcão", 0, 0} << SalesGroup{"Entregas", 1, 3500};
+        // Lines of orders of several days, each line once; the open order's
+        // lines left out; an order without its means of payment grouped apart.
+        QTest::newRow("every closed order")
+            << true << QString()
+            << QList<SalesGroup>{{"DINHEIRO", 3, 9800},
+                                 {"PIX", 2, 4700},
+                                 {cash::kNoPayment, 1, 2790},
+                                 {"CARTÃO", 1, 2000}}
+            << QList<ProductSales>{{"PIZZA CALABRESA", 1.5, 7000},
+                                   {"CERVEJA", 2, 2000},
+                                   {"REFRIGERANTE", 3, 1500},
+                                   {"PIZZA MUSSARELA", 0.5, 0}}
+            << SalesGroup{"Balcão", 4, 11800} << SalesGroup{"Entregas", 3, 7490};
     }
     void chartSeries() {
+        QFETCH(bool, everyDay);
         QFETCH(QString, employee);
-        const CashCharts c =
-            cash::cashCharts(db(), {testing::cash::kToday, testing::cash::kToday, employee});
+        cash::CashSearch search{testing::cash::kToday, testing::cash::kToday, employee};
+        if (everyDay)
+            search.start = search.end = std::nullopt;
+        const CashCharts c = cash::cashCharts(db(), search);
         QTEST(c.byPayment, "byPayment");
         QTEST(c.topProducts, "top");
         QTEST(c.comandas, "comandas");

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QAbstractTableModel>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +68,21 @@ class TestDatasetRows : public QObject {
             for (int code = 1; code <= count; ++code)
                 addRow(ds, {{"Codigo", code},
                             {"Produto", QStringLiteral("P%1").arg(code, 3, 10, QLatin1Char('0'))}});
+        });
+    }
+
+    // The same rows through one prepared insert: a view longer than the
+    // rows listed with their values, seeded in little time on both engines.
+    void seedProductsFast(int count) {
+        m_db->writeTransaction([&] {
+            QSqlQuery q(m_db->sql());
+            QVERIFY(
+                q.prepare(QStringLiteral("INSERT INTO produtos (codigo, produto) VALUES (?, ?)")));
+            for (int code = 1; code <= count; ++code) {
+                q.bindValue(0, double(code));
+                q.bindValue(1, QStringLiteral("P%1").arg(code, 3, 10, QLatin1Char('0')));
+                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+            }
         });
     }
 
@@ -224,10 +240,11 @@ private slots:
         QCOMPARE(counter.count(), 1);
         counter.reset();
         // The first row on opening and on first() (on SQLite its id, then
-        // the row), the view's list and one block of rows.
+        // the row), and the view's list with its rows' values (on SQLite the
+        // ids, then the values).
         QCOMPARE(walk(), 10);
 #ifdef VELKORA_DATASET_ON_POSTGRES
-        QCOMPARE(counter.count(), 4);
+        QCOMPARE(counter.count(), 3);
 #else
         QCOMPARE(counter.count(), 6);
 #endif
@@ -373,10 +390,20 @@ private slots:
         QCOMPARE(model.rowCount(), 0);
     }
 
-    // More than 256 rows: positions come from an index of the row ids.
+    // More than 256 rows: positions come from an index of the row ids. A
+    // view of up to RowReader::listedValuesLimit rows is listed with its
+    // rows' values; a longer one by its ids, its rows read by blocks.
+    void walkingALongViewToTheEndAndBack_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("listed with the values") << 300;
+        QTest::newRow("listed by ids") << RowReader::listedValuesLimit + 1;
+    }
     void walkingALongViewToTheEndAndBack() {
-        constexpr int count = 300;
-        seedProducts(count);
+        QFETCH(int, count);
+        if (count > 1000)
+            seedProductsFast(count);
+        else
+            seedProducts(count);
         Dataset ds(QStringLiteral("produtos.db"), *m_db);
         ds.open();
         QList<int> forward;
@@ -391,14 +418,14 @@ private slots:
         QCOMPARE(forward, expected);
         QCOMPARE(backward, expected);
 
-        QVERIFY(ds.findKey(270));
-        QCOMPARE(ds.recNo(), 269);
+        QVERIFY(ds.findKey(count - 30));
+        QCOMPARE(ds.recNo(), count - 31);
         ds.next();
-        QCOMPARE(ds.asInt("Codigo"), 271);
+        QCOMPARE(ds.asInt("Codigo"), count - 29);
         ds.prior();
         ds.prior();
-        QCOMPARE(ds.asInt("Codigo"), 269);
-        QCOMPARE(name(ds, 299), QStringLiteral("P300"));
+        QCOMPARE(ds.asInt("Codigo"), count - 31);
+        QCOMPARE(name(ds, count - 1), QStringLiteral("P%1").arg(count, 3, 10, QLatin1Char('0')));
     }
 
     // A write transaction that fails rolls back what the cursor posted in it:
