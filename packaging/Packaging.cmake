@@ -70,6 +70,7 @@ set(CPACK_PACKAGE_VENDOR Velkora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Velkora <suporte@velkora.com.br>")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${VELKORA_PACKAGE_PREFIX})
+set(CPACK_INSTALL_PREFIX ${VELKORA_PACKAGE_PREFIX})
 # Absolute destinations (/usr/share, /etc) go into the package, not onto
 # the machine that builds it.
 set(CPACK_SET_DESTDIR ON)
@@ -84,15 +85,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.velkora.com.br")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ponto de venda para restaurantes e pizzarias")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "ponto de venda para restaurantes e pizzarias
- Velkora atende mesas e balcão (comandas), entregas por telefone e pizzas
- de vários sabores, imprime cupons e pedidos de cozinha em impressoras
- térmicas e guarda cadastros, caixa diário e relatórios.
- .
- O pacote traz também o Back-Up (cópias de segurança e restauração), o
- velkora-bck (o mesmo sem janela, com cópia noturna opcional) e o Atualizar.
- Os dados ficam em /var/lib/velkora, compartilhados pelos usuários do grupo
- velkora.")
+    "Velkora atende mesas e balcão (comandas), entregas por telefone e pizzas
+de vários sabores, imprime cupons e pedidos de cozinha em impressoras
+térmicas e guarda cadastros, caixa diário e relatórios.
+
+O pacote traz também o Back-Up (cópias de segurança e restauração), o
+velkora-bck (o mesmo sem janela, com cópia noturna opcional) e o Atualizar.
+Os dados ficam em /var/lib/velkora, compartilhados pelos usuários do grupo
+velkora.")
 # The libraries the programs link are found by dpkg-shlibdeps; what they
 # load at run time (the platform and SQLite plug-ins, the font of the PDFs)
 # and what the scripts call are named here.
@@ -100,8 +100,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, qt6-qpa-plugins, libqt6sql6-sqlite, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libqt6sql6-psql")
-# Stripped programs; their debug symbols go into velkora-dbgsym.
-set(CPACK_STRIP_FILES ON)
+# Stripped programs; their debug symbols go into velkora-dbgsym (the
+# generator splits them out and strips the programs itself).
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${VELKORA_PACKAGING_DIR}/postinst;${VELKORA_PACKAGING_DIR}/prerm;${VELKORA_PACKAGING_DIR}/postrm;${VELKORA_PACKAGING_DIR}/conffiles")

@@ -73,7 +73,9 @@ for program in Velkora Back-Up Atualizar velkora-bck; do
     fail "$program is not stripped"
   fi
 done
-dpkg-deb -c "$dbg" | grep -q '/usr/lib/debug/.build-id/' || fail "the debug package holds no symbols"
+dpkg-deb -c "$dbg" >"$OUT/debug-contents"
+grep -q '/usr/lib/debug/.build-id/.*\.debug$' "$OUT/debug-contents" ||
+  fail "the debug package holds no symbols"
 # Maintainer scripts: nothing written by hand into folders a minimal Debian
 # lacks; configuration files are conffiles.
 if grep -q 'ln -s' "$OUT/control/postinst"; then fail "postinst makes links"; fi
@@ -81,7 +83,7 @@ grep -qx '/etc/velkora/aliases.ini' "$OUT/control/conffiles" || fail "aliases.in
 sh -n "$OUT/control/postinst" && sh -n "$OUT/control/prerm" && sh -n "$OUT/control/postrm"
 
 if command -v lintian >/dev/null; then
-  lintian --fail-on error --no-tag-display-limit "$deb" | tee "$OUT/lintian" ||
+  lintian --fail-on error --tag-display-limit 0 "$deb" | tee "$OUT/lintian" ||
     fail "lintian reports errors"
 else
   echo "SKIP lintian: not installed (apt-get install lintian)"
@@ -95,7 +97,7 @@ if [ "${VELKORA_PACKAGE_INSTALL:-}" = 1 ] && [ "$(id -u)" -eq 0 ]; then
   done
   [ "$(velkora --version)" = "Velkora $VERSION" ] || fail "velkora --version"
   touch /var/lib/velkora/DADOS/marca
-  apt-get purge -y -qq velkora >/dev/null 2>"$OUT/purge.err"
+  apt-get purge -y -qq velkora >"$OUT/purge.err" 2>&1
   [ -f /var/lib/velkora/DADOS/marca ] || fail "purge removed the data"
   grep -q 'foram mantidos' "$OUT/purge.err" || fail "purge does not say what it keeps"
   [ ! -e /etc/velkora/aliases.ini ] || fail "purge kept /etc/velkora"
