@@ -29,7 +29,7 @@ configure_file("${VELKORA_PACKAGING_DIR}/Back-Up.desktop.in" "${staging}/velkora
                @ONLY)
 configure_file("${VELKORA_PACKAGING_DIR}/changelog.in" "${staging}/changelog" @ONLY)
 # Compressed without names or dates, so the package is the same every build.
-foreach(text changelog velkora-bck.1)
+foreach(text changelog velkora.1 velkora-bck.1)
   if(EXISTS "${staging}/${text}")
     set(source "${staging}/${text}")
   else()
@@ -53,7 +53,8 @@ install(FILES "${VELKORA_PACKAGING_DIR}/velkora.png"
         DESTINATION /usr/share/icons/hicolor/256x256/apps ${system})
 install(FILES "${VELKORA_PACKAGING_DIR}/copyright" "${staging}/changelog.gz"
         DESTINATION /usr/share/doc/velkora ${system})
-install(FILES "${staging}/velkora-bck.1.gz" DESTINATION /usr/share/man/man1 ${system})
+install(FILES "${staging}/velkora.1.gz" "${staging}/velkora-bck.1.gz"
+        DESTINATION /usr/share/man/man1 ${system})
 install(FILES "${VELKORA_PACKAGING_DIR}/system/velkora-backup.service"
               "${VELKORA_PACKAGING_DIR}/system/velkora-backup.timer"
         DESTINATION /lib/systemd/system ${system})

@@ -114,6 +114,15 @@ private slots:
     void groupUsersShareOneDatabase() {
         if (::geteuid() != 0)
             QSKIP("needs the superuser to act as three users (CI runs as root)");
+        {
+            // The test program lives in a folder other users may be denied.
+            QProcess probe;
+            startWriter(probe, QStringLiteral("--sonda"), false, kStranger, {kStranger});
+            if (!probe.waitForFinished(30'000) || probe.exitStatus() != QProcess::NormalExit ||
+                probe.exitCode() != 0)
+                QSKIP("the test program cannot be run by another user here (a folder on its "
+                      "path is closed to others)");
+        }
         makeShared(kGroup);
         // The first cashier opens the database and keeps it open, so its log
         // and index files stay, made by him.
@@ -201,6 +210,8 @@ private:
 };
 
 int main(int argc, char** argv) {
+    if (argc == 4 && qstrcmp(argv[2], "--sonda") == 0)
+        return 0;
     if (argc == 4 && qstrcmp(argv[1], "--escritor") == 0) {
         QCoreApplication app(argc, argv);
         return writer(QString::fromLocal8Bit(argv[2]), qstrcmp(argv[3], "segura") == 0);

@@ -42,7 +42,8 @@ for path in ./usr/lib/velkora/Velkora ./usr/lib/velkora/Back-Up ./usr/lib/velkor
   ./usr/lib/velkora/velkora-bck ./usr/lib/velkora/LOGO.PNG ./usr/lib/velkora/backup-noturno \
   ./usr/share/applications/velkora.desktop ./usr/share/applications/velkora-backup.desktop \
   ./usr/share/icons/hicolor/256x256/apps/velkora.png ./usr/share/doc/velkora/copyright \
-  ./usr/share/doc/velkora/changelog.gz ./usr/share/man/man1/velkora-bck.1.gz \
+  ./usr/share/doc/velkora/changelog.gz ./usr/share/man/man1/velkora.1.gz \
+  ./usr/share/man/man1/velkora-bck.1.gz \
   ./lib/systemd/system/velkora-backup.service ./lib/systemd/system/velkora-backup.timer \
   ./etc/velkora/aliases.ini ./etc/velkora/backup.conf ./etc/cron.d/velkora-backup; do
   grep -q " $path\( \|$\)" "$OUT/contents" || fail "the package lacks $path"
