@@ -22,8 +22,19 @@ if [ "$(id -u)" -eq 0 ]; then chown postgres "$DIR"; fi
 # A cluster left running from an earlier run is stopped first.
 as_pg "$BIN/pg_ctl" -D "$DIR/data" -m fast stop >/dev/null 2>&1 || true
 rm -rf "$DIR/data"
-as_pg "$BIN/initdb" -D "$DIR/data" -A trust -U postgres >"$DIR/initdb.log" 2>&1
-as_pg "$BIN/pg_ctl" -D "$DIR/data" -l "$DIR/server.log" -w \
+# UTF-8 whatever the caller's locale (an unset LANG would make it SQL_ASCII);
+# C.UTF-8 exists on every Debian, even a minimal one without "locales".
+as_pg env -u LANGUAGE LC_ALL=C.UTF-8 LANG=C.UTF-8 \
+  "$BIN/initdb" -D "$DIR/data" -A trust -U postgres --encoding=UTF8 --locale=C.UTF-8 \
+  >"$DIR/initdb.log" 2>&1
+as_pg env LC_ALL=C.UTF-8 "$BIN/pg_ctl" -D "$DIR/data" -l "$DIR/server.log" -w \
   -o "-p $PORT -k $DIR -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
-as_pg "$BIN/createdb" -h 127.0.0.1 -p "$PORT" -U postgres velkora_test
+as_pg "$BIN/createdb" -h 127.0.0.1 -p "$PORT" -U postgres -E UTF8 -T template0 \
+  --locale=C.UTF-8 velkora_test
+encoding="$(as_pg "$BIN/psql" -h 127.0.0.1 -p "$PORT" -U postgres -d velkora_test -Atc \
+  'SHOW server_encoding')"
+if [ "$encoding" != UTF8 ]; then
+  echo "the test database is $encoding, not UTF8; see $DIR/initdb.log" >&2
+  exit 1
+fi
 echo "host=127.0.0.1 port=$PORT dbname=velkora_test user=postgres"

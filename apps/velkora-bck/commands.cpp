@@ -7,10 +7,12 @@
 #include "backup/engine/file_list.h"
 #include "backup/snapshot/database_snapshot.h"
 #include "base/data_folder_lock.h"
+#include "base/shared_data_folder.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTextStream>
 #include <algorithm>
@@ -301,6 +303,9 @@ int extract(const QStringList& args) {
               << "); close Velkora first\n";
         return 1;
     }
+    // Into a shared data folder, the restored files are the group's.
+    SharedDataFolder::prepare(folder);
+    const auto share = qScopeGuard([&folder] { SharedDataFolder::shareOwnFiles(folder); });
     try {
         if (!engine.restore(archive, folder))
             return 1;

@@ -1,7 +1,10 @@
 #include "commands.h"
 
+#include "base/version.h"
+
 #include <QCoreApplication>
 #include <QStringList>
+#include <QTextStream>
 
 using namespace velkora::backup;
 
@@ -19,6 +22,10 @@ int main(int argc, char* argv[]) {
         return cli::verify(args);
     if (command == QLatin1String("extract"))
         return cli::extract(args);
+    if (command == QLatin1String("--version") && args.isEmpty()) {
+        QTextStream(stdout) << "velkora-bck " << velkora::Version::current().text() << '\n';
+        return 0;
+    }
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help"))
         return cli::usage(0);

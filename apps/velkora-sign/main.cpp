@@ -1,6 +1,8 @@
 // velkora-sign: generates the maker's signing key and signs builds for
 // Atualizar, which installs only a build whose signature verifies.
+#include "base/version.h"
 #include "passphrase.h"
+#include "updater/release_manifest.h"
 #include "updater/signing.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QTextStream>
 #include <optional>
 
+using velkora::updater::ReleaseManifest;
 using velkora::updater::Signing;
 
 namespace {
@@ -32,6 +35,10 @@ int usage() {
            "  velkora-sign sign CHAVE_SECRETA PROGRAMA [ASSINATURA]\n"
            "                                          grava PROGRAMA.sig (ou ASSINATURA)\n"
            "  velkora-sign verify CHAVE_PUBLICA PROGRAMA [ASSINATURA]\n"
+           "  velkora-sign release CHAVE_SECRETA PASTA VERSAO\n"
+           "                                          grava PASTA/VERSAO e PASTA/VERSAO.sig,\n"
+           "                                          a descrição assinada dos programas da "
+           "pasta\n"
            "A frase secreta é lida do terminal (ou da entrada, uma linha por pergunta).\n";
     return 2;
 }
@@ -122,6 +129,37 @@ int verify(const QString& keyText, const QString& program, const QString& signat
     return 0;
 }
 
+// The signed description of a release: the four programs of folder, their
+// sizes and digests, the version; what Atualizar downloads first.
+int release(const QString& keyPath, const QString& folder, const QString& versionText) {
+    const auto version = velkora::Version::parse(versionText);
+    if (!version)
+        return failure(QStringLiteral("versão inválida (quatro números: 1.0.0.2): ") + versionText);
+    ReleaseManifest manifest{QStringLiteral("Velkora"), *version, {}};
+    for (const QString& name : ReleaseManifest::programNames()) {
+        const QString path = folder + QLatin1Char('/') + name;
+        const auto bytes = readAll(path);
+        if (!bytes || bytes->isEmpty())
+            return failure(QStringLiteral("não foi possível ler ") + path);
+        manifest.files.append({name, bytes->size(), ReleaseManifest::sha256(*bytes)});
+    }
+    QString error;
+    const auto key = openSecretKey(keyPath, &error);
+    if (!key)
+        return failure(error);
+    const QByteArray text = manifest.text();
+    const QString textPath = folder + QLatin1Char('/') + ReleaseManifest::fileName();
+    const QString signaturePath = textPath + QStringLiteral(".sig");
+    for (const auto& [path, bytes] :
+         {std::pair{textPath, text}, std::pair{signaturePath, Signing::sign(text, *key)}}) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            return failure(QStringLiteral("não foi possível gravar ") + path);
+    }
+    out() << textPath << Qt::endl << signaturePath << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,5 +176,7 @@ int main(int argc, char** argv) {
         return command == QLatin1String("sign") ? sign(args[1], args[2], signature)
                                                 : verify(args[1], args[2], signature);
     }
+    if (command == QLatin1String("release") && args.size() == 4)
+        return release(args[1], args[2], args[3]);
     return usage();
 }

@@ -8,6 +8,7 @@
 #include "base/program_identity.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <memory>
 
@@ -51,9 +52,15 @@ PreUpdateBackup::~PreUpdateBackup() {
 }
 
 QString PreUpdateBackup::archiveName() const {
-    return backup::ArchiveNames::withSeparator(m_programFolder) +
-           QStringLiteral("antes-da-atualizacao-") +
-           backup::ArchiveNames::dateText(Clock::today()) + QStringLiteral(".bck");
+    const QString stem = backup::ArchiveNames::withSeparator(m_programFolder) +
+                         QStringLiteral("antes-da-atualizacao-") +
+                         backup::ArchiveNames::dateText(Clock::today());
+    // A second update on the same day keeps the data as it was before the
+    // first one: the name takes the next free number.
+    QString name = stem + QStringLiteral(".bck");
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".bck");
+    return name;
 }
 
 void PreUpdateBackup::start() {

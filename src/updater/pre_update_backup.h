@@ -21,7 +21,8 @@ public:
     // Waits for a backup still running: its archive must not be cut off.
     ~PreUpdateBackup() override;
 
-    // "<program folder>/antes-da-atualizacao-DD-MM-YYYY.bck", today's date.
+    // "<program folder>/antes-da-atualizacao-DD-MM-YYYY.bck", today's date;
+    // "...-DD-MM-YYYY-2.bck" and on when that one exists already.
     QString archiveName() const;
     void start();
 

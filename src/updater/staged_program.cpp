@@ -1,6 +1,6 @@
 #include "updater/staged_program.h"
 
-#include "updater/signing.h"
+#include "updater/release_manifest.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -113,26 +113,54 @@ qint64 StagedProgram::size() const {
     return m_file ? m_file->size() : 0;
 }
 
-std::optional<QString> StagedProgram::verify(const QByteArray& signature,
-                                             const QByteArray& publicKey) {
+std::optional<QString> StagedProgram::verify(qint64 size, const QByteArray& sha256) {
     m_verified = false;
+    const QString name = QFileInfo(m_target).fileName();
     if (!m_file || !m_file->flush())
         return QStringLiteral("não foi possível gravar a nova versão na pasta do programa "
                               "(disco cheio?).");
     const qint64 bytes = m_file->size();
     if (bytes == 0)
         return QStringLiteral("o arquivo recebido está vazio.");
+    if (bytes != size)
+        return QStringLiteral("o arquivo %1 recebido tem %2 bytes em vez de %3.")
+            .arg(name, QLocale(QLocale::Portuguese, QLocale::Brazil).toString(bytes),
+                 QLocale(QLocale::Portuguese, QLocale::Brazil).toString(size));
     uchar* mapped = m_file->map(0, bytes);
     if (!mapped)
         return QStringLiteral("não foi possível ler a nova versão baixada.");
-    const bool valid = Signing::verify(QByteArrayView(reinterpret_cast<const char*>(mapped), bytes),
-                                       signature, publicKey);
+    const bool valid = ReleaseManifest::sha256(
+                           QByteArrayView(reinterpret_cast<const char*>(mapped), bytes)) == sha256;
     m_file->unmap(mapped);
     if (!valid)
-        return QStringLiteral("a assinatura digital da nova versão não confere com a chave "
-                              "configurada; o arquivo baixado foi apagado.");
+        return QStringLiteral("o arquivo %1 baixado não confere com a descrição assinada da nova "
+                              "versão; o arquivo baixado foi apagado.")
+            .arg(name);
     m_verified = true;
     return std::nullopt;
+}
+
+QString StagedProgram::previousPath() const {
+    const QFileInfo target(m_target);
+    return target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+           QStringLiteral(".anterior");
+}
+
+void StagedProgram::restorePrevious() {
+    if (!m_keptPrevious)
+        return;
+    std::error_code error;
+    std::filesystem::rename(nativePath(previousPath()), nativePath(m_target), error);
+    // Still there when it already was the target (a rename between two
+    // names of one file changes nothing).
+    QFile::remove(previousPath());
+    m_keptPrevious = false;
+}
+
+void StagedProgram::dropPrevious() {
+    if (m_keptPrevious)
+        QFile::remove(previousPath());
+    m_keptPrevious = false;
 }
 
 std::optional<QString> StagedProgram::install() {
@@ -158,6 +186,14 @@ std::optional<QString> StagedProgram::install() {
     const QString staged = m_file->fileName();
 
     std::error_code error;
+    // A second name for the program being replaced, so that the release can
+    // be taken back whole when a later program of it cannot be installed.
+    QFile::remove(previousPath());
+    if (target.exists()) {
+        std::filesystem::create_hard_link(nativePath(m_target), nativePath(previousPath()), error);
+        m_keptPrevious = !error;
+        error.clear();
+    }
     std::filesystem::rename(nativePath(staged), nativePath(m_target), error);
     if (error) {
         if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)

@@ -30,11 +30,16 @@ public:
     std::optional<QString> append(const QByteArray& data);
     qint64 size() const;
 
-    // Checks the staged bytes against a detached signature by publicKey.
-    std::optional<QString> verify(const QByteArray& signature, const QByteArray& publicKey);
+    // Checks the staged bytes against the size and SHA-256 the signed
+    // description of the release gives for this program.
+    std::optional<QString> verify(qint64 size, const QByteArray& sha256);
     // Gives the staged file the target's permissions (runnable) and renames
-    // it over the target. Only a verified file is installed.
+    // it over the target. Only a verified file is installed. The program it
+    // replaces stays under a hidden name until restorePrevious() puts it
+    // back or dropPrevious() lets it go.
     std::optional<QString> install();
+    void restorePrevious();
+    void dropPrevious();
     // Deletes the staged file now.
     void discard();
 
@@ -42,8 +47,11 @@ public:
     const QString& targetFile() const { return m_target; }
 
 private:
+    QString previousPath() const;
+
     QString m_target;
     std::unique_ptr<QTemporaryFile> m_file;
+    bool m_keptPrevious = false;
     bool m_verified = false;
 };
 

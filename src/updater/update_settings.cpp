@@ -16,6 +16,10 @@ bool isHttp(const QUrl& url) {
            (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
+bool isPlainHttp(const QUrl& url) {
+    return url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 QString UpdateSettings::fileName() {
@@ -36,6 +40,8 @@ UpdateSettings UpdateSettings::load(const QString& path) {
     const int seconds = file.readString(kSection, QStringLiteral("TEMPO_LIMITE")).toInt(&numeric);
     if (numeric && seconds > 0 && seconds <= 600)
         s.timeoutMs = seconds * 1000;
+    s.allowHttp = file.readString(kSection, QStringLiteral("PERMITIR_HTTP"))
+                      .compare(QLatin1String("SIM"), Qt::CaseInsensitive) == 0;
 
     s.programUrl = QUrl(address, QUrl::StrictMode);
     s.signatureUrl = signature.isEmpty() ? QUrl(address + QStringLiteral(".sig"), QUrl::StrictMode)
@@ -50,6 +56,11 @@ UpdateSettings UpdateSettings::load(const QString& path) {
         s.problem = QStringLiteral("Endereço de atualização inválido (ENDERECO)") + where;
     else if (!isHttp(s.signatureUrl))
         s.problem = QStringLiteral("Endereço da assinatura inválido (ASSINATURA)") + where;
+    else if (!s.allowHttp && (isPlainHttp(s.programUrl) || isPlainHttp(s.signatureUrl)))
+        s.problem = QStringLiteral("O endereço de atualização usa http:// sem criptografia; use "
+                                   "https:// (ou PERMITIR_HTTP=SIM para um servidor da rede "
+                                   "local)") +
+                    where;
     else if (s.publicKey.isEmpty())
         s.problem =
             QStringLiteral("Chave pública de atualização ausente ou inválida (CHAVE)") + where;

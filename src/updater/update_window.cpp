@@ -129,9 +129,12 @@ void UpdateWindow::onConnectionChecked(bool reachable) {
 void UpdateWindow::onUpdateClicked() {
     if (m_run->isRunning())
         return;
-    sendCloseRequest(this);
     m_updateButton->setEnabled(false);
+    // What can be refused at once (no rights, a folder the package manager
+    // owns) is refused before the cashier's Velkora is asked to close.
     m_run->start();
+    if (m_run->isRunning())
+        sendCloseRequest(this);
 }
 
 void UpdateWindow::onProgress(qint64 received, qint64 total) {

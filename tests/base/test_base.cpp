@@ -63,6 +63,42 @@ private slots:
         }
     }
 
+    // Which of two versions is newer: number by number, the major first.
+    void versionsCompare_data() {
+        QTest::addColumn<QString>("older");
+        QTest::addColumn<QString>("newer");
+        QTest::newRow("build") << "1.0.0.1"
+                               << "1.0.0.2";
+        QTest::newRow("ten after nine, not as text") << "1.0.9.9"
+                                                     << "1.0.10.0";
+        QTest::newRow("major over the rest") << "1.99.99.99"
+                                             << "2.0.0.0";
+        QTest::newRow("leading zero") << "1.0.0.9"
+                                      << "1.0.0.010";
+    }
+    void versionsCompare() {
+        QFETCH(QString, older);
+        QFETCH(QString, newer);
+        const auto a = Version::parse(older);
+        const auto b = Version::parse(newer);
+        QVERIFY(a && b);
+        QVERIFY(*a < *b);
+        QVERIFY(!(*b <= *a));
+        QVERIFY(*a == *Version::parse(a->text()));
+        QCOMPARE(Version::parse(Version::current().text()), Version::current());
+    }
+
+    void versionTextsRefused_data() {
+        QTest::addColumn<QString>("text");
+        for (const char* text : {"", "1.0.0", "1.0.0.1.2", "1.0.0.x", "1.0..1", "-1.0.0.1",
+                                 "+1.0.0.1", "1.0.0.1 beta", "1.0.0.9999999999"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void versionTextsRefused() {
+        QFETCH(QString, text);
+        QVERIFY(!Version::parse(text));
+    }
+
     void instanceLockIsExclusive() {
         const QString name = QStringLiteral("VelkoraTeste");
         QVERIFY(!InstanceLock::heldElsewhere(name));

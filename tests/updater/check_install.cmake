@@ -1,9 +1,10 @@
 # Installs the build into a fresh folder and checks the program folder the
-# updater works on: the three programs, the picture and the desktop entries
-# pointing at that folder.
+# updater works on: the four programs, the company picture, the square icon
+# and the desktop entries pointing at that folder and that icon. Nothing of
+# the package's system files (menu, /etc, /usr/bin) is written.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
-                RESULT_VARIABLE result OUTPUT_QUIET)
+                RESULT_VARIABLE result OUTPUT_VARIABLE output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
@@ -12,16 +13,31 @@ foreach(program Velkora Back-Up Atualizar velkora-bck)
     message(FATAL_ERROR "${program} is not installed in ${PREFIX}")
   endif()
 endforeach()
-if(NOT EXISTS "${PREFIX}/LOGO.PNG")
-  message(FATAL_ERROR "the default picture LOGO.PNG is not installed")
+# LOGO.PNG is the company picture (the banner), velkora.png the menu icon:
+# two files, neither over the other.
+file(SHA256 "${PREFIX}/LOGO.PNG" installed_picture)
+file(SHA256 "${SOURCE}/apps/velkora/LOGO.PNG" banner)
+if(NOT installed_picture STREQUAL banner)
+  message(FATAL_ERROR "LOGO.PNG is not the company picture")
+endif()
+file(SHA256 "${PREFIX}/velkora.png" installed_icon)
+file(SHA256 "${SOURCE}/packaging/velkora.png" icon)
+if(NOT installed_icon STREQUAL icon)
+  message(FATAL_ERROR "the menu icon velkora.png is not installed")
 endif()
 foreach(entry Velkora Back-Up)
   file(READ "${PREFIX}/${entry}.desktop" text)
-  foreach(line "Exec=\"${PREFIX}/${entry}\"" "Path=${PREFIX}\n")
+  foreach(line "Exec=\"${PREFIX}/${entry}\"" "Path=${PREFIX}\n" "Icon=${PREFIX}/velkora.png\n")
     string(FIND "${text}" "${line}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "${entry}.desktop lacks ${line}:\n${text}")
     endif()
   endforeach()
+endforeach()
+foreach(system_path /usr/share/applications /etc/velkora /usr/bin/velkora /lib/systemd)
+  string(FIND "${output}" "${system_path}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "a per-user installation wrote ${system_path}:\n${output}")
+  endif()
 endforeach()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -59,15 +59,39 @@ void LocalHttpServer::respond(QTcpSocket* socket, const QByteArray& method, cons
     if (route.behaviour == Behaviour::Silent)
         return; // the connection stays open and nothing comes
     QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' +
-                      reasonPhrase(route.status) +
-                      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
-                      QByteArray::number(route.body.size()) + "\r\n\r\n";
+                      reasonPhrase(route.status) + "\r\nContent-Type: application/octet-stream\r\n";
+    if (route.behaviour == Behaviour::Endless)
+        head += "Connection: close\r\n\r\n"; // the body ends when the connection does
+    else
+        head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n\r\n";
     socket->write(head);
     if (method != "GET")
         return;
+    if (route.behaviour == Behaviour::Endless || route.behaviour == Behaviour::Trickle)
+        return sendForever(socket, route.body,
+                           route.behaviour == Behaviour::Trickle ? 1 : kChunkBytes);
     const bool half =
         route.behaviour == Behaviour::Truncated || route.behaviour == Behaviour::Stalled;
     sendBody(socket, route.body, half ? route.body.size() / 2 : route.body.size(), route.behaviour);
+}
+
+void LocalHttpServer::sendForever(QTcpSocket* socket, QByteArray body, qint64 chunk) {
+    auto* timer = new QTimer(socket);
+    timer->setInterval(kChunkIntervalMs);
+    auto sent = std::make_shared<qint64>(0);
+    connect(timer, &QTimer::timeout, socket, [=] {
+        // Never more than a few chunks queued: the client may stop reading.
+        if (socket->bytesToWrite() > 4 * kChunkBytes)
+            return;
+        for (qint64 left = chunk; left > 0;) {
+            const qint64 at = *sent % body.size();
+            const qint64 n = std::min(left, qint64(body.size()) - at);
+            socket->write(body.constData() + at, n);
+            *sent += n;
+            left -= n;
+        }
+    });
+    timer->start();
 }
 
 void LocalHttpServer::sendBody(QTcpSocket* socket, QByteArray body, qint64 stopAt,

@@ -22,6 +22,8 @@ public:
         Truncated, // announces the whole body, sends half, closes
         Stalled,   // announces the whole body, sends half, then nothing
         Silent,    // accepts the request and never answers
+        Endless,   // announces no size and sends the body over and over, forever
+        Trickle,   // announces the whole body, then sends one byte at a time, forever
     };
     struct Route {
         int status = 200;
@@ -41,6 +43,7 @@ private:
     void onNewConnection();
     void onReadyRead(QTcpSocket* socket);
     void respond(QTcpSocket* socket, const QByteArray& method, const QString& path);
+    void sendForever(QTcpSocket* socket, QByteArray body, qint64 chunk);
     void sendBody(QTcpSocket* socket, QByteArray body, qint64 stopAt, Behaviour behaviour);
 
     QTcpServer m_server;

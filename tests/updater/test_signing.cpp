@@ -1,4 +1,5 @@
 #include "test_files.h"
+#include "updater/release_manifest.h"
 #include "updater/signing.h"
 #include "updater/update_settings.h"
 #include "updater/update_texts.h"
@@ -45,6 +46,9 @@ private slots:
     void progressTexts_data();
     void progressTexts();
     void signingTool();
+    void releaseDescription_data();
+    void releaseDescription();
+    void releaseTool();
 };
 
 void TestSigning::signatureChecks_data() {
@@ -131,21 +135,40 @@ void TestSigning::settings_data() {
                                      key + "TEMPO_LIMITE=5\n"
                               << ""
                               << "https://exemplo.com.br/v/Velkora.sig" << 5'000;
-    QTest::newRow("signature elsewhere") << "[ATUALIZACAO]\nENDERECO=http://10.0.0.5/Velkora\n"
-                                            "ASSINATURA=http://10.0.0.5/assinaturas/Velkora.sig\n" +
-                                                key
-                                         << ""
-                                         << "http://10.0.0.5/assinaturas/Velkora.sig" << 30'000;
+    QTest::newRow("signature elsewhere")
+        << "[ATUALIZACAO]\nENDERECO=https://10.0.0.5/Velkora\n"
+           "ASSINATURA=https://10.0.0.5/assinaturas/Velkora.sig\n" +
+               key
+        << ""
+        << "https://10.0.0.5/assinaturas/Velkora.sig" << 30'000;
+    // Plain http only where the owner allows it (a mirror on the shop's LAN).
+    const QString plainHttp =
+        QStringLiteral("O endereço de atualização usa http:// sem criptografia; use https:// (ou "
+                       "PERMITIR_HTTP=SIM para um servidor da rede local) em Atualizar.ini.");
+    QTest::newRow("plain http refused")
+        << "[ATUALIZACAO]\nENDERECO=http://atualizacao.exemplo.com.br/VERSAO\n" + key << plainHttp
+        << "" << 30'000;
+    QTest::newRow("signature over plain http refused")
+        << "[ATUALIZACAO]\nENDERECO=https://exemplo.com.br/VERSAO\n"
+           "ASSINATURA=http://exemplo.com.br/VERSAO.sig\n" +
+               key
+        << plainHttp << "" << 30'000;
+    QTest::newRow("plain http refused unless SIM")
+        << "[ATUALIZACAO]\nENDERECO=http://10.0.0.5/VERSAO\nPERMITIR_HTTP=talvez\n" + key
+        << plainHttp << "" << 30'000;
+    QTest::newRow("plain http allowed for a local mirror")
+        << "[ATUALIZACAO]\nENDERECO=http://10.0.0.5/VERSAO\nPERMITIR_HTTP=sim\n" + key << ""
+        << "http://10.0.0.5/VERSAO.sig" << 30'000;
     QTest::newRow("not http") << "[ATUALIZACAO]\nENDERECO=file:///tmp/Velkora\n" + key
                               << "Endereço de atualização inválido (ENDERECO) em Atualizar.ini."
                               << "" << 30'000;
     QTest::newRow("no key")
-        << QByteArray("[ATUALIZACAO]\nENDERECO=http://10.0.0.5/Velkora\n")
+        << QByteArray("[ATUALIZACAO]\nENDERECO=https://10.0.0.5/Velkora\n")
         << "Chave pública de atualização ausente ou inválida (CHAVE) em Atualizar.ini."
         << "" << 30'000;
     QTest::newRow("absurd time limit")
-        << "[ATUALIZACAO]\nENDERECO=http://10.0.0.5/Velkora\nTEMPO_LIMITE=-3\n" + key << ""
-        << "http://10.0.0.5/Velkora.sig" << 30'000;
+        << "[ATUALIZACAO]\nENDERECO=https://10.0.0.5/Velkora\nTEMPO_LIMITE=-3\n" + key << ""
+        << "https://10.0.0.5/Velkora.sig" << 30'000;
 }
 
 void TestSigning::settings() {
@@ -222,6 +245,102 @@ void TestSigning::signingTool() {
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("assinatura inválida"));
     QCOMPARE(runTool({QStringLiteral("keygen")}, {}).exitCode, 2);
+}
+
+void TestSigning::releaseDescription_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("problem"); // empty: accepted
+
+    const QByteArray digest = QByteArray(64, 'a');
+    QByteArray files;
+    for (const QString& name : ReleaseManifest::programNames())
+        files += "arquivo=" + name.toUtf8() + " 1000 " + digest + "\n";
+    const QByteArray head = "VELKORA-ATUALIZACAO 1\nprograma=Velkora\nversao=1.2.3.4\n";
+    QTest::newRow("complete") << head + files << QString();
+    QTest::newRow("unknown keys are for later updaters")
+        << head + "novidade=sim\n" + files << QString();
+    QTest::newRow("another format")
+        << "VELKORA-ATUALIZACAO 2\n" + files << "cabeçalho desconhecido";
+    QTest::newRow("version of three parts")
+        << "VELKORA-ATUALIZACAO 1\nprograma=Velkora\nversao=1.2.3\n" + files << "versão 1.2.3";
+    QTest::newRow("version with a letter")
+        << "VELKORA-ATUALIZACAO 1\nprograma=Velkora\nversao=1.2.3.4b\n" + files
+        << "versão 1.2.3.4b";
+    QTest::newRow("no version") << "VELKORA-ATUALIZACAO 1\nprograma=Velkora\n" + files
+                                << "sem programa ou versão";
+    QTest::newRow("a program missing")
+        << head + files.left(files.lastIndexOf("arquivo=")) << "falta o arquivo velkora-bck";
+    QTest::newRow("a path for a name")
+        << head + files + "arquivo=../../etc/passwd 10 " + digest + "\n"
+        << "arquivo ../../etc/passwd 10 " + QString::fromLatin1(digest);
+    QTest::newRow("a program twice") << head + files + "arquivo=Velkora 10 " + digest + "\n"
+                                     << "arquivo Velkora 10 " + QString::fromLatin1(digest);
+    QTest::newRow("short digest") << head + "arquivo=Velkora 10 abcd\n" + files
+                                  << "arquivo Velkora 10 abcd";
+    QTest::newRow("size zero") << head + "arquivo=Velkora 0 " + digest + "\n" + files
+                               << "arquivo Velkora 0 " + QString::fromLatin1(digest);
+}
+
+void TestSigning::releaseDescription() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, problem);
+    QString error;
+    const auto release = ReleaseManifest::parse(text, &error);
+    if (problem.isEmpty()) {
+        QVERIFY2(release, qPrintable(error));
+        QCOMPARE(release->version.text(), QStringLiteral("1.2.3.4"));
+        QCOMPARE(release->files.size(), 4);
+        // Written back, read again: the same release.
+        QString again;
+        const auto reread = ReleaseManifest::parse(release->text(), &again);
+        QVERIFY2(reread, qPrintable(again));
+        QCOMPARE(reread->text(), release->text());
+    } else {
+        QVERIFY(!release);
+        QCOMPARE(error, QStringLiteral("a descrição da nova versão é inválida (") + problem +
+                            QStringLiteral(")."));
+    }
+}
+
+void TestSigning::releaseTool() {
+    QTemporaryDir dir;
+    const QString key = dir.filePath(QStringLiteral("velkora.chave"));
+    const QString folder = dir.filePath(QStringLiteral("publicar"));
+    for (const QString& name : ReleaseManifest::programNames())
+        writeFile(folder + QLatin1Char('/') + name, name.toUtf8().repeated(1000));
+    QCOMPARE(
+        runTool({QStringLiteral("keygen"), key}, "uma frase secreta\numa frase secreta\n").exitCode,
+        0);
+    const QByteArray publicKey =
+        Signing::openSecretKey(readFile(key), "uma frase secreta")->right(Signing::kPublicKeyBytes);
+
+    QCOMPARE(runTool({QStringLiteral("release"), key, folder, QStringLiteral("1.0.1")},
+                     "uma frase secreta\n")
+                 .exitCode,
+             1);
+    QCOMPARE(runTool({QStringLiteral("release"), key, folder, QStringLiteral("1.0.1.7")},
+                     "uma frase secreta\n")
+                 .exitCode,
+             0);
+    const QByteArray text = readFile(folder + QStringLiteral("/VERSAO"));
+    QVERIFY(Signing::verify(text, readFile(folder + QStringLiteral("/VERSAO.sig")), publicKey));
+    QString error;
+    const auto release = ReleaseManifest::parse(text, &error);
+    QVERIFY2(release, qPrintable(error));
+    QCOMPARE(release->program, QStringLiteral("Velkora"));
+    QCOMPARE(release->version, (velkora::Version{1, 0, 1, 7}));
+    for (const ReleaseManifest::File& file : release->files) {
+        const QByteArray bytes = readFile(folder + QLatin1Char('/') + file.name);
+        QCOMPARE(file.size, bytes.size());
+        QCOMPARE(file.sha256, ReleaseManifest::sha256(bytes));
+    }
+    // A release is all four programs or nothing.
+    QVERIFY(QFile::remove(folder + QStringLiteral("/Atualizar")));
+    QCOMPARE(runTool({QStringLiteral("release"), key, folder, QStringLiteral("1.0.1.8")},
+                     "uma frase secreta\n")
+                 .exitCode,
+             1);
+    QCOMPARE(readFile(folder + QStringLiteral("/VERSAO")), text);
 }
 
 QTEST_MAIN(TestSigning)

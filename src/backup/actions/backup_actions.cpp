@@ -5,15 +5,18 @@
 #include "backup/snapshot/database_snapshot.h"
 #include "base/instance_lock.h"
 #include "base/program_identity.h"
+#include "base/shared_data_folder.h"
 #include "data/alias_config.h"
 #include "data/config_keys.h"
 #include "data/data_error.h"
 #include "data/profile_file.h"
 #include "data/store_check.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 #include <memory>
 
 namespace velkora::backup {
@@ -33,6 +36,37 @@ DataLocation DataLocation::of(const QString& alias) {
 std::optional<DataFolderLock> BackupActions::takeForRestore(const DataLocation& data,
                                                             QString* why) {
     return DataFolderLock::tryAcquire(data.folder, DataFolderLock::Mode::Exclusive, why);
+}
+
+namespace {
+// Whether this process may make files in folder, told by trying (the
+// superuser's rights included).
+bool canWriteIn(const QString& folder) {
+    QTemporaryFile probe(ArchiveNames::withSeparator(folder) +
+                         QStringLiteral(".velkora-prova-XXXXXX"));
+    return probe.open();
+}
+} // namespace
+
+QString BackupActions::automaticFolder(const QString& programFolder, const DataLocation& data,
+                                       QString* why) {
+    if (canWriteIn(programFolder))
+        return ArchiveNames::withSeparator(programFolder);
+    const QString folder = ArchiveNames::withSeparator(data.folder) + QStringLiteral("BACKUP");
+    // Made in a shared data folder, it is the group's too (set-group-ID
+    // folders pass their group and the bit on).
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        *why = QStringLiteral("Não foi possível criar a pasta das cópias automáticas %1. "
+                              "Verifique se este usuário pode gravar em %2.")
+                   .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(data.folder));
+        return {};
+    }
+    if (!canWriteIn(folder)) {
+        *why = QStringLiteral("Este usuário não pode gravar na pasta das cópias automáticas %1.")
+                   .arg(QDir::toNativeSeparators(folder));
+        return {};
+    }
+    return ArchiveNames::withSeparator(folder);
 }
 
 qint32 BackupActions::volumeSize() {
@@ -71,7 +105,11 @@ bool BackupActions::backup(const DataLocation& data, const QString& archive) {
 }
 
 bool BackupActions::restore(const DataLocation& data, const QString& archive) {
-    return m_engine.restore(archive, data.folder);
+    const bool restored = m_engine.restore(archive, data.folder);
+    // The restored files are this user's: in a shared folder they become
+    // the group's, like the ones they replaced.
+    SharedDataFolder::shareOwnFiles(data.folder);
+    return restored;
 }
 
 std::optional<QString> BackupActions::restoredDatabaseDamage(const DataLocation& data) {

@@ -34,6 +34,13 @@ public:
     // The data folder taken for a restore: empty, with the reason in *why,
     // while any program (of any user) holds it.
     static std::optional<DataFolderLock> takeForRestore(const DataLocation& data, QString* why);
+    // The folder of the automatic archives, with its trailing separator:
+    // beside the programs where this user may write there (an installation
+    // of his own); otherwise the folder BACKUP in the data folder, which the
+    // group of a shared installation can write (made when missing). Empty,
+    // with the reason in *why, when neither can be written.
+    static QString automaticFolder(const QString& programFolder, const DataLocation& data,
+                                   QString* why);
     // Volume size of the archives: [BACKUP] TAMANHO_VOLUME of CONFIG.INI in
     // bytes, 0 for one file; 1400000 when missing or not a number.
     static qint32 volumeSize();

@@ -185,11 +185,17 @@ void BackupWindow::onBackupClicked() {
         bool succeeded = true;
         if (m_automaticRadio->isChecked()) {
             if (Prompt::yesNo(this, texts::autoQuestionCaption, texts::autoQuestion)) {
-                succeeded = actions.backup(data, ArchiveNames::automatic(programFolder(), today));
+                QString why;
+                const QString folder = BackupActions::automaticFolder(programFolder(), data, &why);
+                if (folder.isEmpty()) {
+                    Prompt::error(this, texts::engineErrorCaption, why);
+                    return false;
+                }
+                succeeded = actions.backup(data, ArchiveNames::automatic(folder, today));
                 if (succeeded)
                     reportBackupDone(data, texts::autoDoneCaption,
                                      texts::autoDoneText + QLatin1Char('\n') + QLatin1Char('"') +
-                                         programFolder() + QLatin1Char('"'));
+                                         folder + QLatin1Char('"'));
             }
         }
         if (m_manualRadio->isChecked()) {
@@ -220,9 +226,17 @@ void BackupWindow::onRestoreClicked() {
             return false;
         bool succeeded = true;
         if (m_automaticRadio->isChecked()) {
-            if (Prompt::yesNo(this, texts::restoreQuestionCaption, texts::restoreQuestion))
-                succeeded = restoreFrom(ArchiveNames::automatic(programFolder(), yesterday),
+            if (Prompt::yesNo(this, texts::restoreQuestionCaption, texts::restoreQuestion)) {
+                QString why;
+                const QString folder = BackupActions::automaticFolder(
+                    programFolder(), DataLocation::of(m_aliasEdit->text()), &why);
+                if (folder.isEmpty()) {
+                    Prompt::error(this, texts::engineErrorCaption, why);
+                    return false;
+                }
+                succeeded = restoreFrom(ArchiveNames::automatic(folder, yesterday),
                                         texts::autoRestoreFailed);
+            }
         }
         if (m_manualRadio->isChecked()) {
             const auto file = Prompt::current().fileName(

@@ -9,6 +9,7 @@
 #include "base/program_identity.h"
 #include "data/database.h"
 #include "session/user_store.h"
+#include "support/file_permissions_obeyed.h"
 #include "support/test_database.h"
 #include "support/test_files.h"
 #include "ui/qt_prompt.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -189,6 +191,38 @@ private slots:
         QCOMPARE(orderCount(extracted + QStringLiteral("/velkora.db")), 8);
         QCOMPARE(readAll(extracted + QStringLiteral("/config.ini")),
                  readAll(dataDir() + QStringLiteral("/CONFIG.INI")));
+        QVERIFY(!m_prompt.hasUnexpected());
+    }
+
+    // A machine-wide installation: the programs' folder belongs to root, so
+    // the automatic archives go to the data folder's BACKUP folder, which
+    // the group writes, and the message names it; the automatic restore
+    // finds them there.
+    void automaticBackupOfAFolderThatCannotBeWrittenGoesToTheData() {
+        const FilePermissionsObeyed obeyed;
+        const QString program = m_dir->path();
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+        const auto writable = qScopeGuard([&] {
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        const QString folder = dataDir() + QStringLiteral("/BACKUP/");
+        BackupWindow w;
+        m_prompt.answer(Answer::Yes);
+        w.start();
+        QCOMPARE(m_prompt.records().last().caption, texts::autoDoneCaption);
+        QCOMPARE(m_prompt.records().last().text,
+                 QStringLiteral("Arquivo gravado em\n\"%1\"").arg(folder));
+        QVERIFY(archives().isEmpty()); // nothing beside the programs
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 QStringList{QStringLiteral("17-12-2026.bck")});
+        // Tomorrow the automatic restore takes it back from there.
+        addOrders(100, 3);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 18), QTime(10, 0)));
+        m_prompt.clear();
+        m_prompt.answer(Answer::Yes);
+        w.onRestoreClicked();
+        QCOMPARE(m_prompt.records().last().caption, texts::restoredCaption);
+        QCOMPARE(orderCount(dbPath()), 5);
         QVERIFY(!m_prompt.hasUnexpected());
     }
 
