@@ -72,6 +72,8 @@ void DeliveryPrinting::printReceiptOn(const QString& printer) {
     receipt.message1 = settings.order.message1;
     receipt.message2 = settings.order.message2;
     receipt.printedAt = Clock::now();
+    receipt.pix =
+        service::PixCharge::of(settings.printer.pix, receipt.order.total, receipt.order.code);
     printing::sendReceipt(printing::outcomeWindow(&m_window), printer,
                           receipt.bytes(model, printing::TextEncoder(settings.printer.codePage)),
                           model, {}, m_backend, document());

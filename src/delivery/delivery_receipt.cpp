@@ -1,7 +1,6 @@
 #include "delivery/delivery_receipt.h"
 
 #include "numbers/brazilian_number.h"
-#include "printing/receipt_text.h"
 
 namespace velkora::delivery {
 
@@ -17,6 +16,10 @@ QString money(numbers::Money amount) {
 } // namespace
 
 QStringList DeliveryReceipt::lines() const {
+    return headLines() + tailLines();
+}
+
+QStringList DeliveryReceipt::headLines() const {
     QStringList out{
         kDoubleRule,
         companyName,
@@ -41,18 +44,17 @@ QStringList DeliveryReceipt::lines() const {
         << kRule << QStringLiteral("TAXA DE ENTREGA..:") + kMoneyLead + money(order.fee)
         << QStringLiteral("TOTAL DO PEDIDO..:") + kMoneyLead + money(order.total)
         << QStringLiteral("VALOR A SER PAGO.:") + kMoneyLead + money(order.paid)
-        << QStringLiteral("TROCO............:") + kMoneyLead + money(order.change) << kRule
-        << QStringLiteral("Entregador: ") + order.deliverer << kRule << message1 << message2;
+        << QStringLiteral("TROCO............:") + kMoneyLead + money(order.change) << kRule;
     return out;
+}
+
+QStringList DeliveryReceipt::tailLines() const {
+    return {QStringLiteral("Entregador: ") + order.deliverer, kRule, message1, message2};
 }
 
 QByteArray DeliveryReceipt::bytes(printing::PrinterModel model,
                                   const printing::TextEncoder& encoder) const {
-    printing::ReceiptText text(encoder);
-    for (const QString& line : lines())
-        text.line(line);
-    text.end(model);
-    return text.bytes();
+    return service::receiptBytes(headLines(), pix, tailLines(), model, encoder);
 }
 
 } // namespace velkora::delivery

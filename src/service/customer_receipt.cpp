@@ -2,7 +2,6 @@
 
 #include "data/dataset.h"
 #include "numbers/brazilian_number.h"
-#include "printing/receipt_text.h"
 #include "service/comanda_snapshot.h"
 
 #include <QLocale>
@@ -49,18 +48,7 @@ CustomerReceipt CustomerReceipt::ofComanda(data::Dataset& orders, data::Dataset&
 
 QByteArray CustomerReceipt::bytes(printing::PrinterModel model,
                                   const printing::TextEncoder& encoder) const {
-    printing::ReceiptText text(encoder);
-    for (const QString& line : headLines())
-        text.line(line);
-    if (pix) {
-        for (const QString& line : pix->lines())
-            text.line(line);
-        text.command(pix->codeBytes(model)).line(kRule);
-    }
-    for (const QString& line : tailLines())
-        text.line(line);
-    text.end(model);
-    return text.bytes();
+    return receiptBytes(headLines(), pix, tailLines(), model, encoder);
 }
 
 QString CustomerReceipt::fractionText(double quantity) {

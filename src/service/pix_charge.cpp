@@ -3,6 +3,7 @@
 #include "pix/pix_settings.h"
 #include "pix/qr_matrix.h"
 #include "printing/qr_code_bytes.h"
+#include "printing/receipt_text.h"
 #include "service/device_printout.h"
 
 namespace velkora::service {
@@ -25,6 +26,23 @@ QByteArray PixCharge::codeBytes(printing::PrinterModel model) const {
     if (!matrix)
         return {};
     return printing::qrCodeBytes(model, text, *matrix, paperMm);
+}
+
+QByteArray receiptBytes(const QStringList& head, const std::optional<PixCharge>& pix,
+                        const QStringList& tail, printing::PrinterModel model,
+                        const printing::TextEncoder& encoder) {
+    printing::ReceiptText text(encoder);
+    for (const QString& line : head)
+        text.line(line);
+    if (pix) {
+        for (const QString& line : pix->lines())
+            text.line(line);
+        text.command(pix->codeBytes(model)).line(QString(40, QLatin1Char('-')));
+    }
+    for (const QString& line : tail)
+        text.line(line);
+    text.end(model);
+    return text.bytes();
 }
 
 } // namespace velkora::service

@@ -11,6 +11,9 @@
 namespace velkora::pix {
 struct PixSettings;
 }
+namespace velkora::printing {
+class TextEncoder;
+}
 
 namespace velkora::service {
 
@@ -32,5 +35,12 @@ struct PixCharge {
     // when the payload makes no QR code.
     QByteArray codeBytes(printing::PrinterModel model) const;
 };
+
+// A receipt's bytes for the character printer: the head lines, the Pix
+// charge when there is one (its lines, the code, a rule), the tail lines,
+// each ended with CR LF, then the model's feed and cut.
+QByteArray receiptBytes(const QStringList& head, const std::optional<PixCharge>& pix,
+                        const QStringList& tail, printing::PrinterModel model,
+                        const printing::TextEncoder& encoder);
 
 } // namespace velkora::service

@@ -7,6 +7,7 @@
 #include "delivery/delivery_printing.h"
 #include "delivery/stored_delivery.h"
 #include "delivery_fixture.h"
+#include "pix/pix_settings.h"
 #include "printing/cups_backend.h"
 #include "ui/scripted_prompt.h"
 
@@ -93,7 +94,8 @@ class TestDeliveryPrinting : public QObject {
             QStringLiteral("INSERT INTO tbportaimpressora (daruma) VALUES ('%1')").arg(code));
     }
 
-    void open(const QString& kitchenDevice = QString()) {
+    void open(const QString& kitchenDevice = QString(),
+              const std::optional<pix::PixReceiver>& pixReceiver = std::nullopt) {
         m_window = std::make_unique<QWidget>();
         m_window->setWindowTitle(QStringLiteral("Terminal de Vendas"));
         m_orders = std::make_unique<data::Dataset>(QStringLiteral("pedidos.db"), m_fx->db());
@@ -109,6 +111,7 @@ class TestDeliveryPrinting : public QObject {
         settings.order.message1 = QStringLiteral("    Agradecemos pela preferencia.");
         settings.order.message2 = QStringLiteral("         Volte Sempre!");
         settings.printer.spacing = QStringLiteral("0");
+        settings.printer.pix.receiver = pixReceiver;
         QWidget* window = m_window.get();
         m_desk = std::make_unique<DeliveryDesk>(
             *m_orders, *m_items, settings,
@@ -205,6 +208,31 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(newJobs(before).size(), 1, 10000);
         QCOMPARE(newJobs(before).at(0), golden(QStringLiteral("receipt-%1.bin").arg(model)));
         QCOMPARE(m_fx->number(QStringLiteral("SELECT total FROM pedidos")), 2345.5);
+    }
+
+    // With a Pix receiver, "Imprime" puts the code for the order's total on
+    // the receipt, for the customer to pay at the door.
+    void receiptThroughCupsCarriesThePixCode() {
+        if (m_cups.isEmpty())
+            QSKIP("VELKORA_TEST_CUPS is not set (scripts/test.sh starts a CUPS scheduler)");
+        seedOrder();
+        setModel(QStringLiteral("E"));
+        open(QString(), pix::PixReceiver{QStringLiteral("pix@bellanapoli.com.br"),
+                                         QStringLiteral("PIZZARIA BELLA NAPOLI"),
+                                         QStringLiteral("FORTALEZA")});
+        const QStringList before = capturedJobs();
+        m_prompt->onModal([](QDialog&) { return int(QDialog::Accepted); });
+        m_prompt->answer(ui::Answer::Ok);
+        m_printing->printReceipt();
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->texts(),
+                                  QStringList{QStringLiteral("Impressão Enviada com Sucesso!")},
+                                  15000);
+        QTRY_COMPARE_WITH_TIMEOUT(newJobs(before).size(), 1, 10000);
+        const QByteArray job = newJobs(before).at(0);
+        QVERIFY(job.contains("Pague com Pix\r\n"));
+        QVERIFY(job.contains("54072345.50")); // the recalculated total
+        QVERIFY(job.contains("br.gov.bcb.pix"));
+        QVERIFY(job.indexOf("TROCO") < job.indexOf("br.gov.bcb.pix"));
     }
 
     // The kitchen copy on the kitchen device, ESPACAMENTO 0.

@@ -1,8 +1,10 @@
 #include "delivery/delivery_kitchen_copy.h"
 #include "delivery/delivery_receipt.h"
+#include "pix/pix_settings.h"
 #include "printing/device_output.h"
 #include "printing/printer_model.h"
 #include "printing/text_encoder.h"
+#include "service/pix_charge.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,9 +75,12 @@ private slots:
     void receiptByPrinterModel() {
         QFETCH(PrinterModel, model);
         QFETCH(QString, golden);
-        DeliveryReceipt receipt{QStringLiteral("PIZZARIA BELLA NAPOLI"), sample(),
+        DeliveryReceipt receipt{QStringLiteral("PIZZARIA BELLA NAPOLI"),
+                                sample(),
                                 QStringLiteral("    Agradecemos pela preferencia."),
-                                QStringLiteral("         Volte Sempre!"), printedAt()};
+                                QStringLiteral("         Volte Sempre!"),
+                                printedAt(),
+                                std::nullopt};
         const QByteArray bytes = receipt.bytes(model, velkora::printing::TextEncoder());
         const QByteArray expected = TestDeliveryPrintouts::golden(golden);
         const QList<QByteArray> got = bytes.split('\n');
@@ -83,6 +88,38 @@ private slots:
         for (int i = 0; i < std::min(got.size(), want.size()); ++i)
             QCOMPARE(got.at(i), want.at(i));
         QCOMPARE(bytes, expected);
+    }
+
+    // With a Pix receiver the receipt carries the code for the order's
+    // total below the change, so the customer pays at the door; the rest
+    // of the receipt is the golden one, line for line.
+    void receiptWithPixCode() {
+        velkora::pix::PixSettings settings;
+        settings.receiver = velkora::pix::PixReceiver{QStringLiteral("pix@bellanapoli.com.br"),
+                                                      QStringLiteral("PIZZARIA BELLA NAPOLI"),
+                                                      QStringLiteral("FORTALEZA")};
+        DeliveryReceipt receipt{QStringLiteral("PIZZARIA BELLA NAPOLI"),
+                                sample(),
+                                QStringLiteral("    Agradecemos pela preferencia."),
+                                QStringLiteral("         Volte Sempre!"),
+                                printedAt(),
+                                std::nullopt};
+        receipt.pix =
+            velkora::service::PixCharge::of(settings, receipt.order.total, receipt.order.code);
+        QVERIFY(receipt.pix);
+        const QByteArray bytes =
+            receipt.bytes(PrinterModel::Epson, velkora::printing::TextEncoder());
+        const QByteArray code = QByteArray::fromHex("1d286b");
+        QVERIFY(bytes.contains("Pague com Pix\r\n"));
+        QVERIFY(bytes.contains("54072345.50")); // the order's total
+        QVERIFY(bytes.contains("0507PEDIDO8")); // transaction id from the order
+        QVERIFY(bytes.indexOf("TROCO") < bytes.indexOf(code));
+        QVERIFY(bytes.indexOf(code) < bytes.indexOf("Entregador: "));
+        // Without the code's lines, the golden receipt.
+        const qsizetype from = bytes.indexOf("Pague com Pix");
+        const qsizetype to = bytes.indexOf("Entregador: ");
+        const QByteArray rest = bytes.left(from) + bytes.mid(to);
+        QCOMPARE(rest, golden(QStringLiteral("receipt-E.bin")));
     }
 
     // Quantities and names cut to 28, the item marked "NAO" left off, the

@@ -241,6 +241,42 @@ private slots:
         QVERIFY(m_scripted.received.startsWith(QByteArray(40, '=')));
     }
 
+    // With a Pix key in CONFIG.INI, F7's receipt carries the code for the
+    // comanda's total, its transaction id made from the comanda's number:
+    // the Epson gets its own QR command with the payload in it, the others
+    // a raster picture.
+    void receiptCarriesThePixCode_data() {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QByteArray>("code"); // bytes the code starts with
+        QTest::newRow("E") << "E" << QByteArray::fromHex("1d286b");
+        QTest::newRow("D") << "D" << QByteArray::fromHex("1d7630");
+    }
+    void receiptCarriesThePixCode() {
+        QFETCH(QString, model);
+        QFETCH(QByteArray, code);
+        writeConfig("[PIX]\nCHAVE=pix@bellanapoli.com.br\nNOME=PIZZARIA BELLA NAPOLI\n"
+                    "CIDADE=SAO PAULO\n");
+        setModel(model);
+        // The total as F7's recalculation leaves it.
+        m_fx->exec(QStringLiteral("UPDATE pedidos SET total = 2338"));
+        openOnTable(m_scripted);
+        m_prompt->answer(ui::Answer::Ok);
+        m_window->printReceiptOn(QStringLiteral("CAIXA"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_prompt->texts(), QStringList{kCut}, 10000);
+        const QByteArray& bytes = m_scripted.received;
+        QVERIFY(bytes.contains("TOTAL A PAGAR....:         R$ 2.338,00"));
+        QVERIFY(bytes.contains("Pague com Pix"));
+        QVERIFY(bytes.contains(code));
+        if (model == QLatin1String("E")) {
+            QVERIFY(bytes.contains("br.gov.bcb.pix"));
+            QVERIFY(bytes.contains("54072338.00")); // the total the receipt shows
+            QVERIFY(bytes.contains("PEDIDO1"));
+        }
+        // The code comes after the totals and before the attendant's line.
+        QVERIFY(bytes.indexOf("TOTAL A PAGAR") < bytes.indexOf(code));
+        QVERIFY(bytes.indexOf(code) < bytes.indexOf("ATENDENTE"));
+    }
+
     // A code page CONFIG.INI names wrongly: said once, at the first
     // printout, which goes out in Windows-1252.
     void unknownCodePageIsSaidOnce() {
