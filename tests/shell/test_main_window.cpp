@@ -102,6 +102,7 @@ private slots:
     void settingsReadOnceAtCreation();
     void pictureFailure_data();
     void pictureFailure();
+    void pictureFoundFromAnyWorkingFolder();
     void emptyPictureNameMeansNoPicture();
     void layoutAndCaptions();
     void menuStructure();
@@ -251,6 +252,17 @@ void TestMainWindow::pictureFailure() {
     QVERIFY(w->findChild<QLabel*>(QStringLiteral("stHint"))
                 ->text()
                 .startsWith(QStringLiteral("Versão ")));
+}
+
+// Started from a menu or a terminal elsewhere, the window still finds the
+// picture beside the program.
+void TestMainWindow::pictureFoundFromAnyWorkingFolder() {
+    const QString elsewhere = m_dir.filePath(QStringLiteral("outra-pasta"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    QDir::setCurrent(elsewhere);
+    auto w = createWindow();
+    QVERIFY(m_prompt.records().isEmpty());
+    QVERIFY(!w->findChild<shell::PictureView*>(QStringLiteral("Image1"))->image().isNull());
 }
 
 void TestMainWindow::emptyPictureNameMeansNoPicture() {
