@@ -1,6 +1,7 @@
 // The delivery receipt through the print dialog to a real CUPS raw queue
 // (scripts/cups-for-tests.sh), and the kitchen copy on a device file, from
 // an order stored in an SQLite file; the prompt is scripted.
+#include "../printing/test_cups.h"
 #include "base/clock.h"
 #include "data/dataset.h"
 #include "delivery/delivery_desk.h"
@@ -144,16 +145,8 @@ class TestDeliveryPrinting : public QObject {
 private slots:
     void initTestCase() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(21, 5, 9)));
-        const QString cups = qEnvironmentVariable("VELKORA_TEST_CUPS");
-        for (const QString& word : cups.split(u' ', Qt::SkipEmptyParts)) {
-            const qsizetype eq = word.indexOf(u'=');
-            m_cups.insert(word.left(eq), word.mid(eq + 1));
-        }
-        if (!m_cups.isEmpty()) {
-            qputenv("CUPS_SERVER", m_cups.value(QStringLiteral("server")).toUtf8());
-            // The print dialog offers the test scheduler's raw queue first.
-            qputenv("PRINTER", m_cups.value(QStringLiteral("raw")).toUtf8());
-        }
+        m_cups = testing::testCups();
+        testing::useTestCupsForDialogs(m_cups);
     }
     void cleanupTestCase() { Clock::reset(); }
     void init() {

@@ -3,6 +3,7 @@
 #include "printing/cups_backend.h"
 #include "printing/test_page.h"
 #include "printing/ui/receipt_sender.h"
+#include "test_cups.h"
 #include "ui/scripted_prompt.h"
 
 #include <QDir>
@@ -40,13 +41,9 @@ private:
 };
 
 void TestCupsPrinting::initTestCase() {
-    const QString settings = qEnvironmentVariable("VELKORA_TEST_CUPS");
-    if (settings.isEmpty())
+    m_env = velkora::testing::testCups();
+    if (m_env.isEmpty())
         QSKIP("VELKORA_TEST_CUPS is not set (scripts/test.sh starts a CUPS scheduler)");
-    for (const QString& word : settings.split(u' ', Qt::SkipEmptyParts)) {
-        const qsizetype eq = word.indexOf(u'=');
-        m_env.insert(word.left(eq), word.mid(eq + 1));
-    }
     qputenv("CUPS_SERVER", m_env.value(QStringLiteral("server")).toUtf8());
     qunsetenv("PRINTER");
     qunsetenv("LPDEST");

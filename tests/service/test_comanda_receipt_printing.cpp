@@ -1,4 +1,5 @@
 #include "../printing/scripted_backend.h"
+#include "../printing/test_cups.h"
 #include "base/clock.h"
 #include "comanda_window_test.h"
 #include "data/dataset.h"
@@ -128,16 +129,8 @@ class TestComandaReceiptPrinting : public testing::ComandaWindowTest {
 private slots:
     void initTestCase() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(21, 5, 9)));
-        const QString cups = qEnvironmentVariable("VELKORA_TEST_CUPS");
-        for (const QString& word : cups.split(u' ', Qt::SkipEmptyParts)) {
-            const qsizetype eq = word.indexOf(u'=');
-            m_cups.insert(word.left(eq), word.mid(eq + 1));
-        }
-        if (!m_cups.isEmpty()) {
-            qputenv("CUPS_SERVER", m_cups.value(QStringLiteral("server")).toUtf8());
-            // The print dialog offers the test scheduler's raw queue first.
-            qputenv("PRINTER", m_cups.value(QStringLiteral("raw")).toUtf8());
-        }
+        m_cups = testing::testCups();
+        testing::useTestCupsForDialogs(m_cups);
     }
     void cleanupTestCase() { Clock::reset(); }
     void init() {
