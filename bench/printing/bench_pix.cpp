@@ -5,6 +5,7 @@
 //
 //   bench_pix [--runs N]
 
+#include "bench_support.h"
 #include "numbers/money.h"
 #include "pix/pix_settings.h"
 #include "pix/qr_matrix.h"
@@ -42,10 +43,7 @@ template <typename Step> void measure(const char* what, int runs, double target,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int runs = 500;
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i > 0 && i + 1 < args.size())
-        runs = std::max(1, args.at(i + 1).toInt());
+    const int runs = bench::runsFrom(app.arguments(), 500);
 
     pix::PixSettings settings;
     // a long key, name and city: the largest code a shop can have

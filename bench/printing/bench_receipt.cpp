@@ -5,6 +5,7 @@
 //
 //   bench_receipt [--runs N]
 
+#include "bench_support.h"
 #include "printing/receipt_text.h"
 
 #include <QCoreApplication>
@@ -87,10 +88,7 @@ QByteArray buildReceipt(const QList<Item>& items, CodePage page, const QLocale& 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    int runs = 2000;
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--runs")); i > 0 && i + 1 < args.size())
-        runs = std::max(1, args.at(i + 1).toInt());
+    const int runs = velkora::bench::runsFrom(app.arguments(), 2000);
 
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     const QList<Item> items = comandaItems();

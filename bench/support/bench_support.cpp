@@ -113,4 +113,11 @@ double timedMs(const std::function<void()>& work) {
     return t.nsecsElapsed() / 1e6;
 }
 
+int runsFrom(const QStringList& arguments, int defaultRuns) {
+    const qsizetype i = arguments.indexOf(QStringLiteral("--runs"));
+    if (i > 0 && i + 1 < arguments.size())
+        return std::max(1, arguments.at(i + 1).toInt());
+    return defaultRuns;
+}
+
 } // namespace velkora::bench

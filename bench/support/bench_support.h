@@ -3,6 +3,7 @@
 #include "data/alias_config.h"
 
 #include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -48,6 +49,10 @@ void writeUntracked(data::Database& db, const std::function<void()>& write);
 // (the password from PGPASSWORD or the password file). Throws
 // std::runtime_error for another text.
 data::AliasConfig postgresConfig(const QString& text);
+
+// --runs N among the program's arguments (at least 1), else defaultRuns:
+// for the benchmarks that need no database.
+int runsFrom(const QStringList& arguments, int defaultRuns);
 
 double median(QList<double> values);
 // Milliseconds one call of work takes.
