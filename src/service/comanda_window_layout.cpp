@@ -87,6 +87,7 @@ void ComandaWindow::buildLayout() {
     m_namePanel = new ComandaNameSearch(*m_orders, this);
     layout->addWidget(m_namePanel);
     m_paymentPanel = new PaymentPanel(this);
+    m_paymentPanel->setPixReceiver(m_printerSettings.pix.receiver);
     layout->addWidget(m_paymentPanel);
     m_optionsPanel = buildOptionsPanel();
     layout->addWidget(m_optionsPanel);

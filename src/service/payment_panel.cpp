@@ -1,7 +1,6 @@
 #include "service/payment_panel.h"
 
 #include "data/data_error.h"
-#include "data/profile_file.h"
 #include "service/comanda_closing.h"
 #include "service/device_printout.h"
 #include "service/pix_code_image.h"
@@ -108,14 +107,7 @@ PaymentPanel::PaymentPanel(QWidget* parent) : QFrame(parent) {
             showPixCode();
     });
     hide();
-
-    // A settings file that cannot be read leaves Pix out; the window that
-    // reads it says why.
-    try {
-        setPixReceiver(pix::PixSettings::load(data::ProfileFile::config().read()).receiver);
-    } catch (const data::DataError&) {
-        setPixReceiver(std::nullopt);
-    }
+    setPixReceiver(std::nullopt);
 }
 
 void PaymentPanel::setPixReceiver(const std::optional<pix::PixReceiver>& receiver) {

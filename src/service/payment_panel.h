@@ -35,8 +35,8 @@ public:
     // number, which the Pix code's transaction id is made from.
     void open(numbers::Money total, const QString& means,
               std::optional<double> order = std::nullopt);
-    // Who Pix payments go to; none takes "PIX" away. The panel starts with
-    // [PIX] of CONFIG.INI.
+    // Who Pix payments go to; none takes "PIX" away. The panel starts
+    // without; its window gives it [PIX] of the CONFIG.INI it has read.
     void setPixReceiver(const std::optional<pix::PixReceiver>& receiver);
     // The payload of the Pix code shown; empty while "PIX" is not chosen.
     const QString& pixPayload() const { return m_pixPayload; }
