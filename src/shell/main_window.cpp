@@ -7,6 +7,7 @@
 #include "service/comanda_window.h"
 #include "session/session_flow.h"
 #include "shell/comanda_launcher.h"
+#include "shell/delivery_launcher.h"
 #include "shell/picture_view.h"
 #include "shell/program_launcher.h"
 #include "shell/status_texts.h"
@@ -143,8 +144,7 @@ QWidget* MainWindow::buildToolBar() {
         button("SpeedButton6", QStringLiteral("&Sair"), QStyle::SP_DialogCloseButton, Qt::red);
     row->addStretch(1);
 
-    // The window behind this button is not part of the program yet.
-    m_deliveriesButton->setEnabled(false);
+    connect(m_deliveriesButton, &QToolButton::clicked, this, &MainWindow::openDeliveries);
     connect(m_settingsButton, &QToolButton::clicked, this, &MainWindow::onSettingsTriggered);
     connect(m_salesButton, &QToolButton::clicked, this, &MainWindow::onSalesClicked);
     connect(m_exitButton, &QToolButton::clicked, this, &MainWindow::close);
@@ -243,10 +243,6 @@ QFrame* MainWindow::buildSalePanel() {
     m_saleOkButton = new QPushButton(QStringLiteral("Ok"), panel);
     m_saleOkButton->setObjectName(QStringLiteral("Button1"));
     m_saleOkButton->setAutoDefault(false);
-    // "Ok" opens the comanda window; the delivery window is not part of the
-    // program yet.
-    m_saleOkButton->setEnabled(m_tableOption->isChecked());
-    connect(m_tableOption, &QRadioButton::toggled, m_saleOkButton, &QPushButton::setEnabled);
     connect(m_saleOkButton, &QPushButton::clicked, this, &MainWindow::onSaleOkClicked);
     m_saleCancelButton = new QPushButton(QStringLiteral("Cancela"), panel);
     m_saleCancelButton->setObjectName(QStringLiteral("Button2"));
@@ -339,12 +335,18 @@ void MainWindow::onSaleCancelClicked() {
 }
 
 void MainWindow::onSaleOkClicked() {
-    if (chosenSaleWindow() != SaleWindow::CounterComanda)
-        return;
     m_salePanel->hide();
+    if (chosenSaleWindow() == SaleWindow::Delivery) {
+        runDeliveryWindow(this, m_settings.shopDetails());
+        return;
+    }
     runComandaWindow(this, m_settings.shopDetails(), [](service::ComandaWindow& window) {
         window.setNewComandaStatus(kCounterComandaStatus);
     });
+}
+
+void MainWindow::openDeliveries() {
+    runOpenDeliveries(this);
 }
 
 } // namespace velkora::shell

@@ -82,6 +82,8 @@ private:
     void onSalesClicked();
     void onSaleCancelClicked();
     void onSaleOkClicked();
+    // "&Entregas (F4)" and Consultas > Entregas: the open deliveries.
+    void openDeliveries();
     void onExitTriggered();
     void onBackupTriggered();
     void onCheckUpdateTriggered();

@@ -88,7 +88,8 @@ void MainWindow::buildMenu() {
             [this] { openWindow<registers::ProductsWindow>(this); });
 
     QMenu* consultas = addMenu(bar, "Consultas1", QStringLiteral("Consultas"));
-    m_deliveriesQueryAction = addItem(consultas, "Entregas1", QStringLiteral("Entregas"));
+    m_deliveriesQueryAction = addItem(consultas, "Entregas1", QStringLiteral("Entregas"), true);
+    connect(m_deliveriesQueryAction, &QAction::triggered, this, &MainWindow::openDeliveries);
     m_productsQueryAction = addItem(consultas, "Produtos3", QStringLiteral("Produtos"), true);
     connect(m_productsQueryAction, &QAction::triggered, this, [this] {
         openModal(this, [this] {

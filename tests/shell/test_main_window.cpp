@@ -112,6 +112,7 @@ private slots:
     void functionKeys();
     void salePanel();
     void saleOkOpensTheComandaWindow();
+    void saleOkOpensTheDeliveryWindow();
     void unreadableStoreWhenOpeningComandas();
     void cashAndListingsOpen_data();
     void cashAndListingsOpen();
@@ -307,9 +308,9 @@ void TestMainWindow::layoutAndCaptions() {
         if (w->findChild<QToolButton*>(name)->isEnabled())
             enabled.append(name);
     QCOMPARE(enabled, (QStringList{QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton4"),
-                                   QStringLiteral("SBfuncionario"), QStringLiteral("SBprodutos"),
-                                   QStringLiteral("SBcaixa"), QStringLiteral("SbtConfig"),
-                                   QStringLiteral("SpeedButton6")}));
+                                   QStringLiteral("SpeedButton2"), QStringLiteral("SBfuncionario"),
+                                   QStringLiteral("SBprodutos"), QStringLiteral("SBcaixa"),
+                                   QStringLiteral("SbtConfig"), QStringLiteral("SpeedButton6")}));
 
     auto* panel4 = w->findChild<QWidget*>(QStringLiteral("Panel4"));
     QCOMPARE(panel4->palette().color(QPalette::Window), QColor(Qt::white));
@@ -350,7 +351,7 @@ void TestMainWindow::menuStructure() {
         QStringLiteral("  Grupos1=Grupos+"),
         QStringLiteral("  Produtos1=Produtos+"),
         QStringLiteral("Consultas1=Consultas"),
-        QStringLiteral("  Entregas1=Entregas"),
+        QStringLiteral("  Entregas1=Entregas+"),
         QStringLiteral("  Produtos3=Produtos+"),
         QStringLiteral("F1=Ferramentas"),
         QStringLiteral("  B1=Backup+"),
@@ -542,8 +543,6 @@ void TestMainWindow::saleOkOpensTheComandaWindow() {
     w->show();
     QTest::keyClick(w.get(), Qt::Key_F3);
     auto* ok = w->findChild<QPushButton*>(QStringLiteral("Button1"));
-    QTest::mouseClick(w->findChild<QRadioButton*>(QStringLiteral("RadioButton1")), Qt::LeftButton);
-    QVERIFY(!ok->isEnabled()); // the delivery window comes later
     QTest::mouseClick(w->findChild<QRadioButton*>(QStringLiteral("RadioButton2")), Qt::LeftButton);
     QString status;
     m_prompt.onModal([&](QDialog& dialog) {
@@ -555,6 +554,28 @@ void TestMainWindow::saleOkOpensTheComandaWindow() {
     QCOMPARE(m_prompt.records().size(), 1);
     QCOMPARE(m_prompt.records().first().caption, QStringLiteral("TfrmBalcao"));
     QCOMPARE(status, QStringLiteral("A"));
+    QVERIFY(!w->findChild<QWidget*>(QStringLiteral("pnlEntrega"))->isVisible());
+}
+
+// "Pedidos Entregas" and "Ok": the delivery window, with the shop's details
+// for its printouts.
+void TestMainWindow::saleOkOpensTheDeliveryWindow() {
+    QTemporaryDir data;
+    data::Database::openMain(testing::sqliteConfig(data.filePath(QStringLiteral("velkora.db"))));
+    auto w = createWindow();
+    w->show();
+    QTest::keyClick(w.get(), Qt::Key_F3);
+    QTest::mouseClick(w->findChild<QRadioButton*>(QStringLiteral("RadioButton1")), Qt::LeftButton);
+    QString title;
+    m_prompt.onModal([&](QDialog& dialog) {
+        title = dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    data::Database::closeMain();
+    QCOMPARE(m_prompt.records().size(), 1);
+    QCOMPARE(m_prompt.records().first().caption, QStringLiteral("TfrmVendas"));
+    QCOMPARE(title, QStringLiteral("Terminal de Vendas"));
     QVERIFY(!w->findChild<QWidget*>(QStringLiteral("pnlEntrega"))->isVisible());
 }
 
@@ -586,6 +607,10 @@ void TestMainWindow::unreadableStoreWhenOpeningComandas() {
 void TestMainWindow::cashAndListingsOpen_data() {
     QTest::addColumn<QString>("trigger"); // a tool button or a menu item
     QTest::addColumn<QString>("window");  // the modal window's class
+    QTest::newRow("&Entregas (F4)") << "SpeedButton2"
+                                    << "velkora::delivery::OpenDeliveriesWindow";
+    QTest::newRow("Consultas > Entregas") << "Entregas1"
+                                          << "velkora::delivery::OpenDeliveriesWindow";
     QTest::newRow("C&aixa Diário") << "SBcaixa"
                                    << "velkora::cash::DailyCashWindow";
     QTest::newRow("Financeiro > Caixa Diário") << "CaixaDirio1"
