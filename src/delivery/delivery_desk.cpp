@@ -238,6 +238,17 @@ std::optional<Money> DeliveryDesk::noteChange() {
     return change;
 }
 
+std::optional<Money> DeliveryDesk::payByPix() {
+    if (!hasOrder())
+        return std::nullopt;
+    if (!m_orders.isEditing())
+        m_orders.edit();
+    const Money total = stored_money::read(m_orders, QStringLiteral("Total"));
+    stored_money::write(m_orders, QStringLiteral("Pago"), total);
+    stored_money::write(m_orders, QStringLiteral("Troco"), Money());
+    return total;
+}
+
 void DeliveryDesk::saveHeader() {
     if (m_orders.isEditing()) {
         m_orders.setValue(QStringLiteral("Data"), m_settings.order.businessDate());

@@ -112,6 +112,10 @@ public:
     // Returns the change set; none when the header is not being edited.
     std::optional<numbers::Money> noteChange();
 
+    // Paid by Pix: Pago = Total and Troco = 0, the header put into edit
+    // (saved with it). Returns the amount; none without a current order.
+    std::optional<numbers::Money> payByPix();
+
     // "Grava": a header being edited is saved with the business date, the
     // time, "PEDIDO" and "NAO"; the order buttons are free again.
     void saveHeader();

@@ -7,6 +7,7 @@
 #include "delivery/delivery_error.h"
 #include "delivery/delivery_printing.h"
 #include "delivery/open_deliveries_window.h"
+#include "delivery/pix_code_dialog.h"
 #include "delivery/stored_delivery.h"
 #include "models/binding_set.h"
 #include "printing/printer_backend.h"
@@ -160,6 +161,8 @@ void DeliveryWindow::connectOperations() {
     connect(m_saveButton, &QPushButton::clicked, this, &DeliveryWindow::saveOrder);
     connect(m_cancelButton, &QPushButton::clicked, this, &DeliveryWindow::cancelOrder);
     connect(m_printButton, &QPushButton::clicked, this, &DeliveryWindow::printReceipt);
+    if (m_pixButton)
+        connect(m_pixButton, &QPushButton::clicked, this, &DeliveryWindow::payByPix);
     connect(m_priorButton, &QPushButton::clicked, this,
             [this] { runGuarded([this] { m_orders->prior(); }); });
     connect(m_nextButton, &QPushButton::clicked, this,
@@ -266,6 +269,24 @@ void DeliveryWindow::openCounterSale() {
 void DeliveryWindow::searchProduct() {
     service::ProductSearchDialog dialog(m_entryPanel->codeBox(), QStringLiteral("E"), this);
     ui::Prompt::current().showModal(dialog);
+}
+
+void DeliveryWindow::payByPix() {
+    const auto& receiver = m_desk->settings().printer.pix.receiver;
+    std::optional<numbers::Money> amount;
+    if (!receiver || !m_header->flush() || !runGuarded([&] { amount = m_desk->payByPix(); }))
+        return;
+    if (!amount) {
+        ui::Prompt::info(this, windowTitle(), QStringLiteral("Nenhum pedido selecionado."));
+        return;
+    }
+    if (*amount <= numbers::Money()) {
+        ui::Prompt::info(this, windowTitle(),
+                         QStringLiteral("O pedido ainda não tem valor a pagar com Pix."));
+        return;
+    }
+    PixCodeDialog code(*receiver, *amount, currentOrder(), this);
+    ui::Prompt::current().showModal(code);
 }
 
 void DeliveryWindow::keyPressEvent(QKeyEvent* event) {

@@ -75,6 +75,9 @@ public:
     // "Venda Balcão": the comanda window, modally, as it opens by itself.
     void openCounterSale();
     void searchProduct();
+    // "PIX" (where the shop has a Pix key): the total paid exactly, no
+    // change, and the code of the total shown for the customer to scan.
+    void payByPix();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -134,6 +137,7 @@ private:
     QLineEdit* m_fee = nullptr;                 // Acrescimo
     QLineEdit* m_total = nullptr;
     QLineEdit* m_paid = nullptr;
+    QPushButton* m_pixButton = nullptr; // btnPix, only with a Pix key
     QLineEdit* m_change = nullptr;
     QLineEdit* m_note1 = nullptr;
     QLineEdit* m_note2 = nullptr;

@@ -187,6 +187,11 @@ QWidget* DeliveryWindow::buildRightPanel() {
     form->addRow(caption(QStringLiteral("Total do Pedido.:"), panel), m_total);
     m_paid = lineEdit(QStringLiteral("Pago"), panel);
     form->addRow(caption(QStringLiteral("Valor à ser Pago:"), panel), m_paid);
+    if (m_desk->settings().printer.pix.receiver) {
+        m_pixButton = pushButton(QStringLiteral("btnPix"), QStringLiteral("PIX"), panel);
+        m_pixButton->setToolTip(QStringLiteral("O cliente paga o total com Pix: mostra o código"));
+        form->addRow(QString(), m_pixButton);
+    }
     m_change = lineEdit(QStringLiteral("Troco"), panel);
     form->addRow(caption(QStringLiteral("Troco...................:"), panel), m_change);
     for (QLineEdit* money : {m_fee, m_total, m_paid, m_change})

@@ -320,6 +320,25 @@ private slots:
         QCOMPARE(m_fx->number(QStringLiteral("SELECT troco FROM pedidos")), 15.1);
     }
 
+    // Paid by Pix at the door: the total exactly, no change, from a saved
+    // header too (put into edit, stored with "Grava"); nothing without an
+    // order.
+    void paidByPix() {
+        openDesk();
+        QVERIFY(!m_desk->payByPix());
+        m_answers << true;
+        QVERIFY(m_desk->newOrder());
+        m_orders->setValue(QStringLiteral("Total"), 35.1);
+        m_orders->setValue(QStringLiteral("Pago"), 50.0);
+        m_orders->setValue(QStringLiteral("Troco"), 14.9);
+        m_desk->saveHeader();
+        QCOMPARE(m_desk->payByPix(), std::optional<Money>(Money::fromCents(3510)));
+        QVERIFY(m_orders->isEditing());
+        m_desk->saveHeader();
+        QCOMPARE(m_fx->number(QStringLiteral("SELECT pago FROM pedidos")), 35.1);
+        QCOMPARE(m_fx->number(QStringLiteral("SELECT troco FROM pedidos")), 0.0);
+    }
+
     // "Grava" saves the header as an open delivery of the business date and
     // frees the order buttons.
     void saveHeader() {

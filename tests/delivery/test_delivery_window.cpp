@@ -9,6 +9,7 @@
 #include "data/dataset.h"
 #include "delivery/delivery_ending.h"
 #include "delivery/delivery_window.h"
+#include "delivery/pix_code_dialog.h"
 #include "delivery_fixture.h"
 #include "registers/customers_window.h"
 #include "service/pizza_assembly_panel.h"
@@ -438,6 +439,37 @@ private slots:
         QTest::mouseClick(m_window->findChild<QPushButton*>(trigger), Qt::LeftButton);
         QCOMPARE(m_prompt->texts(),
                  QStringList{QStringLiteral("Nenhum pedido selecionado: nada foi impresso.")});
+    }
+
+    // With a Pix key the customer may pay the total by Pix: no change, and
+    // the code of that total on screen; without one there is no "PIX".
+    void paidByPix() {
+        open();
+        QVERIFY(!m_window->findChild<QPushButton*>(QStringLiteral("btnPix")));
+        m_window.reset();
+        writeConfig("[MOVIMENTO]\r\nDATA=01/12/2026\r\n[PIX]\r\nCHAVE=pizzaria@example.com\r\n"
+                    "NOME=PIZZARIA BOA\r\nCIDADE=FORTALEZA\r\n");
+        open();
+        newOrder();
+        callFrom(QStringLiteral("3333-1111"));
+        typeCode(QStringLiteral("10"));
+        retype(edit("Pago"), QStringLiteral("50,00"));
+        QTest::keyClick(edit("Pago"), Qt::Key_Tab);
+        QCOMPARE(edit("Troco")->text(), QStringLiteral("15,00"));
+        QString payload;
+        m_prompt->onModal([&](QDialog& dialog) {
+            payload = static_cast<delivery::PixCodeDialog&>(dialog).payload();
+            return int(QDialog::Accepted);
+        });
+        click("btnPix");
+        QCOMPARE(m_prompt->records().last().caption, QStringLiteral("frmPix"));
+        QVERIFY2(payload.contains(QStringLiteral("540535.00")), qPrintable(payload));
+        QVERIFY(payload.contains(QStringLiteral("pizzaria@example.com")));
+        QCOMPARE(edit("Pago")->text(), QStringLiteral("35,00"));
+        QCOMPARE(edit("Troco")->text(), QStringLiteral("0,00"));
+        click("btnF3");
+        QCOMPARE(order("pago", 1), 35.0);
+        QCOMPARE(order("troco", 1), 0.0);
     }
 
     // Confirmed at another terminal while on screen here: what is typed
