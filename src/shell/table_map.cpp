@@ -110,7 +110,7 @@ TableMap::TableMap(QWidget* parent) : QWidget(parent) {
     connect(m_firstButton, &QPushButton::clicked, this, &TableMap::toggleFirstHalf);
     connect(m_secondButton, &QPushButton::clicked, this, &TableMap::toggleSecondHalf);
     connect(m_refreshButton, &QPushButton::clicked, this, &TableMap::refresh);
-    connect(m_timer, &QTimer::timeout, this, &TableMap::refresh);
+    connect(m_timer, &QTimer::timeout, this, &TableMap::refreshIfChanged);
 }
 
 QWidget* TableMap::buildHalf(const char* name, int firstTable, const QColor& colour) {
@@ -203,10 +203,34 @@ bool TableMap::isRefreshing() const {
     return m_timer->isActive();
 }
 
-void TableMap::refresh() {
+bool TableMap::follow() {
     if (!data::Database::hasMain())
-        return;
+        return false;
+    data::Database& db = data::Database::main();
+    if (!m_occupancy || &m_occupancy->database() != &db) {
+        m_changes.reset();
+        m_occupancy.emplace(db);
+    }
+    if (!m_changes)
+        m_changes.emplace(db);
+    return true;
+}
+
+void TableMap::refreshIfChanged() {
     try {
+        if (follow() && m_changes->changedSinceLastLook())
+            refresh();
+    } catch (const data::DataError& e) {
+        qWarning("table map not refreshed: %s", qPrintable(e.message()));
+    }
+}
+
+void TableMap::refresh() {
+    try {
+        if (!follow())
+            return;
+        // What changes from here on is seen by the next look.
+        m_changes->changedSinceLastLook();
         if (!m_firstHalf->isHidden())
             refreshHalf(1);
         if (!m_secondHalf->isHidden())
@@ -219,9 +243,6 @@ void TableMap::refresh() {
 
 void TableMap::refreshHalf(int firstTable) {
     const int lastTable = firstTable + kTablesPerHalf - 1;
-    data::Database& db = data::Database::main();
-    if (!m_occupancy || &m_occupancy->database() != &db)
-        m_occupancy.emplace(db);
     const auto occupied = m_occupancy->occupied(firstTable, lastTable);
     for (int table = firstTable; table <= lastTable; ++table) {
         const auto found = occupied.find(table);

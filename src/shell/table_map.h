@@ -2,6 +2,7 @@
 
 #include "service/shop_details.h"
 
+#include "data/order_changes.h"
 #include "shell/table_occupancy.h"
 
 #include <QWidget>
@@ -22,8 +23,10 @@ namespace velkora::shell {
 //
 // A tile reads "Ocupada" in dark red with the customer's name while the
 // table has an open counter comanda, "Livre" in dark green otherwise. The
-// shown half is read again every second (also while a comanda window is
-// open over the main window). Clicking an occupied table's picture opens
+// shown half is read again within a second of a change of the orders (also
+// while a comanda window is open over the main window): every second the map
+// asks whether the orders changed (data::OrderChanges) and reads nothing
+// when they did not. Clicking an occupied table's picture opens
 // the comanda window on its comanda; a free tile is disabled, and a double
 // click on it offers a new comanda for that table in the comanda window.
 class TableMap : public QWidget {
@@ -46,6 +49,9 @@ public:
     // Button31Click: reads the shown half again. A database that cannot be
     // read leaves the tiles as they were until the next refresh.
     void refresh();
+    // The timer's step: refresh() when the orders may have changed since the
+    // last reading, nothing otherwise.
+    void refreshIfChanged();
 
     // Image4Click ... Image63Click: the comanda window on the table's first
     // open comanda.
@@ -75,6 +81,9 @@ private:
     void buildTile(QWidget* half, int table, const QColor& colour);
     void showTile(Tile& tile, bool occupied, const QString& customer);
     void refreshHalf(int firstTable);
+    // The look-up and the change watch for the open database, made anew
+    // when it changed; false without a database.
+    bool follow();
     void toggleHalf(QWidget* half, QPushButton* own, const QString& showCaption,
                     const QString& hideCaption);
     int tableAt(QObject* watched) const;
@@ -88,6 +97,7 @@ private:
     std::array<Tile, 2 * kTablesPerHalf> m_tiles;
     // The look-up, kept from one refresh to the next for the open database.
     std::optional<TableOccupancy> m_occupancy;
+    std::optional<data::OrderChanges> m_changes;
 };
 
 } // namespace velkora::shell

@@ -1,9 +1,11 @@
 #include "../data/test_server.h"
 #include "data/database.h"
 #include "data/dataset.h"
+#include "data/dialect.h"
 #include "service/comanda_window.h"
 #include "shell/table_map.h"
 #include "shell/table_occupancy.h"
+#include "support/statement_counter.h"
 #include "support/test_database.h"
 #include "ui/scripted_prompt.h"
 
@@ -166,6 +168,42 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(status(7), QStringLiteral("Livre"), TableMap::kRefreshMs + 500);
         QCOMPARE(customer(7), QString());
         QCOMPARE(colour(7), kFree);
+    }
+
+    // The timer's step reads no table while nothing changed (on SQLite it
+    // asks the file's change counter, on PostgreSQL nothing at all), and
+    // sees another terminal's comanda within a step.
+    void readsOnlyWhenTheOrdersChanged() {
+        m_map->toggleFirstHalf();
+        m_map->refreshIfChanged(); // what the first reading left behind
+        const bool lite = data::Database::main().dialect().isSqlite();
+        {
+            testing::StatementCounter counter(data::Database::main());
+            for (int step = 0; step < 3; ++step)
+                m_map->refreshIfChanged();
+            QCOMPARE(counter.count(), lite ? 3 : 0);
+        }
+        // Another terminal: a connection of its own to the same store.
+        data::Database other(data::Database::main().config(), QStringLiteral("other_terminal"));
+        QSqlQuery insert(other.sql());
+        QVERIFY(
+            insert.exec(QStringLiteral("INSERT INTO pedidos (codigo, mesa, nome, tipo, fechado) "
+                                       "VALUES (40, '009', 'OUTRO CAIXA', 'BALCAO', 'NAO')")));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            [&] {
+                m_map->refreshIfChanged();
+                return status(9);
+            }(),
+            QStringLiteral("Ocupada"), 5000);
+        QCOMPARE(customer(9), QStringLiteral("OUTRO CAIXA"));
+        // This terminal's own write is seen too.
+        exec(QStringLiteral("UPDATE pedidos SET fechado = 'SIM' WHERE codigo = 40"));
+        QTRY_COMPARE_WITH_TIMEOUT(
+            [&] {
+                m_map->refreshIfChanged();
+                return status(9);
+            }(),
+            QStringLiteral("Livre"), 5000);
     }
 
     void theFirstComandaInTableOrderOpens() {
