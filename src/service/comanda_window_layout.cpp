@@ -3,10 +3,10 @@
 #include "service/comanda_window.h"
 
 #include "data/dataset.h"
-#include "models/action_enabler.h"
 #include "models/binding_set.h"
 #include "models/dataset_model.h"
 #include "models/line_edit_binding.h"
+#include "service/comanda_desk.h"
 #include "service/comanda_header_panel.h"
 #include "service/comanda_name_search.h"
 #include "service/form_widgets.h"
@@ -29,7 +29,6 @@ using data::Dataset;
 using form_widgets::caption;
 using form_widgets::lineEdit;
 using form_widgets::pushButton;
-using models::EnableWhen;
 
 namespace {
 
@@ -52,9 +51,9 @@ void ComandaWindow::buildLayout() {
     m_status->hide();
 
     auto* layout = new QVBoxLayout(this);
-    m_headerPanel = new ComandaHeaderPanel(m_settings.businessDateText, *m_employees, this);
+    m_headerPanel = new ComandaHeaderPanel(settings().businessDateText, *m_employees, this);
     layout->addWidget(m_headerPanel);
-    m_entryPanel = new ItemEntryPanel(*m_entry, *m_items, {}, this);
+    m_entryPanel = new ItemEntryPanel(itemEntry(), *m_items, {}, this);
     layout->addWidget(m_entryPanel);
 
     using models::GridColumn;
@@ -63,11 +62,11 @@ void ComandaWindow::buildLayout() {
     PizzaAssemblyPanel::Host pizza;
     pizza.items = m_items;
     pizza.products = m_products;
-    pizza.orderCode = [this] { return currentComandaCode(); };
-    pizza.cancelPendingItem = [this] { m_entry->cancelLine(); };
+    pizza.orderCode = [this] { return m_desk->current(); };
+    pizza.cancelPendingItem = [this] { itemEntry().cancelLine(); };
     pizza.recalculate = [this] { recalculate(); };
-    pizza.businessDate = m_businessDate;
-    pizza.priceRule = m_settings.pizzaPriceRule;
+    pizza.businessDate = m_desk->businessDate();
+    pizza.priceRule = settings().pizzaPriceRule;
     m_itemsView = new OrderItemsView(
         *m_items,
         {{QStringLiteral("NomeProduto"), QStringLiteral("Produto"), 60, {}, std::nullopt, typed},
@@ -89,7 +88,16 @@ void ComandaWindow::buildLayout() {
     m_paymentPanel = new PaymentPanel(this);
     m_paymentPanel->setPixReceiver(m_printerSettings.pix.receiver);
     layout->addWidget(m_paymentPanel);
-    m_optionsPanel = buildOptionsPanel();
+    // The printouts to the counter and kitchen printer devices, behind "Opções".
+    OptionsPanel::Host options;
+    options.orders = m_orders;
+    options.items = m_items;
+    options.prepare = [this] { return m_headerBindings->flush() && m_desk->requireComanda(); };
+    options.recalculate = [this] { return recalculate(); };
+    options.shop = [this] { return m_shop; };
+    options.waiter = [this] { return m_headerPanel->waiter(); };
+    options.printer = m_printerSettings;
+    m_optionsPanel = new OptionsPanel(options, this);
     layout->addWidget(m_optionsPanel);
 
     auto* status = new QStatusBar(this);
@@ -153,19 +161,6 @@ QWidget* ComandaWindow::buildTotals() {
     return area;
 }
 
-// The printouts to the counter and kitchen printer devices, behind "Opções".
-OptionsPanel* ComandaWindow::buildOptionsPanel() {
-    OptionsPanel::Host host;
-    host.orders = m_orders;
-    host.items = m_items;
-    host.prepare = [this] { return m_headerBindings->flush() && requireComanda(); };
-    host.recalculate = [this] { return recalculate(); };
-    host.shop = [this] { return m_shop; };
-    host.waiter = [this] { return m_headerPanel->waiter(); };
-    host.printer = m_printerSettings;
-    return new OptionsPanel(host, this);
-}
-
 void ComandaWindow::bindHeader() {
     m_headerBindings = new models::BindingSet(*m_orders, this);
     m_headerBindings->bindLineEdit(m_headerPanel->customerName(), QStringLiteral("Nome"))
@@ -175,18 +170,16 @@ void ComandaWindow::bindHeader() {
     m_headerBindings->bindLineEdit(m_addition, QStringLiteral("Acrescimo"))
         ->setNumberForm(models::NumberForm::Money);
 
-    const auto& navigator = m_headerPanel->navigator();
-    m_headerButtons = new models::ActionEnabler(*m_orders,
-                                                {
-                                                    {m_newButton, {EnableWhen::Browse}},
-                                                    {m_printButton, {EnableWhen::Browse}},
-                                                    {m_saveButton, {EnableWhen::Editing}},
-                                                    {navigator.at(0), {EnableWhen::Browse, true}},
-                                                    {navigator.at(1), {EnableWhen::Browse, true}},
-                                                    {navigator.at(2), {EnableWhen::Browse, true}},
-                                                    {navigator.at(3), {EnableWhen::Browse, true}},
-                                                },
-                                                this);
+    // The buttons follow the header's state as the desk tells it.
+    const auto enable = [this](ComandaDesk::Buttons on) {
+        for (QPushButton* b : {m_newButton, m_printButton})
+            b->setEnabled(on.open);
+        m_saveButton->setEnabled(on.save);
+        for (QToolButton* b : m_headerPanel->navigator())
+            b->setEnabled(on.navigate);
+    };
+    connect(m_desk, &ComandaDesk::buttonsChanged, this, enable);
+    enable(m_desk->buttons());
 }
 
 } // namespace velkora::service
