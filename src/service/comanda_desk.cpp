@@ -28,6 +28,24 @@ const QString ComandaDesk::kUnsavedHeader =
     QStringLiteral("Alteração Nao salva favor Gravar para sair!");
 const QString ComandaDesk::kNotFound = QStringLiteral("Não localizado !!!");
 
+ComandaDesk::Cursors ComandaDesk::openCursors(QObject* owner) {
+    Cursors cursors;
+    cursors.items = new Dataset(QStringLiteral("prodpedidos.DB"), owner);
+    cursors.items->setObjectName(QStringLiteral("tabprodpedidos"));
+    cursors.orders = new Dataset(QStringLiteral("pedidos.db"), owner);
+    cursors.orders->setObjectName(QStringLiteral("tabpedidos"));
+    cursors.orders->setFilter(comanda_book::kOpenComandasFilter);
+    cursors.orders->setFiltered(true);
+    cursors.orders->setIndexName(QStringLiteral("MesaKey"));
+    cursors.products = new Dataset(QStringLiteral("produtos.DB"), owner);
+    cursors.products->setObjectName(QStringLiteral("tabprodutos"));
+    cursors.items->setMaster(cursors.orders, QStringLiteral("Codigo"), QStringLiteral("Codigo"));
+    cursors.items->open();
+    cursors.orders->open();
+    cursors.products->open();
+    return cursors;
+}
+
 ComandaDesk::ComandaDesk(Dataset& orders, Dataset& items, Dataset& products,
                          ServiceSettings settings, Hooks hooks, QObject* parent)
     : QObject(parent), m_orders(orders), m_items(items), m_settings(std::move(settings)),

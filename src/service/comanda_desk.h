@@ -64,6 +64,16 @@ public:
     static const QString kUnsavedHeader;      // leaving with the header being edited
     static const QString kNotFound;           // a number searched that no open comanda has
 
+    // The cursors of an order window over the comandas, owned by owner and
+    // open: the open comandas in table order (MesaKey), their items as its
+    // detail, and the products.
+    struct Cursors {
+        data::Dataset* orders = nullptr;
+        data::Dataset* items = nullptr;
+        data::Dataset* products = nullptr;
+    };
+    static Cursors openCursors(QObject* owner);
+
     ComandaDesk(data::Dataset& orders, data::Dataset& items, data::Dataset& products,
                 ServiceSettings settings, Hooks hooks, QObject* parent = nullptr);
     ~ComandaDesk() override;

@@ -46,25 +46,15 @@ ComandaWindow::ComandaWindow(QWidget* parent) : QDialog(parent) {
 ComandaWindow::~ComandaWindow() = default;
 
 void ComandaWindow::openTables() {
-    m_items = new Dataset(QStringLiteral("prodpedidos.DB"), this);
-    m_items->setObjectName(QStringLiteral("tabprodpedidos"));
+    const ComandaDesk::Cursors cursors = ComandaDesk::openCursors(this);
+    m_orders = cursors.orders;
+    m_items = cursors.items;
+    m_products = cursors.products;
     m_employees = new Dataset(QStringLiteral("funcionarios.DB"), this);
     m_employees->setObjectName(QStringLiteral("tabfuncionarios"));
     m_employees->setFieldNames(QStringLiteral("CODIGO;APELIDO"));
     m_employees->setIndexName(QStringLiteral("ApelidoKey"));
-    m_orders = new Dataset(QStringLiteral("pedidos.db"), this);
-    m_orders->setObjectName(QStringLiteral("tabpedidos"));
-    m_orders->setFilter(comanda_book::kOpenComandasFilter);
-    m_orders->setFiltered(true);
-    m_orders->setIndexName(QStringLiteral("MesaKey"));
-    m_products = new Dataset(QStringLiteral("produtos.DB"), this);
-    m_products->setObjectName(QStringLiteral("tabprodutos"));
-
-    m_items->setMaster(m_orders, QStringLiteral("Codigo"), QStringLiteral("Codigo"));
-    m_items->open();
     m_employees->open();
-    m_orders->open();
-    m_products->open();
 }
 
 // The desk asks and tells through the prompt seam, and keeps the header
@@ -89,28 +79,26 @@ ComandaDesk* ComandaWindow::makeDesk(const data::ProfileFile::Values& ini) {
 }
 
 void ComandaWindow::connectOperations() {
-    const auto shortcut = [this](const QKeySequence& key, auto slot) {
-        auto* s = new QShortcut(key, this);
-        s->setContext(Qt::WindowShortcut);
-        connect(s, &QShortcut::activated, this, slot);
-    };
-    shortcut(QKeySequence(Qt::Key_F1), [this] { searchProduct(); });
-    shortcut(QKeySequence(Qt::Key_F3), [this] { findByNumber(); });
-    shortcut(QKeySequence(Qt::Key_F5), [this] { newComanda(); });
-    shortcut(QKeySequence(Qt::Key_F6), [this] { openPayment(); });
-    shortcut(QKeySequence(Qt::Key_F7), [this] { printReceipt(); });
-    shortcut(QKeySequence(Qt::Key_F12), [this] { reject(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_T), [this] { showComandaReport(); });
-
+    // The operations with a key, a button or both.
+    const std::initializer_list<std::tuple<QKeySequence, QPushButton*, void (ComandaWindow::*)()>>
+        operations{{Qt::Key_F1, nullptr, &ComandaWindow::searchProduct},
+                   {Qt::Key_F3, nullptr, &ComandaWindow::findByNumber},
+                   {Qt::Key_F5, m_newButton, &ComandaWindow::newComanda},
+                   {Qt::Key_F6, m_closeButton, &ComandaWindow::openPayment},
+                   {Qt::Key_F7, m_printButton, &ComandaWindow::printReceipt},
+                   {Qt::Key_F12, m_leaveButton, &ComandaWindow::reject},
+                   {Qt::CTRL | Qt::Key_T, nullptr, &ComandaWindow::showComandaReport},
+                   {QKeySequence(), m_saveButton, &ComandaWindow::saveComanda}};
+    for (const auto& [key, button, operation] : operations) {
+        if (!key.isEmpty())
+            connect(new QShortcut(key, this), &QShortcut::activated, this, operation);
+        if (button)
+            connect(button, &QPushButton::clicked, this, operation);
+    }
     ComandaDesk* desk = m_desk;
-    connect(m_newButton, &QPushButton::clicked, this, &ComandaWindow::newComanda);
-    connect(m_saveButton, &QPushButton::clicked, this, &ComandaWindow::saveComanda);
-    connect(m_leaveButton, &QPushButton::clicked, this, &ComandaWindow::reject);
     connect(m_searchButton, &QPushButton::clicked, m_namePanel, &ComandaNameSearch::open);
     connect(m_entryPanel, &ItemEntryPanel::productSearchWanted, this,
             &ComandaWindow::searchProduct);
-    connect(m_closeButton, &QPushButton::clicked, this, &ComandaWindow::openPayment);
-    connect(m_printButton, &QPushButton::clicked, this, &ComandaWindow::printReceipt);
     connect(m_paymentPanel, &PaymentPanel::closeRequested, this, &ComandaWindow::closeComanda);
     connect(m_optionsButton, &QPushButton::clicked, m_optionsPanel, &OptionsPanel::toggle);
     // An item changed in place in the grid counts in the total at once.

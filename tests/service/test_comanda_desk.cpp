@@ -5,7 +5,6 @@
 #include "base/clock.h"
 #include "data/database.h"
 #include "data/dataset.h"
-#include "service/comanda_book.h"
 #include "service/comanda_desk.h"
 #include "service/item_entry_controller.h"
 #include "service_fixture.h"
@@ -33,9 +32,9 @@ class TestComandaDesk : public QObject {
     Q_OBJECT
 
     std::unique_ptr<testing::ServiceFixture> m_fx;
-    std::unique_ptr<Dataset> m_orders;
-    std::unique_ptr<Dataset> m_items;
-    std::unique_ptr<Dataset> m_products;
+    std::unique_ptr<QObject> m_window; // owns the cursors, as the window does
+    Dataset* m_orders = nullptr;
+    Dataset* m_items = nullptr;
     std::unique_ptr<ComandaDesk> m_desk;
     QList<bool> m_answers;                 // answers to the desk's questions, in order
     QStringList m_asked;                   // questions asked
@@ -48,16 +47,10 @@ class TestComandaDesk : public QObject {
 
     // The desk over the cursors the comanda window opens.
     void openDesk() {
-        m_orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), m_fx->db());
-        m_orders->setFilter(service::comanda_book::kOpenComandasFilter);
-        m_orders->setFiltered(true);
-        m_orders->setIndexName(QStringLiteral("MesaKey"));
-        m_items = std::make_unique<Dataset>(QStringLiteral("prodpedidos.DB"), m_fx->db());
-        m_items->setMaster(m_orders.get(), QStringLiteral("Codigo"), QStringLiteral("Codigo"));
-        m_products = std::make_unique<Dataset>(QStringLiteral("produtos.DB"), m_fx->db());
-        m_items->open();
-        m_orders->open();
-        m_products->open();
+        m_window = std::make_unique<QObject>();
+        const ComandaDesk::Cursors cursors = ComandaDesk::openCursors(m_window.get());
+        m_orders = cursors.orders;
+        m_items = cursors.items;
         service::ServiceSettings settings;
         settings.businessDateText = QStringLiteral("17/12/2026");
         settings.commissionPercent = m_commission;
@@ -72,7 +65,8 @@ class TestComandaDesk : public QObject {
         hooks.warn = answer;
         hooks.tell = [this](const QString& text) { m_told << text; };
         hooks.fail = hooks.tell;
-        m_desk = std::make_unique<ComandaDesk>(*m_orders, *m_items, *m_products, settings, hooks);
+        m_desk =
+            std::make_unique<ComandaDesk>(*m_orders, *m_items, *cursors.products, settings, hooks);
         connect(m_desk.get(), &ComandaDesk::buttonsChanged, this,
                 [this](ComandaDesk::Buttons b) { m_buttons << b; });
     }
@@ -114,9 +108,8 @@ private slots:
         if (m_orders && m_orders->isEditing())
             m_orders->cancel();
         m_desk.reset();
-        m_items.reset();
-        m_products.reset();
-        m_orders.reset();
+        m_window.reset();
+        m_orders = m_items = nullptr;
         m_fx.reset();
         Clock::reset();
     }
@@ -286,6 +279,11 @@ private slots:
                                                 "número.")),
                  told);
         QCOMPARE(m_desk->header().total, shownTotal);
+        // A line added later is stored, and the percentage is told again.
+        m_told.clear();
+        addItem(QStringLiteral("7"));
+        QCOMPARE(this->stored(QStringLiteral("SELECT count(*) FROM prodpedidos")).toInt(), 3);
+        QCOMPARE(m_told.size(), told ? 1 : 0);
     }
 
     // Finding a comanda by table, by number and by the customer's name: the
@@ -407,14 +405,21 @@ private slots:
         QFETCH(QString, step);
         openDesk();
         openComanda(QStringLiteral("001"));
+        QVERIFY(m_desk->saveComanda());
+        openComanda(QStringLiteral("002"));
         addItem(QStringLiteral("25"));
         QCOMPARE(m_told, QStringList());
-        elsewhere(QStringLiteral("UPDATE pedidos SET fechado = 'SIM' WHERE codigo = 1"));
-        const QString before =
-            stored(QStringLiteral("SELECT mesa || '|' || total || '|' || (SELECT "
-                                  "group_concat(coalesce(imprime, '')) FROM prodpedidos)"
-                                  " || (SELECT count(*) FROM prodpedidos) FROM pedidos"))
+        elsewhere(QStringLiteral("UPDATE pedidos SET fechado = 'SIM' WHERE codigo = 2"));
+        // What is stored of the closed comanda: its table, total and lines.
+        const auto closed = [this] {
+            return stored(QStringLiteral("SELECT mesa || '|' || total || '|' || (SELECT "
+                                         "group_concat(coalesce(imprime, '') || valortotal) FROM "
+                                         "prodpedidos WHERE codigo = 2) FROM pedidos "
+                                         "WHERE codigo = 2"))
                 .toString();
+        };
+        const QString before = closed();
+        QCOMPARE(before, QStringLiteral("002|25.0|SIM25.0"));
         if (step == QLatin1String("kitchen"))
             m_desk->toggleKitchenFlag();
         else if (step == QLatin1String("recalculate"))
@@ -432,14 +437,14 @@ private slots:
         }
         QCOMPARE(m_told.size(), 1);
         QVERIFY2(m_told.first().endsWith(kChooseAgain), qPrintable(m_told.first()));
+        // The cursor fell on the other comanda: none is shown, not that one.
         QCOMPARE(m_desk->current(), std::nullopt);
+        QVERIFY(m_desk->showsAnother());
+        QCOMPARE(m_desk->header().code, std::nullopt);
+        QCOMPARE(m_desk->header().total, QString());
         QVERIFY(!m_orders->isEditing());
         QCOMPARE(m_desk->itemEntry().text(Field::Code), QString());
-        QCOMPARE(stored(QStringLiteral("SELECT mesa || '|' || total || '|' || (SELECT "
-                                       "group_concat(coalesce(imprime, '')) FROM prodpedidos)"
-                                       " || (SELECT count(*) FROM prodpedidos) FROM pedidos"))
-                     .toString(),
-                 before);
+        QCOMPARE(closed(), before);
     }
 
     // "Fecha Comanda": the total charged is the stored one; the exact
