@@ -5,11 +5,9 @@
 #include "models/binding_set.h"
 #include "printing/printer_backend.h"
 #include "service/comanda_book.h"
-#include "service/comanda_desk.h"
 #include "service/comanda_header_panel.h"
 #include "service/comanda_name_search.h"
 #include "service/field_keys.h"
-#include "service/item_entry_controller.h"
 #include "service/item_entry_panel.h"
 #include "service/options_panel.h"
 #include "service/order_items_view.h"
@@ -142,24 +140,8 @@ void ComandaWindow::connectOperations() {
                   .left = [desk] { desk->discountOrAdditionLeft(); }});
 }
 
-const ServiceSettings& ComandaWindow::settings() const {
-    return m_desk->settings();
-}
-
-ItemEntryController& ComandaWindow::itemEntry() const {
-    return m_desk->itemEntry();
-}
-
 void ComandaWindow::tell(const QString& text) {
     ui::Prompt::info(this, windowTitle(), text);
-}
-
-void ComandaWindow::setNewComandaStatus(const QString& status) {
-    m_status->setText(status);
-}
-
-QString ComandaWindow::newComandaStatus() const {
-    return m_status->text();
 }
 
 void ComandaWindow::showChosenState() {
@@ -180,8 +162,12 @@ void ComandaWindow::showHeaderValues() {
     m_headerPanel->showComanda(header.code, header.table, header.waiter);
 }
 
-void ComandaWindow::showTableMenu() {
+void ComandaWindow::showHeaderPanel() {
     m_headerPanel->setVisible(m_desk->current().has_value());
+}
+
+void ComandaWindow::showTableMenu() {
+    showHeaderPanel();
     m_entryPanel->focusCode();
 }
 
@@ -190,7 +176,7 @@ void ComandaWindow::showEvent(QShowEvent* event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    m_headerPanel->setVisible(m_desk->current().has_value());
+    showHeaderPanel();
     QTimer::singleShot(0, this, [this] {
         if (newComandaStatus() == QLatin1String("A"))
             newComanda();
@@ -202,7 +188,7 @@ void ComandaWindow::showEvent(QShowEvent* event) {
 void ComandaWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        m_headerPanel->setVisible(m_desk->current().has_value());
+        showHeaderPanel();
 }
 
 void ComandaWindow::closeEvent(QCloseEvent* event) {
@@ -231,27 +217,11 @@ void ComandaWindow::newComanda() {
     showTableMenu();
 }
 
-void ComandaWindow::saveComanda() {
-    m_desk->saveComanda();
-}
-
-bool ComandaWindow::recalculate() {
-    return m_desk->recalculate();
-}
-
-bool ComandaWindow::showTable(const QString& table) {
-    return m_desk->showTable(table);
-}
-
 void ComandaWindow::addByCode(bool fromQuantity) {
     if (fromQuantity)
         itemEntry().quantityEntered();
     else
         itemEntry().codeEntered();
-}
-
-void ComandaWindow::toggleKitchenFlag() {
-    m_desk->toggleKitchenFlag();
 }
 
 void ComandaWindow::findByNumber() {

@@ -3,12 +3,14 @@
 #include "data/profile_file.h"
 #include "numbers/money.h"
 #include "printing/printer_settings.h"
-#include "service/service_settings.h"
+#include "service/comanda_desk.h"
+#include "service/item_entry_controller.h"
 #include "service/shop_details.h"
 
 #include <QDialog>
 
-class QLabel;
+#include <QLabel>
+
 class QLineEdit;
 class QPushButton;
 
@@ -24,10 +26,8 @@ class BindingSet;
 
 namespace velkora::service {
 
-class ComandaDesk;
 class ComandaHeaderPanel;
 class ComandaNameSearch;
-class ItemEntryController;
 class ItemEntryPanel;
 class OptionsPanel;
 class OrderItemsView;
@@ -51,9 +51,9 @@ public:
     // The open comandas (tabpedidos); its current row is the current comanda.
     data::Dataset& comandas() const { return *m_orders; }
     data::Dataset& items() const { return *m_items; }
-    const ServiceSettings& settings() const;
+    const ServiceSettings& settings() const { return m_desk->settings(); }
     ComandaDesk& desk() const { return *m_desk; }
-    ItemEntryController& itemEntry() const;
+    ItemEntryController& itemEntry() const { return m_desk->itemEntry(); }
 
     // The company data and printer devices of the printouts (the main
     // window's); the defaults until set.
@@ -65,23 +65,23 @@ public:
 
     // NvComandaStatus: "A" asks for a new comanda when the window is shown;
     // "F" is written once a new comanda was opened.
-    void setNewComandaStatus(const QString& status);
-    QString newComandaStatus() const;
+    void setNewComandaStatus(const QString& status) { m_status->setText(status); }
+    QString newComandaStatus() const { return m_status->text(); }
     // The table ("007") a new comanda opened here is given at once, saved
     // with it; empty for none.
     void setNewComandaTable(const QString& table) { m_newComandaTable = table; }
     // Sets the open comandas to the table order (MesaKey) and makes the
     // comanda of the table current ("007"); false when the table has none.
-    bool showTable(const QString& table);
+    bool showTable(const QString& table) { return m_desk->showTable(table); }
 
     // Operations, as the buttons and keys run them.
     void newComanda();
-    void saveComanda();
+    void saveComanda() { m_desk->saveComanda(); }
     // Enter in "Codigo:" (fromQuantity: in "Qtd:").
     void addByCode(bool fromQuantity);
-    void toggleKitchenFlag();
+    void toggleKitchenFlag() { m_desk->toggleKitchenFlag(); }
     // Recomputes the total; false when it could not be saved (said).
-    bool recalculate();
+    bool recalculate() { return m_desk->recalculate(); }
     // The pizza assembly panel (pnlComb) over the item grid.
     PizzaAssemblyPanel& pizzaPanel();
     // The customer receipt of the current comanda as a raw document on
@@ -115,6 +115,7 @@ private:
     void connectOperations();
     void showChosenState();
     void showHeaderValues();
+    void showHeaderPanel();
     void showTableMenu();
     void findByNumber();
     void searchProduct();

@@ -6,7 +6,6 @@
 #include "models/binding_set.h"
 #include "models/dataset_model.h"
 #include "models/line_edit_binding.h"
-#include "service/comanda_desk.h"
 #include "service/comanda_header_panel.h"
 #include "service/comanda_name_search.h"
 #include "service/form_widgets.h"
@@ -30,17 +29,6 @@ using form_widgets::caption;
 using form_widgets::lineEdit;
 using form_widgets::pushButton;
 
-namespace {
-
-void colour(QWidget* w, const QString& foreground, const QString& background = QString()) {
-    QString css = QStringLiteral("color: %1;").arg(foreground);
-    if (!background.isEmpty())
-        css += QStringLiteral(" background: %1;").arg(background);
-    w->setStyleSheet(css);
-}
-
-} // namespace
-
 void ComandaWindow::buildLayout() {
     setObjectName(QStringLiteral("TfrmBalcao"));
     setWindowTitle(QStringLiteral("Venda Balcão / Mesas"));
@@ -56,9 +44,9 @@ void ComandaWindow::buildLayout() {
     m_entryPanel = new ItemEntryPanel(itemEntry(), *m_items, {}, this);
     layout->addWidget(m_entryPanel);
 
-    using models::GridColumn;
-    using models::NumberForm;
-    const auto typed = GridColumn::Edit::Text;
+    const auto typed = models::GridColumn::Edit::Text;
+    const auto money = models::NumberForm::Money;
+    const auto quantity = models::NumberForm::Quantity;
     PizzaAssemblyPanel::Host pizza;
     pizza.items = m_items;
     pizza.products = m_products;
@@ -70,14 +58,9 @@ void ComandaWindow::buildLayout() {
     m_itemsView = new OrderItemsView(
         *m_items,
         {{QStringLiteral("NomeProduto"), QStringLiteral("Produto"), 60, {}, std::nullopt, typed},
-         {QStringLiteral("Valor"), QStringLiteral("Valor"), 15, {}, NumberForm::Money, typed},
-         {QStringLiteral("Quantidade"), QStringLiteral("Qtde"), 8, {}, NumberForm::Quantity, typed},
-         {QStringLiteral("ValorTotal"),
-          QStringLiteral("SubTotal"),
-          12,
-          {},
-          NumberForm::Money,
-          typed},
+         {QStringLiteral("Valor"), QStringLiteral("Valor"), 15, {}, money, typed},
+         {QStringLiteral("Quantidade"), QStringLiteral("Qtde"), 8, {}, quantity, typed},
+         {QStringLiteral("ValorTotal"), QStringLiteral("SubTotal"), 12, {}, money, typed},
          {QStringLiteral("Imprime"), QStringLiteral("Imprime"), 3}},
         std::move(pizza), this);
     layout->addWidget(m_itemsView, 1);
@@ -127,17 +110,17 @@ QWidget* ComandaWindow::buildTotals() {
     m_total->setReadOnly(true);
     m_total->setFocusPolicy(Qt::NoFocus);
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    colour(m_total, QStringLiteral("red"));
+    m_total->setStyleSheet(QStringLiteral("color: red;"));
     totals->addWidget(m_total);
     totals->addWidget(caption(QStringLiteral("DESCONTO R$...:"), area));
     m_discount = lineEdit(QStringLiteral("DBEdit4"), area);
     m_discount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    colour(m_discount, QStringLiteral("blue"));
+    m_discount->setStyleSheet(QStringLiteral("color: blue;"));
     totals->addWidget(m_discount);
     totals->addWidget(caption(QStringLiteral("ACRÉSCIMO R$..:"), area));
     m_addition = lineEdit(QStringLiteral("DBEdit1"), area);
     m_addition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    colour(m_addition, QStringLiteral("red"), QStringLiteral("black"));
+    m_addition->setStyleSheet(QStringLiteral("color: red; background: black;"));
     totals->addWidget(m_addition);
     layout->addLayout(totals);
 

@@ -4,7 +4,6 @@
 #include "printing/text_encoder.h"
 #include "printing/ui/printer_choice.h"
 #include "printing/ui/receipt_sender.h"
-#include "service/comanda_desk.h"
 #include "service/comanda_report.h"
 #include "ui/prompt.h"
 
