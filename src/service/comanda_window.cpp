@@ -115,6 +115,7 @@ void ComandaWindow::connectOperations() {
         return true;
     });
 
+    static_assert(int(ComandaHeaderPanel::Move::Last) == int(ComandaDesk::Move::Last));
     connect(m_headerPanel, &ComandaHeaderPanel::moveWanted, desk,
             [desk](ComandaHeaderPanel::Move move) { desk->move(ComandaDesk::Move(int(move))); });
     connect(m_headerPanel, &ComandaHeaderPanel::tableChosen, desk,
