@@ -1,15 +1,16 @@
 #pragma once
 
+#include "data/profile_file.h"
+#include "numbers/money.h"
 #include "printing/printer_settings.h"
-#include "printing/text_encoder.h"
-#include "service/comanda_book.h"
+#include "service/comanda_desk.h"
 #include "service/item_entry_controller.h"
-#include "service/service_settings.h"
 #include "service/shop_details.h"
 
 #include <QDialog>
 
-class QLabel;
+#include <QLabel>
+
 class QLineEdit;
 class QPushButton;
 
@@ -20,17 +21,13 @@ namespace velkora::printing {
 class PrinterBackend;
 }
 namespace velkora::models {
-class ActionEnabler;
 class BindingSet;
-} // namespace velkora::models
+}
 
 namespace velkora::service {
 
-class ComandaClosedError;
-class ComandaGuard;
 class ComandaHeaderPanel;
 class ComandaNameSearch;
-class ShownOrder;
 class ItemEntryPanel;
 class OptionsPanel;
 class OrderItemsView;
@@ -38,10 +35,9 @@ class PaymentPanel;
 class PizzaAssemblyPanel;
 
 // The comanda window (TfrmBalcao, "Venda Balcão / Mesas"): the open counter
-// and table orders. The operator opens a comanda, gives it a table, a waiter
-// and a name, adds products by code, by name search or as a pizza of
-// several flavours, marks kitchen items, removes items, enters discount and
-// addition, and finds comandas by table, number or customer name.
+// and table orders. It lays out the controls, binds them to the cursors and
+// wires keys and buttons to the ComandaDesk, which holds the rules (opening,
+// items, totals, finding, closing) and asks through the prompt seam.
 //
 // Openers: the sale panel sets the new-comanda status to "A" before showing
 // it; the table map positions it on a table with showTable().
@@ -55,7 +51,9 @@ public:
     // The open comandas (tabpedidos); its current row is the current comanda.
     data::Dataset& comandas() const { return *m_orders; }
     data::Dataset& items() const { return *m_items; }
-    const ServiceSettings& settings() const { return m_settings; }
+    const ServiceSettings& settings() const { return m_desk->settings(); }
+    ComandaDesk& desk() const { return *m_desk; }
+    ItemEntryController& itemEntry() const { return m_desk->itemEntry(); }
 
     // The company data and printer devices of the printouts (the main
     // window's); the defaults until set.
@@ -67,46 +65,25 @@ public:
 
     // NvComandaStatus: "A" asks for a new comanda when the window is shown;
     // "F" is written once a new comanda was opened.
-    void setNewComandaStatus(const QString& status);
-    QString newComandaStatus() const;
+    void setNewComandaStatus(const QString& status) { m_status->setText(status); }
+    QString newComandaStatus() const { return m_status->text(); }
     // The table ("007") a new comanda opened here is given at once, saved
     // with it; empty for none.
     void setNewComandaTable(const QString& table) { m_newComandaTable = table; }
-
     // Sets the open comandas to the table order (MesaKey) and makes the
     // comanda of the table current ("007"); false when the table has none.
-    bool showTable(const QString& table);
+    bool showTable(const QString& table) { return m_desk->showTable(table); }
 
     // Operations, as the buttons and keys run them.
     void newComanda();
-    void saveComanda();
+    void saveComanda() { m_desk->saveComanda(); }
     // Enter in "Codigo:" (fromQuantity: in "Qtd:").
     void addByCode(bool fromQuantity);
-    // The item entry the entry lines show.
-    ItemEntryController& itemEntry() const { return *m_entry; }
-    void toggleKitchenFlag();
+    void toggleKitchenFlag() { m_desk->toggleKitchenFlag(); }
     // Recomputes the total; false when it could not be saved (said).
-    bool recalculate();
-    void findTable(const QString& table);
-    void findByNumber();
-    void searchName(const QString& text);
-    void searchProduct();
-    void leave();
-    // The pizza assembly panel (pnlComb) over the item grid, built when
-    // first wanted.
+    bool recalculate() { return m_desk->recalculate(); }
+    // The pizza assembly panel (pnlComb) over the item grid.
     PizzaAssemblyPanel& pizzaPanel();
-    // The comanda report (Ctrl+T) in the print preview, as the comanda is
-    // now: nothing is recalculated or saved first.
-    void showComandaReport();
-    // The payment panel (F6) and the closing it confirms: the comanda is
-    // closed, the window says so and closes.
-    void openPayment();
-    void closeComanda(numbers::Money paid, const QString& means);
-    // "Imprime Comanda (F7)": recalculates, asks for the printer in the print
-    // dialog and sends the customer receipt there (printReceiptOn); nothing
-    // when the dialog is cancelled. While a receipt of the same comanda is
-    // still being followed, says so and starts no second one.
-    void printReceipt();
     // The customer receipt of the current comanda as a raw document on
     // printer, ended as the receipt printer's model asks; the outcome is told
     // once the spooler has it.
@@ -122,78 +99,51 @@ private:
     // comanda_window_layout.cpp
     void buildLayout();
     QWidget* buildTotals();
-    OptionsPanel* buildOptionsPanel();
     void bindHeader();
-    void bindEntry();
-    void connectOperations();
-    void connectKeys();
 
     // comanda_window_printing.cpp
-    printing::TextEncoder printerEncoder();
+    // "Imprime Comanda (F7)": recalculates, asks for the printer in the print
+    // dialog and sends the receipt there; nothing when it is cancelled.
+    void printReceipt();
     // True, after saying so, while the current comanda's receipt is printing.
     bool receiptStillPrinting();
+    void showComandaReport(); // Ctrl+T, as the comanda is now
 
     // comanda_window.cpp
     void openTables();
-    void menuMesas();
-    // The comanda on screen (see ShownOrder); none when the cursor moved by
-    // itself to another.
-    bool hasCurrentComanda() const;
-    std::optional<double> currentComandaCode() const;
+    ComandaDesk* makeDesk(const data::ProfileFile::Values& ini);
+    void connectOperations();
     void showChosenState();
-    // A write refused because another terminal closed the comanda: what was
-    // pending for it is dropped and the window shows no comanda.
-    void comandaClosedElsewhere(const ComandaClosedError& error);
-    // Removes a new comanda left as it was opened (no item, nothing typed);
-    // true when it was removed.
-    bool abandonMistake();
-    // Says the comanda is not open and returns false when none is current.
-    bool requireComanda();
-    bool saveHeaderEdit();
-    // Tells a commission percentage that is not a number while a waiter is set.
-    void checkCommissionPercent();
     void showHeaderValues();
-    // Writes a field the user chose into the comanda's header (put in edit).
-    void writeHeader(const QString& field, const QString& value);
-    void focusCode();
-    void leaveDiscountOrAddition();
-    bool runGuarded(const std::function<void()>& work);
-    bool mayLeave();
+    void showHeaderPanel();
+    void showTableMenu();
+    void findByNumber();
+    void searchProduct();
+    void openPayment();
+    void closeComanda(numbers::Money paid, const QString& means);
+    void tell(const QString& text);
 
-    ServiceSettings m_settings;
     printing::PrinterSettings m_printerSettings;
     ShopDetails m_shop;
     printing::PrinterBackend* m_printerBackend = nullptr;
     bool m_codePageProblemShown = false;
-    QDate m_businessDate;
     QString m_newComandaTable;
+    bool m_shownOnce = false;
 
     data::Dataset* m_orders = nullptr;
     data::Dataset* m_items = nullptr;
     data::Dataset* m_products = nullptr;
     data::Dataset* m_employees = nullptr;
-    ComandaGuard* m_guard = nullptr;
-    ShownOrder* m_shown = nullptr;
-    std::optional<double> m_newComanda; // opened here and not saved by "Grava Comanda"
+    ComandaDesk* m_desk = nullptr;
     models::BindingSet* m_headerBindings = nullptr;
-    models::ActionEnabler* m_headerButtons = nullptr;
 
-    // The item entry: the entry lines' controls show its texts, and the
-    // item is saved with its amounts, never with the texts shown.
-    ItemEntryController* m_entry = nullptr;
-    QLabel* m_status = nullptr; // NvComandaStatus
-    bool m_shownOnce = false;
-
-    // header panel
+    QLabel* m_status = nullptr;                  // NvComandaStatus
     ComandaHeaderPanel* m_headerPanel = nullptr; // Panel6
-
-    ItemEntryPanel* m_entryPanel = nullptr; // the entry lines
-
-    OrderItemsView* m_itemsView = nullptr;  // the item grid and the pizza panel over it
-    PaymentPanel* m_paymentPanel = nullptr; // pnlPgto
-    std::optional<double> m_paymentComanda; // the comanda the panel was opened for
-    OptionsPanel* m_optionsPanel = nullptr; // pnlOpcoes
-
+    ItemEntryPanel* m_entryPanel = nullptr;      // the entry lines
+    OrderItemsView* m_itemsView = nullptr;       // the item grid and the pizza panel over it
+    PaymentPanel* m_paymentPanel = nullptr;      // pnlPgto
+    OptionsPanel* m_optionsPanel = nullptr;      // pnlOpcoes
+    ComandaNameSearch* m_namePanel = nullptr;    // Panpesquisa
     QLineEdit* m_total = nullptr;
     QLineEdit* m_discount = nullptr;
     QLineEdit* m_addition = nullptr;
@@ -204,9 +154,6 @@ private:
     QPushButton* m_leaveButton = nullptr;
     QPushButton* m_searchButton = nullptr;
     QPushButton* m_optionsButton = nullptr;
-
-    // name search
-    ComandaNameSearch* m_namePanel = nullptr; // Panpesquisa
 };
 
 } // namespace velkora::service

@@ -3,7 +3,6 @@
 #include "service/comanda_window.h"
 
 #include "data/dataset.h"
-#include "models/action_enabler.h"
 #include "models/binding_set.h"
 #include "models/dataset_model.h"
 #include "models/line_edit_binding.h"
@@ -29,18 +28,6 @@ using data::Dataset;
 using form_widgets::caption;
 using form_widgets::lineEdit;
 using form_widgets::pushButton;
-using models::EnableWhen;
-
-namespace {
-
-void colour(QWidget* w, const QString& foreground, const QString& background = QString()) {
-    QString css = QStringLiteral("color: %1;").arg(foreground);
-    if (!background.isEmpty())
-        css += QStringLiteral(" background: %1;").arg(background);
-    w->setStyleSheet(css);
-}
-
-} // namespace
 
 void ComandaWindow::buildLayout() {
     setObjectName(QStringLiteral("TfrmBalcao"));
@@ -52,33 +39,28 @@ void ComandaWindow::buildLayout() {
     m_status->hide();
 
     auto* layout = new QVBoxLayout(this);
-    m_headerPanel = new ComandaHeaderPanel(m_settings.businessDateText, *m_employees, this);
+    m_headerPanel = new ComandaHeaderPanel(settings().businessDateText, *m_employees, this);
     layout->addWidget(m_headerPanel);
-    m_entryPanel = new ItemEntryPanel(*m_entry, *m_items, {}, this);
+    m_entryPanel = new ItemEntryPanel(itemEntry(), *m_items, {}, this);
     layout->addWidget(m_entryPanel);
 
-    using models::GridColumn;
-    using models::NumberForm;
-    const auto typed = GridColumn::Edit::Text;
+    const auto typed = models::GridColumn::Edit::Text;
+    const auto money = models::NumberForm::Money;
+    const auto quantity = models::NumberForm::Quantity;
     PizzaAssemblyPanel::Host pizza;
     pizza.items = m_items;
     pizza.products = m_products;
-    pizza.orderCode = [this] { return currentComandaCode(); };
-    pizza.cancelPendingItem = [this] { m_entry->cancelLine(); };
+    pizza.orderCode = [this] { return m_desk->current(); };
+    pizza.cancelPendingItem = [this] { itemEntry().cancelLine(); };
     pizza.recalculate = [this] { recalculate(); };
-    pizza.businessDate = m_businessDate;
-    pizza.priceRule = m_settings.pizzaPriceRule;
+    pizza.businessDate = m_desk->businessDate();
+    pizza.priceRule = settings().pizzaPriceRule;
     m_itemsView = new OrderItemsView(
         *m_items,
         {{QStringLiteral("NomeProduto"), QStringLiteral("Produto"), 60, {}, std::nullopt, typed},
-         {QStringLiteral("Valor"), QStringLiteral("Valor"), 15, {}, NumberForm::Money, typed},
-         {QStringLiteral("Quantidade"), QStringLiteral("Qtde"), 8, {}, NumberForm::Quantity, typed},
-         {QStringLiteral("ValorTotal"),
-          QStringLiteral("SubTotal"),
-          12,
-          {},
-          NumberForm::Money,
-          typed},
+         {QStringLiteral("Valor"), QStringLiteral("Valor"), 15, {}, money, typed},
+         {QStringLiteral("Quantidade"), QStringLiteral("Qtde"), 8, {}, quantity, typed},
+         {QStringLiteral("ValorTotal"), QStringLiteral("SubTotal"), 12, {}, money, typed},
          {QStringLiteral("Imprime"), QStringLiteral("Imprime"), 3}},
         std::move(pizza), this);
     layout->addWidget(m_itemsView, 1);
@@ -89,7 +71,16 @@ void ComandaWindow::buildLayout() {
     m_paymentPanel = new PaymentPanel(this);
     m_paymentPanel->setPixReceiver(m_printerSettings.pix.receiver);
     layout->addWidget(m_paymentPanel);
-    m_optionsPanel = buildOptionsPanel();
+    // The printouts to the counter and kitchen printer devices, behind "Opções".
+    OptionsPanel::Host options;
+    options.orders = m_orders;
+    options.items = m_items;
+    options.prepare = [this] { return m_headerBindings->flush() && m_desk->requireComanda(); };
+    options.recalculate = [this] { return recalculate(); };
+    options.shop = [this] { return m_shop; };
+    options.waiter = [this] { return m_headerPanel->waiter(); };
+    options.printer = m_printerSettings;
+    m_optionsPanel = new OptionsPanel(options, this);
     layout->addWidget(m_optionsPanel);
 
     auto* status = new QStatusBar(this);
@@ -119,17 +110,17 @@ QWidget* ComandaWindow::buildTotals() {
     m_total->setReadOnly(true);
     m_total->setFocusPolicy(Qt::NoFocus);
     m_total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    colour(m_total, QStringLiteral("red"));
+    m_total->setStyleSheet(QStringLiteral("color: red;"));
     totals->addWidget(m_total);
     totals->addWidget(caption(QStringLiteral("DESCONTO R$...:"), area));
     m_discount = lineEdit(QStringLiteral("DBEdit4"), area);
     m_discount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    colour(m_discount, QStringLiteral("blue"));
+    m_discount->setStyleSheet(QStringLiteral("color: blue;"));
     totals->addWidget(m_discount);
     totals->addWidget(caption(QStringLiteral("ACRÉSCIMO R$..:"), area));
     m_addition = lineEdit(QStringLiteral("DBEdit1"), area);
     m_addition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    colour(m_addition, QStringLiteral("red"), QStringLiteral("black"));
+    m_addition->setStyleSheet(QStringLiteral("color: red; background: black;"));
     totals->addWidget(m_addition);
     layout->addLayout(totals);
 
@@ -153,19 +144,6 @@ QWidget* ComandaWindow::buildTotals() {
     return area;
 }
 
-// The printouts to the counter and kitchen printer devices, behind "Opções".
-OptionsPanel* ComandaWindow::buildOptionsPanel() {
-    OptionsPanel::Host host;
-    host.orders = m_orders;
-    host.items = m_items;
-    host.prepare = [this] { return m_headerBindings->flush() && requireComanda(); };
-    host.recalculate = [this] { return recalculate(); };
-    host.shop = [this] { return m_shop; };
-    host.waiter = [this] { return m_headerPanel->waiter(); };
-    host.printer = m_printerSettings;
-    return new OptionsPanel(host, this);
-}
-
 void ComandaWindow::bindHeader() {
     m_headerBindings = new models::BindingSet(*m_orders, this);
     m_headerBindings->bindLineEdit(m_headerPanel->customerName(), QStringLiteral("Nome"))
@@ -175,18 +153,16 @@ void ComandaWindow::bindHeader() {
     m_headerBindings->bindLineEdit(m_addition, QStringLiteral("Acrescimo"))
         ->setNumberForm(models::NumberForm::Money);
 
-    const auto& navigator = m_headerPanel->navigator();
-    m_headerButtons = new models::ActionEnabler(*m_orders,
-                                                {
-                                                    {m_newButton, {EnableWhen::Browse}},
-                                                    {m_printButton, {EnableWhen::Browse}},
-                                                    {m_saveButton, {EnableWhen::Editing}},
-                                                    {navigator.at(0), {EnableWhen::Browse, true}},
-                                                    {navigator.at(1), {EnableWhen::Browse, true}},
-                                                    {navigator.at(2), {EnableWhen::Browse, true}},
-                                                    {navigator.at(3), {EnableWhen::Browse, true}},
-                                                },
-                                                this);
+    // The buttons follow the header's state as the desk tells it.
+    const auto enable = [this](ComandaDesk::Buttons on) {
+        for (QPushButton* b : {m_newButton, m_printButton})
+            b->setEnabled(on.open);
+        m_saveButton->setEnabled(on.save);
+        for (QToolButton* b : m_headerPanel->navigator())
+            b->setEnabled(on.navigate);
+    };
+    connect(m_desk, &ComandaDesk::buttonsChanged, this, enable);
+    enable(m_desk->buttons());
 }
 
 } // namespace velkora::service
