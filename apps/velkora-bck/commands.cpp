@@ -157,6 +157,19 @@ bool applyThreads(const Options& options, BackupArchive& engine) {
     return true;
 }
 
+// list and verify take one archive, which must be there: examined into
+// report, or the exit code that ends the command.
+std::optional<int> examineOne(const QStringList& args, QString& archive, ArchiveReport& report) {
+    const Options options = parse(args, {}, {});
+    if (const QString problem = argumentProblem(options, 1, 1); !problem.isEmpty())
+        return wrongArguments(problem);
+    archive = options.positional.first();
+    if (archiveMissing(archive))
+        return 1;
+    report = examineArchive(archive);
+    return std::nullopt;
+}
+
 } // namespace
 
 int usage(int exitCode) {
@@ -269,13 +282,10 @@ int create(const QStringList& args) {
 }
 
 int list(const QStringList& args) {
-    const Options options = parse(args, {}, {});
-    if (const QString problem = argumentProblem(options, 1, 1); !problem.isEmpty())
-        return wrongArguments(problem);
-    const QString archive = options.positional.first();
-    if (archiveMissing(archive))
-        return 1;
-    const ArchiveReport report = examineArchive(archive);
+    QString archive;
+    ArchiveReport report;
+    if (const auto refused = examineOne(args, archive, report))
+        return *refused;
     out() << "título: " << printable(report.title) << "  total: " << report.total
           << "  arquivos: " << report.count << "  volumes: " << report.volumes.size() << '\n';
     for (const ExaminedEntry& entry : report.entries) {
@@ -293,13 +303,10 @@ int list(const QStringList& args) {
 }
 
 int verify(const QStringList& args) {
-    const Options options = parse(args, {}, {});
-    if (const QString problem = argumentProblem(options, 1, 1); !problem.isEmpty())
-        return wrongArguments(problem);
-    const QString archive = options.positional.first();
-    if (archiveMissing(archive))
-        return 1;
-    const ArchiveReport report = examineArchive(archive);
+    QString archive;
+    ArchiveReport report;
+    if (const auto refused = examineOne(args, archive, report))
+        return *refused;
     if (!report.ok()) {
         for (const QString& problem : report.problems)
             err() << "inválido: " << printable(problem) << '\n';
