@@ -5,6 +5,7 @@
 #include "backup/engine/backup_archive.h"
 #include "backup/engine/dos_time.h"
 #include "backup/engine/file_list.h"
+#include "backup/engine/report_texts.h"
 #include "backup/snapshot/database_snapshot.h"
 #include "base/data_folder_lock.h"
 #include "base/shared_data_folder.h"
@@ -83,54 +84,122 @@ QString printable(const QString& text) {
 }
 
 void wireReports(BackupArchive& engine) {
-    engine.onError = [&engine](int code, const QString& text) {
-        err() << "error " << code << ": " << text << '\n';
+    engine.onError = [&engine](int code, const QString&) {
+        err() << "erro " << code << ": " << report::errorCode(code) << '\n';
         for (const QString& detail : engine.details())
             err() << "  " << printable(detail) << '\n';
         err().flush();
     };
 }
 
-QString reasonText(const LeftOutFile& file) {
-    switch (file.reason) {
-    case LeftOutFile::Reason::SameArchivedName:
-        return QStringLiteral("left out: its archived name is that of %1 (archive names ignore "
-                              "case and store characters outside Windows-1252 as '?')")
-            .arg(file.other);
-    case LeftOutFile::Reason::SymbolicLink:
-        return QStringLiteral("left out: a symbolic link (neither the link nor its target is "
-                              "archived)");
-    case LeftOutFile::Reason::NameChanged:
-        return QStringLiteral("archived as %1 (characters outside Windows-1252 become '?')")
-            .arg(file.other);
-    case LeftOutFile::Reason::ChangedWhileArchived:
-        return QStringLiteral("got shorter while it was archived: a restore will refuse it");
-    }
-    return QString();
+// An exception that ends a run: the engine's own codes in words, anything
+// else (a file that cannot be opened, a database that cannot be copied)
+// as it was raised.
+int failed(const BackupError& error) {
+    const QString text = error.code() != errNone ? report::errorCode(error.code()) : error.text();
+    err() << "erro: " << printable(text) << '\n';
+    return 1;
+}
+
+int failed(const std::exception& error) {
+    err() << "erro: " << printable(QString::fromUtf8(error.what())) << '\n';
+    return 1;
+}
+
+// Wrong arguments: what is wrong, then how the program is called.
+int wrongArguments(const QString& why) {
+    err() << "erro: " << printable(why) << '\n';
+    return usage(2);
+}
+
+// list, verify and extract read an archive that must be there.
+bool archiveMissing(const QString& archive) {
+    if (QFileInfo(archive).isFile())
+        return false;
+    err() << "erro: o arquivo de back-up " << printable(archive) << " não existe\n";
+    return true;
 }
 
 QString dateText(qint32 dos) {
     const auto moment = fromDosDateTime(dos);
     return moment ? moment->toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
-                  : QStringLiteral("(invalid date)");
+                  : QStringLiteral("(data inválida)");
+}
+
+// The first thing wrong in a command's arguments (empty: none).
+QString argumentProblem(const Options& options, qsizetype atLeast, qsizetype atMost) {
+    if (!options.bad.isEmpty())
+        return QStringLiteral("opção desconhecida ou sem valor: %1").arg(options.bad);
+    if (options.positional.size() < atLeast)
+        return QStringLiteral("faltam argumentos");
+    if (options.positional.size() > atMost)
+        return QStringLiteral("argumentos a mais: %1")
+            .arg(options.positional.mid(atMost).join(QLatin1Char(' ')));
+    return {};
+}
+
+QString badValue(const QString& option, const QString& value) {
+    return QStringLiteral("valor inválido para %1: %2").arg(option, value);
+}
+
+// --threads N, when given; false (after saying why) when N is no number
+// from 1 to 64.
+bool applyThreads(const Options& options, BackupArchive& engine) {
+    const QString text = options.values.value(QStringLiteral("--threads"));
+    if (text.isNull())
+        return true;
+    const auto threads = number(text, 1, 64);
+    if (!threads) {
+        wrongArguments(badValue(QStringLiteral("--threads"), text));
+        return false;
+    }
+    engine.setThreadCount(*threads);
+    return true;
+}
+
+// list and verify take one archive, which must be there: examined into
+// report, or the exit code that ends the command.
+std::optional<int> examineOne(const QStringList& args, QString& archive, ArchiveReport& report) {
+    const Options options = parse(args, {}, {});
+    if (const QString problem = argumentProblem(options, 1, 1); !problem.isEmpty())
+        return wrongArguments(problem);
+    archive = options.positional.first();
+    if (archiveMissing(archive))
+        return 1;
+    report = examineArchive(archive);
+    return std::nullopt;
 }
 
 } // namespace
 
 int usage(int exitCode) {
     QTextStream& stream = exitCode == 0 ? out() : err();
-    stream << "usage: velkora-bck create ARCHIVE MASK... [--max-size BYTES] "
-              "[--level fastest|none|default|max] [--no-file-id] [--recursive] [--threads N]\n"
-              "       velkora-bck list ARCHIVE\n"
-              "       velkora-bck verify ARCHIVE\n"
-              "       velkora-bck extract ARCHIVE FOLDER [--full-path] [--threads N]\n"
-              "A MASK is a path whose file name may hold * and ?; a folder stands for all of "
-              "its files.\n--recursive takes the subfolders of every mask too. Volumes after "
-              "the first (ARCHIVE with .002, .003 ...) are kept beside it.\n"
-              "Blocks that do not shrink (every full block of --level none) are stored as "
-              "they are and carry no checksum; verify warns about them.\n"
-              "Exit status: 0 done, 1 failed, 2 wrong arguments, 3 archive complete with "
-              "warnings (files left out or renamed, listed on the error output).\n";
+    stream << "Uso: velkora-bck create ARQUIVO MÁSCARA... [--max-size BYTES]\n"
+              "                  [--level fastest|none|default|max] [--no-file-id] "
+              "[--recursive] [--threads N]\n"
+              "     velkora-bck list ARQUIVO\n"
+              "     velkora-bck verify ARQUIVO\n"
+              "     velkora-bck extract ARQUIVO PASTA [--full-path] [--threads N]\n"
+              "     velkora-bck --version | --help\n"
+              "Cria (create), lista (list), confere (verify) e restaura (extract) cópias de "
+              "segurança (.bck) do Velkora.\n"
+              "Uma MÁSCARA é um caminho cujo nome pode ter * e ?; uma pasta vale por todos os "
+              "seus arquivos.\n"
+              "  --max-size BYTES  tamanho máximo de cada volume (0, o padrão: um volume só); "
+              "os volumes\n"
+              "                    seguintes (ARQUIVO com .002, .003 ...) ficam ao lado dele\n"
+              "  --level           compressão: fastest (a mais rápida, padrão), none (nenhuma),\n"
+              "                    default (normal) ou max (a maior)\n"
+              "  --no-file-id      sem a lista de arquivos com datas e tamanhos, que a "
+              "restauração confere\n"
+              "  --recursive       inclui também as subpastas de cada máscara\n"
+              "  --threads N       quantos processadores usar, de 1 a 64\n"
+              "  --full-path       recria dentro da PASTA o caminho completo de cada arquivo\n"
+              "Blocos que não diminuem (todo bloco cheio de --level none) ficam como estão, sem "
+              "soma de\nverificação; verify avisa quando há blocos assim.\n"
+              "Código de saída: 0 feito, 1 falhou, 2 argumentos errados, 3 cópia completa com "
+              "avisos\n(arquivos deixados de fora ou renomeados, um por linha na saída de "
+              "erros).\n";
     stream.flush();
     return exitCode;
 }
@@ -140,15 +209,15 @@ int create(const QStringList& args) {
         args,
         {QStringLiteral("--max-size"), QStringLiteral("--level"), QStringLiteral("--threads")},
         {QStringLiteral("--no-file-id"), QStringLiteral("--recursive")});
-    if (!options.bad.isEmpty() || options.positional.size() < 2)
-        return usage(2);
+    if (const QString problem = argumentProblem(options, 2, args.size()); !problem.isEmpty())
+        return wrongArguments(problem);
     BackupArchive engine;
     engine.setMaxSize(0);
-    if (options.values.contains(QStringLiteral("--max-size"))) {
-        const auto size = number(options.values[QStringLiteral("--max-size")], 0, 0x7FFFFFFF);
-        if (!size)
-            return usage(2);
-        engine.setMaxSize(*size);
+    if (const QString size = options.values.value(QStringLiteral("--max-size")); !size.isNull()) {
+        const auto bytes = number(size, 0, 0x7FFFFFFF);
+        if (!bytes)
+            return wrongArguments(badValue(QStringLiteral("--max-size"), size));
+        engine.setMaxSize(*bytes);
     }
     const QString level =
         options.values.value(QStringLiteral("--level"), QStringLiteral("fastest"));
@@ -158,14 +227,10 @@ int create(const QStringList& args) {
         {QStringLiteral("default"), CompressionLevel::Default},
         {QStringLiteral("max"), CompressionLevel::Max}};
     if (!levels.contains(level))
-        return usage(2);
+        return wrongArguments(badValue(QStringLiteral("--level"), level));
     engine.setCompressionLevel(levels[level]);
-    if (options.values.contains(QStringLiteral("--threads"))) {
-        const auto threads = number(options.values[QStringLiteral("--threads")], 1, 64);
-        if (!threads)
-            return usage(2);
-        engine.setThreadCount(*threads);
-    }
+    if (!applyThreads(options, engine))
+        return 2;
     engine.setSaveFileId(!options.flags.contains(QStringLiteral("--no-file-id")));
     wireReports(engine);
 
@@ -200,33 +265,29 @@ int create(const QStringList& args) {
         };
         if (!backupReplacing(engine, masks, target)) {
             if (const auto failure = engine.writeFailure())
-                err() << "error: cannot write in " << QDir::toNativeSeparators(failure->folder)
-                      << ": " << failure->freeBytes << " bytes free, about " << failure->neededBytes
-                      << " more bytes needed; the earlier archive "
-                      << "is kept\n";
+                err() << "erro: " << report::writeFailure(*failure)
+                      << " O arquivo de back-up anterior foi mantido.\n";
             return 1;
         }
     } catch (const BackupError& error) {
-        err() << "error: " << error.text() << '\n';
-        return 1;
+        return failed(error);
     } catch (const std::exception& error) {
-        err() << "error: " << QString::fromUtf8(error.what()) << '\n';
-        return 1;
+        return failed(error);
     }
-    out() << engine.fileCount() << " files archived into " << archive << '\n';
+    out() << engine.fileCount() << " arquivo(s) gravado(s) em " << archive << '\n';
     out().flush();
     for (const LeftOutFile& file : engine.leftOut())
-        err() << "warning: " << printable(QDir::toNativeSeparators(file.path)) << ": "
-              << printable(reasonText(file)) << '\n';
+        err() << "aviso: " << printable(report::leftOut(file)) << '\n';
     return engine.leftOut().isEmpty() ? 0 : 3;
 }
 
 int list(const QStringList& args) {
-    if (args.size() != 1)
-        return usage(2);
-    const ArchiveReport report = examineArchive(args.first());
-    out() << "title: " << printable(report.title) << "  total: " << report.total
-          << "  files: " << report.count << "  volumes: " << report.volumes.size() << '\n';
+    QString archive;
+    ArchiveReport report;
+    if (const auto refused = examineOne(args, archive, report))
+        return *refused;
+    out() << "título: " << printable(report.title) << "  total: " << report.total
+          << "  arquivos: " << report.count << "  volumes: " << report.volumes.size() << '\n';
     for (const ExaminedEntry& entry : report.entries) {
         const QString volumes =
             entry.firstVolume == entry.lastVolume
@@ -237,35 +298,38 @@ int list(const QStringList& args) {
     }
     out().flush();
     for (const QString& problem : report.problems)
-        err() << "warning: " << printable(problem) << '\n';
+        err() << "aviso: " << printable(problem) << '\n';
     return report.complete ? 0 : 1;
 }
 
 int verify(const QStringList& args) {
-    if (args.size() != 1)
-        return usage(2);
-    const ArchiveReport report = examineArchive(args.first());
+    QString archive;
+    ArchiveReport report;
+    if (const auto refused = examineOne(args, archive, report))
+        return *refused;
     if (!report.ok()) {
         for (const QString& problem : report.problems)
-            err() << "invalid: " << printable(problem) << '\n';
-        err() << args.first() << ": " << report.problems.size() << " problem(s)\n";
+            err() << "inválido: " << printable(problem) << '\n';
+        err() << printable(archive) << ": " << report.problems.size()
+              << " problema(s); o arquivo de back-up está danificado\n";
         return 1;
     }
     // Blocks stored as they are have no checksum: say which files hold them.
     if (const int unchecked = report.uncheckedBlocks(); unchecked > 0) {
         for (const ExaminedEntry& entry : report.entries)
             if (entry.uncheckedBlocks > 0)
-                err() << "warning: " << printable(entry.name) << ": " << entry.uncheckedBlocks
-                      << " of " << entry.blocks << " block(s) stored without compression\n";
-        err() << "warning: " << unchecked
-              << " block(s) are stored without compression and carry no checksum: damage "
-                 "inside them cannot be detected (every compressed block was checked)\n";
+                err() << "aviso: " << printable(entry.name) << ": " << entry.uncheckedBlocks
+                      << " de " << entry.blocks << " bloco(s) gravado(s) sem compressão\n";
+        err() << "aviso: " << unchecked
+              << " bloco(s) gravado(s) sem compressão não têm soma de verificação: um dano "
+                 "dentro deles não pode ser detectado (todos os blocos compactados foram "
+                 "conferidos)\n";
         err().flush();
     }
     qint64 bytes = 0;
     for (const ExaminedEntry& entry : report.entries)
         bytes += entry.size;
-    out() << args.first() << ": OK, " << report.entries.size() << " entries, " << bytes
+    out() << printable(archive) << ": OK, " << report.entries.size() << " entrada(s), " << bytes
           << " bytes, " << report.volumes.size() << " volume(s)\n";
     return 0;
 }
@@ -273,34 +337,28 @@ int verify(const QStringList& args) {
 int extract(const QStringList& args) {
     const Options options =
         parse(args, {QStringLiteral("--threads")}, {QStringLiteral("--full-path")});
-    if (!options.bad.isEmpty() || options.positional.size() != 2)
-        return usage(2);
+    if (const QString problem = argumentProblem(options, 2, 2); !problem.isEmpty())
+        return wrongArguments(problem);
     BackupArchive engine;
     engine.setRestoreFullPath(options.flags.contains(QStringLiteral("--full-path")));
-    if (options.values.contains(QStringLiteral("--threads"))) {
-        const auto threads = number(options.values[QStringLiteral("--threads")], 1, 64);
-        if (!threads)
-            return usage(2);
-        engine.setThreadCount(*threads);
-    }
+    if (!applyThreads(options, engine))
+        return 2;
     wireReports(engine);
     const QString archive = options.positional[0];
-    if (!QFileInfo::exists(archive)) {
-        err() << "error: " << archive << " does not exist\n";
+    if (archiveMissing(archive))
         return 1;
-    }
     // The folder is taken for the whole restore: never under a running
     // Velkora (of any user) or another restore.
     const QString folder = options.positional[1];
     if (!QDir().mkpath(folder)) {
-        err() << "error: cannot create " << folder << '\n';
+        err() << "erro: não foi possível criar a pasta " << printable(folder) << '\n';
         return 1;
     }
     QString why;
     const auto hold = DataFolderLock::tryAcquire(folder, DataFolderLock::Mode::Exclusive, &why);
     if (!hold) {
-        err() << "error: " << folder << " is in use, nothing was restored (" << why
-              << "); close Velkora first\n";
+        err() << "erro: " << printable(folder) << " está em uso, nada foi restaurado ("
+              << printable(why) << "); feche o Velkora antes\n";
         return 1;
     }
     // Into a shared data folder, the restored files are the group's.
@@ -310,11 +368,14 @@ int extract(const QStringList& args) {
         if (!engine.restore(archive, folder))
             return 1;
     } catch (const BackupError& error) {
-        err() << "error: " << error.text() << '\n';
-        return 1;
+        return failed(error);
     }
-    out() << engine.fileCount() << " files restored into " << options.positional[1] << '\n';
+    out() << engine.fileCount() << " arquivo(s) restaurado(s) em " << folder << '\n';
     return 0;
+}
+
+int unknownCommand(const QString& command) {
+    return wrongArguments(QStringLiteral("comando desconhecido: %1").arg(command));
 }
 
 } // namespace velkora::backup::cli

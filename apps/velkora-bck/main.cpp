@@ -29,5 +29,5 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("--help") || command == QLatin1String("-h") ||
         command == QLatin1String("help"))
         return cli::usage(0);
-    return cli::usage(2);
+    return cli::unknownCommand(command);
 }

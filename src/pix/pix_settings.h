@@ -28,6 +28,9 @@ struct PixSettings {
     std::optional<PixReceiver> receiver;
     // Why a key, name or city in the file was not taken (empty: no problem).
     QString problem;
+    // What of the name or city the code leaves out to fit (empty: both fit);
+    // the code carries the cut text.
+    QString cut;
     bool onReceipts = true; // [PIX] CUPOM "SIM"
     int paperMm = 80;       // [PIX] PAPEL, 58 or 80
 
@@ -36,6 +39,9 @@ struct PixSettings {
 
     // From one reading of CONFIG.INI.
     static PixSettings load(const data::ProfileFile::Values& ini);
+    // The receiver a key, name and city as written give, or why none; an
+    // empty key gives none and no problem.
+    static PixSettings of(const QString& key, const QString& name, const QString& city);
 };
 
 } // namespace velkora::pix

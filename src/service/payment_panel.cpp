@@ -128,6 +128,27 @@ void PaymentPanel::setPixReceiver(const std::optional<pix::PixReceiver>& receive
     showPixCode();
 }
 
+void PaymentPanel::setPix(const pix::PixSettings& settings) {
+    setPixReceiver(settings.receiver);
+    const QString problem = settings.receiver ? QString() : settings.problem;
+    if (problem != m_pixProblem)
+        m_pixProblemTold = false;
+    m_pixProblem = problem;
+}
+
+void PaymentPanel::tellPixProblem() {
+    if (m_pixProblem.isEmpty() || m_pixProblemTold)
+        return;
+    m_pixProblemTold = true;
+    ui::Prompt::current().message(
+        this, {kCaption,
+               QStringLiteral("O PIX não está entre as formas de pagamento: a chave Pix das "
+                              "Configurações não pode ser usada.\n\n%1\n\nPeça ao responsável "
+                              "que a corrija em Configurações, aba Pix.")
+                   .arg(m_pixProblem),
+               ui::Icon::Warning, ui::Buttons::Ok});
+}
+
 bool PaymentPanel::pixChosen() const {
     return m_pixButton && m_pixButton->isChecked() && m_pixReceiver;
 }
@@ -162,6 +183,7 @@ void PaymentPanel::open(numbers::Money total, const QString& means, std::optiona
     showPixCode();
     show();
     raise();
+    tellPixProblem();
     m_paidEdit->setFocus(Qt::OtherFocusReason);
     m_paidEdit->selectAll();
 }

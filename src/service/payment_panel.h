@@ -38,6 +38,10 @@ public:
     // Who Pix payments go to; none takes "PIX" away. The panel starts
     // without; its window gives it [PIX] of the CONFIG.INI it has read.
     void setPixReceiver(const std::optional<pix::PixReceiver>& receiver);
+    // [PIX] as its window read it: its receiver, and where the file names a
+    // key that cannot be used, why; the first open() after says so once,
+    // since the panel would have offered "PIX" there.
+    void setPix(const pix::PixSettings& settings);
     // The payload of the Pix code shown; empty while "PIX" is not chosen.
     const QString& pixPayload() const { return m_pixPayload; }
     // The total shown, which "Confirma" closes the comanda for.
@@ -60,6 +64,8 @@ private:
     bool pixChosen() const;
     // Shows or hides the Pix code as the chosen means asks, for the total.
     void showPixCode();
+    // Says once why "PIX" is missing, where a stored key cannot be used.
+    void tellPixProblem();
 
     numbers::Money m_total;
     QLineEdit* m_totalEdit = nullptr;       // eTotal
@@ -73,6 +79,8 @@ private:
     std::optional<pix::PixReceiver> m_pixReceiver;
     std::optional<double> m_order;
     QString m_pixPayload;
+    QString m_pixProblem; // why a key written in [PIX] gives no receiver
+    bool m_pixProblemTold = false;
     QRadioButton* m_pixButton = nullptr; // only while there is a receiver
     QFrame* m_pixView = nullptr;         // pnlPix
     QLabel* m_pixCode = nullptr;         // imgPix

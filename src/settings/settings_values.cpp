@@ -5,6 +5,7 @@
 #include "data/profile_file.h"
 #include "pix/br_code.h"
 #include "pix/pix_key.h"
+#include "pix/pix_settings.h"
 
 namespace velkora::settings {
 
@@ -68,16 +69,13 @@ std::optional<QString> SettingsValues::problem() const {
     if (!ok || lines < 0 || lines > 99)
         return QStringLiteral("Linhas ao final da impressão inválidas: informe um número "
                               "inteiro de 0 a 99.");
-    if (!pixChave.trimmed().isEmpty()) {
-        QString why;
-        if (!pix::PixKey::parse(pixChave, &why))
-            return why;
-        if (pix::receiverText(pixNome, pix::kNameLength).isEmpty() ||
-            pix::receiverText(pixCidade, pix::kCityLength).isEmpty())
-            return QStringLiteral("Informe o nome e a cidade do recebedor do Pix, como o banco "
-                                  "os mostra a quem paga.");
-    }
+    if (const pix::PixSettings checked = pixSettings(); !checked.problem.isEmpty())
+        return checked.problem;
     return std::nullopt;
+}
+
+pix::PixSettings SettingsValues::pixSettings() const {
+    return pix::PixSettings::of(pixChave, pixNome, pixCidade);
 }
 
 void SettingsValues::normalizePix() {

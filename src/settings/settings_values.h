@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pix/pix_settings.h"
+
 #include <QString>
 #include <optional>
 
@@ -41,6 +43,10 @@ struct SettingsValues {
     // printouts and totals could not read, a Pix key of no known shape, a
     // key without the receiver's name or city), or nothing.
     std::optional<QString> problem() const;
+
+    // What the Pix key, name and city as they stand give: the receiver, or
+    // why there is none, and what the code cuts of the name or city.
+    pix::PixSettings pixSettings() const;
 
     // The Pix key, name and city as the payment code carries them: the key
     // without punctuation (e-mail and random key in lower case), name and

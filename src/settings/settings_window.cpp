@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -79,6 +80,7 @@ SettingsWindow::SettingsWindow(data::ProfileFile& ini, data::Database& db, QWidg
     m_pages->addTab(buildMessagesPage(), QStringLiteral("Mensagem Cupom"));
     m_pages->addTab(buildPrinterPage(), QStringLiteral("Impressora"));
     m_pages->addTab(buildPixPage(), QStringLiteral("Pix"));
+    showPixProblem(m_loaded.pixSettings());
     column->addWidget(m_pages, 1);
 
     auto* save = button(QStringLiteral("Salvar"), "sbGravar", this);
@@ -225,6 +227,7 @@ QWidget* SettingsWindow::buildPrinterPage() {
 
 QWidget* SettingsWindow::buildPixPage() {
     auto* page = new QWidget;
+    m_pixPage = page;
     page->setObjectName(QStringLiteral("TabSheet4"));
     auto* column = new QVBoxLayout(page);
     auto* group = new QGroupBox(QStringLiteral("Pix"), page);
@@ -253,6 +256,10 @@ QWidget* SettingsWindow::buildPixPage() {
                             group);
     note->setWordWrap(true);
     form->addRow(note);
+    m_pixProblem = new QLabel(group);
+    m_pixProblem->setObjectName(QStringLiteral("lblPixProblema"));
+    m_pixProblem->setWordWrap(true);
+    form->addRow(m_pixProblem);
     column->addWidget(group);
     column->addStretch(1);
     showPixValues(m_loaded);
@@ -265,6 +272,23 @@ void SettingsWindow::showPixValues(const SettingsValues& v) {
     m_pixCidade->setText(v.pixCidade);
     m_pixCupom->setChecked(v.pixCupom.compare(u"SIM", Qt::CaseInsensitive) == 0);
     m_pixPapel->setCurrentIndex(v.pixPapel == u"58" ? 1 : 0);
+    showPixProblem(v.pixSettings());
+}
+
+void SettingsWindow::showPixProblem(const pix::PixSettings& pix) {
+    // A key written by hand into the file that Pix cannot use turns Pix off
+    // everywhere; the group says why, and the tab carries a warning sign.
+    const bool off = !pix.problem.isEmpty();
+    m_pixProblem->setText(
+        off ? pix.problem + QStringLiteral("\nO Pix está desligado: o pagamento não oferece PIX e "
+                                           "os cupons saem sem o código até a chave ser "
+                                           "corrigida e salva.")
+            : pix.cut);
+    m_pixProblem->setStyleSheet(off ? QStringLiteral("color: #b00000;") : QString());
+    m_pixProblem->setVisible(!m_pixProblem->text().isEmpty());
+    if (const int tab = m_pages->indexOf(m_pixPage); tab >= 0)
+        m_pages->setTabIcon(tab,
+                            off ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
 }
 
 SettingsValues SettingsWindow::values() const {

@@ -8,6 +8,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -56,6 +57,7 @@ private:
     QWidget* buildPrinterPage();
     QWidget* buildPixPage();
     void showPixValues(const SettingsValues& v);
+    void showPixProblem(const pix::PixSettings& pix);
     QLineEdit* edit(QWidget* parent, const char* name, const QString& text);
     void onSaveClicked();
     void onPictureClicked();
@@ -86,6 +88,8 @@ private:
     QLineEdit* m_pixCidade = nullptr;
     QCheckBox* m_pixCupom = nullptr;
     QComboBox* m_pixPapel = nullptr;
+    QWidget* m_pixPage = nullptr;
+    QLabel* m_pixProblem = nullptr; // lblPixProblema, why a stored key is not used
     QButtonGroup* m_models = nullptr;
     QPushButton* m_modelSaveButton = nullptr;
     QPushButton* m_testButton = nullptr;

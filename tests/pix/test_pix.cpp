@@ -333,6 +333,86 @@ private slots:
                  expected);
         QCOMPARE(s.printsOnReceipts(), s.onReceipts);
     }
+
+    // What [PIX] written by hand gives: a key Pix cannot use, or a key
+    // without name or city, is no Pix, and the problem says which value and
+    // why; a name or city too long still gives Pix, with the code's cut text
+    // and what was cut.
+    void storedValues_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("problem"); // empty: Pix is offered
+        QTest::addColumn<QString>("cut");     // empty: name and city fit
+        QTest::newRow("good") << "529.982.247-25"
+                              << "Bella"
+                              << "Santos" << QString() << QString();
+        QTest::newRow("CPF check digits wrong") << "529.982.247-24"
+                                                << "Bella"
+                                                << "Santos"
+                                                << "o CPF 529.982.247-24 tem dígitos" << QString();
+        QTest::newRow("CNPJ check digits wrong")
+            << "11.222.333/0001-80"
+            << "Bella"
+            << "Santos"
+            << "o CNPJ 11.222.333/0001-80 tem dígitos" << QString();
+        QTest::newRow("e-mail without a domain") << "caixa@bella"
+                                                 << "Bella"
+                                                 << "Santos"
+                                                 << "o e-mail \"caixa@bella\"" << QString();
+        QTest::newRow("telephone without +55") << "+1 415 555 2671"
+                                               << "Bella"
+                                               << "Santos"
+                                               << "+55" << QString();
+        QTest::newRow("random key one digit short") << "123e4567-e12b-12d1-a456-42665544000"
+                                                    << "Bella"
+                                                    << "Santos"
+                                                    << "não é CPF, CNPJ, telefone" << QString();
+        QTest::newRow("no name") << "52998224725"
+                                 << "  "
+                                 << "Santos"
+                                 << "Informe o nome e a cidade" << QString();
+        QTest::newRow("name of no ASCII letter") << "52998224725"
+                                                 << "日本"
+                                                 << "Santos"
+                                                 << "Informe o nome e a cidade" << QString();
+        QTest::newRow("name too long")
+            << "52998224725"
+            << "Pizzaria e Churrascaria Gaúcha Ltda"
+            << "Santos" << QString()
+            << "O nome do recebedor \"Pizzaria e Churrascaria Gaúcha Ltda\" tem mais de 25 "
+               "caracteres; o código Pix leva só \"PIZZARIA E CHURRASCARIA G\".";
+        QTest::newRow("name and city too long")
+            << "52998224725"
+            << "Pizzaria e Churrascaria Gaúcha Ltda"
+            << "Porto Alegre do Norte" << QString()
+            << "\"PIZZARIA E CHURRASCARIA G\". A cidade do recebedor \"Porto Alegre do Norte\" "
+               "tem mais de 15 caracteres; o código Pix leva só \"PORTO ALEGRE DO\".";
+        QTest::newRow("name of 25 with accents") << "52998224725"
+                                                 << "Pizzaria São João da Praç"
+                                                 << "Santos" << QString() << QString();
+    }
+    void storedValues() {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, city);
+        QFETCH(QString, problem);
+        QFETCH(QString, cut);
+        const PixSettings s = PixSettings::of(key, name, city);
+        if (!problem.isEmpty()) {
+            QVERIFY(!s.receiver);
+            QVERIFY2(s.problem.contains(problem), qPrintable(s.problem));
+            return;
+        }
+        QVERIFY2(s.receiver, qPrintable(s.problem));
+        QCOMPARE(s.problem, QString());
+        QCOMPARE(s.receiver->name, receiverText(name, kNameLength));
+        QCOMPARE(s.receiver->city, receiverText(city, kCityLength));
+        if (cut.isEmpty())
+            QCOMPARE(s.cut, QString());
+        else
+            QVERIFY2(s.cut.contains(cut), qPrintable(s.cut));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPix)

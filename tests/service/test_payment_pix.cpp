@@ -131,6 +131,64 @@ private slots:
         QCOMPARE(codeOnScreen(&panel), kReceiver.payload(Money::fromCents(100), 7));
     }
 
+    // A [PIX] key the panel cannot use: the first payment says once why
+    // "PIX" is not offered (warning, through the prompt); later payments and
+    // the same settings given again say nothing; a good key, a cut name or
+    // no key at all never speak.
+    void unusableKeyToldOnce_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("told"); // in the message; empty: none
+        QTest::newRow("CPF check digits wrong")
+            << "529.982.247-24"
+            << "BELLA"
+            << "SANTOS"
+            << "o CPF 529.982.247-24 tem dígitos verificadores errados";
+        QTest::newRow("e-mail without a domain") << "caixa@bella"
+                                                 << "BELLA"
+                                                 << "SANTOS"
+                                                 << "o e-mail \"caixa@bella\"";
+        QTest::newRow("no name") << "52998224725" << QString() << "SANTOS"
+                                 << "Informe o nome e a cidade";
+        QTest::newRow("no key") << QString() << QString() << QString() << QString();
+        QTest::newRow("good key") << "52998224725"
+                                  << "BELLA"
+                                  << "SANTOS" << QString();
+        QTest::newRow("name too long") << "52998224725"
+                                       << "Pizzaria e Churrascaria Gaúcha Ltda"
+                                       << "SANTOS" << QString();
+    }
+    void unusableKeyToldOnce() {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, city);
+        QFETCH(QString, told);
+        const pix::PixSettings settings = pix::PixSettings::of(key, name, city);
+        PaymentPanel panel;
+        panel.setPix(settings);
+        QVERIFY(m_prompt->records().isEmpty()); // nothing before a payment
+        QCOMPARE(meansShown(&panel).contains(QStringLiteral("PIX")), bool(settings.receiver));
+        panel.open(Money::fromCents(3800), QStringLiteral("DINHEIRO"), 5);
+        if (told.isEmpty()) {
+            QVERIFY2(m_prompt->records().isEmpty(), qPrintable(m_prompt->texts().join(u'|')));
+            return;
+        }
+        QCOMPARE(m_prompt->records().size(), 1);
+        const ui::ScriptedPrompt::Record said = m_prompt->records().constFirst();
+        QCOMPARE(said.icon, ui::Icon::Warning);
+        QVERIFY2(
+            said.text.contains(QStringLiteral("O PIX não está entre as formas de pagamento")) &&
+                said.text.contains(told) &&
+                said.text.contains(QStringLiteral("Configurações, aba Pix")),
+            qPrintable(said.text));
+        panel.cancel();
+        panel.open(Money::fromCents(1000), QStringLiteral("DINHEIRO"), 6);
+        panel.setPix(settings);
+        panel.open(Money::fromCents(1000), QStringLiteral("DINHEIRO"), 6);
+        QCOMPARE(m_prompt->records().size(), 1);
+    }
+
     // Through the comanda window: [PIX] of CONFIG.INI offers "PIX" (F6), its
     // code carries the comanda's total, and "Confirma" closes the comanda
     // paid with the total, no change, stored as "PIX".

@@ -370,6 +370,84 @@ private slots:
         QCOMPARE(edit(*w, "ePixCidade")->text(), parts.at(2));
     }
 
+    // A [PIX] written by hand that Pix cannot use: the Pix group says why
+    // and that Pix is off, and the tab carries a warning sign, without a
+    // message box; a name cut to fit is said without the sign. Saving good
+    // values takes both away.
+    void storedPixProblem_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("city");
+        QTest::addColumn<QString>("shown"); // in the group; empty: nothing shown
+        QTest::addColumn<bool>("off");
+        QTest::newRow("no section") << QString() << QString() << QString() << QString() << false;
+        QTest::newRow("good") << "52998224725"
+                              << "BELLA"
+                              << "SANTOS" << QString() << false;
+        QTest::newRow("CPF check digits wrong")
+            << "529.982.247-24"
+            << "BELLA"
+            << "SANTOS"
+            << "Chave Pix inválida: o CPF 529.982.247-24 tem dígitos verificadores errados."
+            << true;
+        QTest::newRow("e-mail without a domain")
+            << "caixa@bella"
+            << "BELLA"
+            << "SANTOS"
+            << "Chave Pix inválida: o e-mail \"caixa@bella\"" << true;
+        QTest::newRow("telephone without +55") << "+1 415 555 2671"
+                                               << "BELLA"
+                                               << "SANTOS"
+                                               << "o telefone deve ser escrito com +55" << true;
+        QTest::newRow("no city") << "52998224725"
+                                 << "BELLA" << QString() << "Informe o nome e a cidade" << true;
+        QTest::newRow("name too long")
+            << "52998224725"
+            << "Pizzaria e Churrascaria Gaúcha Ltda"
+            << "SANTOS"
+            << "O nome do recebedor \"Pizzaria e Churrascaria Gaúcha Ltda\" tem mais de 25 "
+               "caracteres; o código Pix leva só \"PIZZARIA E CHURRASCARIA G\"."
+            << false;
+    }
+    void storedPixProblem() {
+        namespace config = data::config;
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        QFETCH(QString, city);
+        QFETCH(QString, shown);
+        QFETCH(bool, off);
+        const QList<std::pair<const config::Key*, QString>> values = {
+            {&config::kPixKey, key}, {&config::kPixName, name}, {&config::kPixCity, city}};
+        for (const auto& [k, v] : values)
+            if (!v.isNull())
+                k->write(*m_ini, v);
+        auto w = open();
+        auto* label = w->findChild<QLabel*>(QStringLiteral("lblPixProblema"));
+        QVERIFY(label);
+        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        int pixTab = -1;
+        for (int i = 0; i < pages->count(); ++i)
+            if (pages->tabText(i) == QLatin1String("Pix"))
+                pixTab = i;
+        QVERIFY(pixTab >= 0);
+        QVERIFY(m_prompt.records().isEmpty());
+        QCOMPARE(label->isVisibleTo(pages->widget(pixTab)), !shown.isEmpty());
+        QVERIFY2(label->text().contains(shown), qPrintable(label->text()));
+        QCOMPARE(label->text().contains(QStringLiteral("O Pix está desligado")), off);
+        QCOMPARE(!pages->tabIcon(pixTab).isNull(), off);
+        if (shown.isEmpty())
+            return;
+
+        // corrected and saved: nothing more to say
+        edit(*w, "ePixChave")->setText(QStringLiteral("52998224725"));
+        edit(*w, "ePixCidade")->setText(QStringLiteral("SANTOS"));
+        QTest::mouseClick(button(*w, "sbGravar"), Qt::LeftButton);
+        QVERIFY(m_prompt.records().isEmpty());
+        QVERIFY(!label->isVisibleTo(pages->widget(pixTab)));
+        QVERIFY(pages->tabIcon(pixTab).isNull());
+        QCOMPARE(config::kPixKey.read(m_ini->read()), QStringLiteral("52998224725"));
+    }
+
     // Receipts without the code and 58 mm paper are written; the defaults
     // (SIM, 80) are not, until changed.
     void pixPrinting() {

@@ -63,58 +63,65 @@ void Examiner::problem(const QString& text) {
     if (m_result.problems.size() < kMaxProblems)
         m_result.problems.append(text);
     else if (m_result.problems.size() == kMaxProblems)
-        m_result.problems.append(QStringLiteral("... more problems not shown"));
+        m_result.problems.append(QStringLiteral("... e mais problemas, não mostrados"));
 }
 
 QString Examiner::here(qint64 offset) const {
-    return QStringLiteral("%1 at offset %2").arg(QFileInfo(m_in.fileName()).fileName()).arg(offset);
+    return QStringLiteral("%1 na posição %2")
+        .arg(QFileInfo(m_in.fileName()).fileName())
+        .arg(offset);
 }
 
 void Examiner::run(const QString& path) {
     m_result.volumes.append(path);
     if (!m_in.open(path)) {
-        problem(QStringLiteral("%1: cannot open the archive").arg(path));
+        problem(QStringLiteral("%1: não foi possível abrir o arquivo de back-up").arg(path));
         return;
     }
     qint32 titleLength = 0;
     if (!m_in.readInt32(titleLength) || titleLength < 0 || titleLength > kMaxNameLength) {
-        problem(here(0) + QStringLiteral(": unreadable header (title length)"));
+        problem(here(0) + QStringLiteral(": cabeçalho ilegível (tamanho do título)"));
         return;
     }
     QByteArray title(titleLength, Qt::Uninitialized);
     if (!m_in.read(title.data(), titleLength) || !m_in.readInt32(m_result.total) ||
         !m_in.readInt32(m_result.count)) {
-        problem(here(m_in.position()) + QStringLiteral(": archive breaks off in the header"));
+        problem(here(m_in.position()) +
+                QStringLiteral(": o arquivo de back-up está cortado no cabeçalho"));
         return;
     }
     m_result.title = fromAnsi(title);
     if (m_result.total < 0)
-        problem(QStringLiteral("header: negative total size %1").arg(m_result.total));
+        problem(QStringLiteral("cabeçalho: tamanho total negativo %1").arg(m_result.total));
     if (m_result.count < 0)
-        problem(QStringLiteral("header: negative file count %1").arg(m_result.count));
+        problem(
+            QStringLiteral("cabeçalho: quantidade de arquivos negativa %1").arg(m_result.count));
 
     int index = -1;
     for (;;) {
         const qint64 offset = m_in.position();
         qint32 length = 0;
         if (!m_in.readInt32(length)) {
-            problem(here(offset) + QStringLiteral(": archive ends without its end record"));
+            problem(here(offset) +
+                    QStringLiteral(": o arquivo de back-up termina sem o registro final"));
             return;
         }
         if (length == 0) {
             m_result.complete = true;
             if (!m_in.atEnd())
-                problem(here(m_in.position()) + QStringLiteral(": %1 bytes after the end record")
-                                                    .arg(m_in.size() - m_in.position()));
+                problem(here(m_in.position()) +
+                        QStringLiteral(": %1 bytes depois do registro final")
+                            .arg(m_in.size() - m_in.position()));
             break;
         }
         if (length < 0 || length > kMaxNameLength) {
-            problem(here(offset) + QStringLiteral(": invalid record length %1").arg(length));
+            problem(here(offset) + QStringLiteral(": tamanho de registro inválido %1").arg(length));
             return;
         }
         QByteArray name(length, Qt::Uninitialized);
         if (!m_in.read(name.data(), length)) {
-            problem(here(offset) + QStringLiteral(": archive breaks off in a record"));
+            problem(here(offset) +
+                    QStringLiteral(": o arquivo de back-up está cortado num registro"));
             return;
         }
         if (name.startsWith(kNextDiskPrefix)) {
@@ -126,16 +133,18 @@ void Examiner::run(const QString& path) {
         entry.name = fromAnsi(name);
         entry.firstVolume = entry.lastVolume = int(m_result.volumes.size());
         if (!m_in.readInt32(entry.dosDateTime)) {
-            problem(here(offset) + QStringLiteral(": archive breaks off in a file entry"));
+            problem(here(offset) +
+                    QStringLiteral(": o arquivo de back-up está cortado na entrada de um arquivo"));
             return;
         }
         const bool isList = entry.name == QLatin1String(kFileListName);
         if (isList && !m_result.entries.isEmpty())
-            problem(here(offset) + QStringLiteral(": file-ID list is not the first entry"));
+            problem(here(offset) +
+                    QStringLiteral(": a lista de arquivos não é a primeira entrada"));
         if (!fromDosDateTime(entry.dosDateTime))
             problem(
                 here(offset) +
-                QStringLiteral(": invalid date %1 of %2").arg(entry.dosDateTime).arg(entry.name));
+                QStringLiteral(": data inválida %1 de %2").arg(entry.dosDateTime).arg(entry.name));
         m_result.entries.append(entry);
         index = int(m_result.entries.size()) - 1;
         m_lastEntryShortBlock = false;
@@ -144,7 +153,7 @@ void Examiner::run(const QString& path) {
     }
     for (const Span& span : std::as_const(m_spans)) {
         if (span.entry >= 0 && span.bytesBefore >= m_result.entries[span.entry].size)
-            problem(span.where + QStringLiteral(": volume change after the last byte of %1")
+            problem(span.where + QStringLiteral(": troca de volume depois do último byte de %1")
                                      .arg(m_result.entries[span.entry].name));
     }
     checkIdList();
@@ -155,11 +164,13 @@ bool Examiner::readSegment(int index) {
     const qint64 start = m_in.position();
     char marker[4];
     if (!m_in.read(marker, 4)) {
-        problem(here(start) + QStringLiteral(": archive breaks off before a data segment"));
+        problem(
+            here(start) +
+            QStringLiteral(": o arquivo de back-up está cortado antes de um segmento de dados"));
         return false;
     }
     if (std::memcmp(marker, kSegmentMarker, 4) != 0) {
-        problem(here(start) + QStringLiteral(": invalid segment marker"));
+        problem(here(start) + QStringLiteral(": marcador de segmento inválido"));
         return false;
     }
     ExaminedEntry* entry = index >= 0 ? &m_result.entries[index] : nullptr;
@@ -168,18 +179,19 @@ bool Examiner::readSegment(int index) {
         const qint64 offset = m_in.position();
         qint32 n = 0;
         if (!m_in.readInt32(n)) {
-            problem(here(offset) + QStringLiteral(": archive breaks off in a data segment"));
+            problem(here(offset) +
+                    QStringLiteral(": o arquivo de back-up está cortado num segmento de dados"));
             return false;
         }
         if (n == 0)
             break;
         if (n < -kBlockSize || n > kBlockSize) {
-            problem(here(offset) + QStringLiteral(": invalid block length %1").arg(n));
+            problem(here(offset) + QStringLiteral(": tamanho de bloco inválido %1").arg(n));
             return false;
         }
         const int stored = std::abs(n);
         if (!m_in.read(m_payload.data(), stored)) {
-            problem(here(offset) + QStringLiteral(": archive breaks off in a block"));
+            problem(here(offset) + QStringLiteral(": o arquivo de back-up está cortado num bloco"));
             return false;
         }
         int produced = stored;
@@ -187,25 +199,25 @@ bool Examiner::readSegment(int index) {
         if (n > 0) {
             if (!m_inflater.inflate(m_payload.data(), stored, m_output.data(), produced)) {
                 problem(here(offset) +
-                        QStringLiteral(": damaged zlib stream (or more than %1 bytes)")
+                        QStringLiteral(": bloco compactado danificado (ou com mais de %1 bytes)")
                             .arg(kBlockSize));
                 produced = 0;
             }
             data = m_output.data();
         }
         if (!entry) {
-            problem(here(offset) + QStringLiteral(": data segment without a file entry"));
+            problem(here(offset) + QStringLiteral(": segmento de dados sem a entrada do arquivo"));
             continue;
         }
         if (m_lastEntryShortBlock)
-            problem(here(offset) + QStringLiteral(": block after a short block of %1 "
-                                                  "(only the last block may hold less than %2)")
+            problem(here(offset) + QStringLiteral(": bloco depois de um bloco curto de %1 "
+                                                  "(só o último bloco pode ter menos de %2)")
                                        .arg(entry->name)
                                        .arg(kBlockSize));
         if (produced < kBlockSize)
             m_lastEntryShortBlock = true;
         if (produced == 0)
-            problem(here(offset) + QStringLiteral(": empty block in %1").arg(entry->name));
+            problem(here(offset) + QStringLiteral(": bloco vazio em %1").arg(entry->name));
         entry->size += produced;
         ++entry->blocks;
         if (n < 0)
@@ -228,28 +240,29 @@ bool Examiner::followVolumeChange(const QByteArray& record, qint64 offset, int i
         record.size() == kNextDiskRecordLength &&
         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digitsOk) {
-        problem(here(offset) + QStringLiteral(": invalid volume change record"));
+        problem(here(offset) + QStringLiteral(": registro de troca de volume inválido"));
         return false;
     }
     if (QString::fromLatin1(digits) != volumeDigits(volume + 1))
-        problem(here(offset) + QStringLiteral(": volume change to %1, expected %2")
+        problem(here(offset) + QStringLiteral(": troca para o volume %1, esperado %2")
                                    .arg(QString::fromLatin1(digits), volumeDigits(volume + 1)));
     if (index < 0 || !m_afterSegment)
-        problem(here(offset) + QStringLiteral(": volume change not after a file's data segment"));
+        problem(here(offset) +
+                QStringLiteral(": troca de volume fora do fim do segmento de dados de um arquivo"));
     if (!m_in.atEnd())
-        problem(here(m_in.position()) + QStringLiteral(": %1 bytes after the volume change")
+        problem(here(m_in.position()) + QStringLiteral(": %1 bytes depois da troca de volume")
                                             .arg(m_in.size() - m_in.position()));
     if (index >= 0)
         m_spans.append({index, m_result.entries[index].size, here(offset)});
     const QString next = volumeFileName(m_in.fileName(), QString::fromLatin1(digits));
     if (m_result.volumes.contains(next)) {
-        problem(here(offset) + QStringLiteral(": volume %1 used twice").arg(next));
+        problem(here(offset) + QStringLiteral(": volume %1 usado duas vezes").arg(next));
         return false;
     }
     m_in.close();
     m_result.volumes.append(next);
     if (!m_in.open(next)) {
-        problem(QStringLiteral("%1: volume missing").arg(next));
+        problem(QStringLiteral("%1: volume ausente").arg(next));
         return false;
     }
     if (index >= 0)
@@ -263,7 +276,7 @@ void Examiner::checkIdList() {
     if (!hasList)
         return;
     if (m_idTooLarge) {
-        problem(QStringLiteral("file-ID list larger than %1 bytes").arg(kMaxIdListBytes));
+        problem(QStringLiteral("lista de arquivos maior que %1 bytes").arg(kMaxIdListBytes));
         return;
     }
     QList<IdLine> lines;
@@ -271,7 +284,7 @@ void Examiner::checkIdList() {
     while (at < m_idText.size()) {
         const qsizetype end = m_idText.indexOf("\r\n", at);
         if (end < 0) {
-            problem(QStringLiteral("file-ID list: last line without CR LF"));
+            problem(QStringLiteral("lista de arquivos: última linha sem CR LF"));
             break;
         }
         const QByteArray line = m_idText.mid(at, end - at);
@@ -287,7 +300,7 @@ void Examiner::checkIdList() {
             parsed.size = line.mid(equals + 1).toLongLong(&sizeOk);
         }
         if (!dateOk || !sizeOk || parsed.size < 0) {
-            problem(QStringLiteral("file-ID list: malformed line %1").arg(lines.size() + 1));
+            problem(QStringLiteral("lista de arquivos: linha %1 malformada").arg(lines.size() + 1));
             continue;
         }
         lines.append(parsed);
@@ -304,17 +317,18 @@ void Examiner::checkIdList() {
             }
         }
         if (found < 0) {
-            problem(QStringLiteral("file-ID list: %1 missing or out of order").arg(entry.name));
+            problem(
+                QStringLiteral("lista de arquivos: %1 ausente ou fora de ordem").arg(entry.name));
             continue;
         }
         next = found + 1;
         if (lines[found].date != entry.dosDateTime)
-            problem(QStringLiteral("file-ID list: date of %1 is %2, entry has %3")
+            problem(QStringLiteral("lista de arquivos: a data de %1 é %2, a entrada tem %3")
                         .arg(entry.name)
                         .arg(lines[found].date)
                         .arg(entry.dosDateTime));
         if (lines[found].size != entry.size)
-            problem(QStringLiteral("file-ID list: size of %1 is %2, entry holds %3")
+            problem(QStringLiteral("lista de arquivos: o tamanho de %1 é %2, a entrada tem %3")
                         .arg(entry.name)
                         .arg(lines[found].size)
                         .arg(entry.size));
@@ -338,11 +352,11 @@ void Examiner::checkHeader() {
     }
     expectedTotal = std::min<qint64>(expectedTotal, std::numeric_limits<qint32>::max());
     if (m_result.total != expectedTotal)
-        problem(QStringLiteral("header: total size %1, the files add up to %2")
+        problem(QStringLiteral("cabeçalho: tamanho total %1, os arquivos somam %2")
                     .arg(m_result.total)
                     .arg(expectedTotal));
     if (m_result.count != files)
-        problem(QStringLiteral("header: file count %1, the archive holds %2")
+        problem(QStringLiteral("cabeçalho: %1 arquivos, o arquivo de back-up tem %2")
                     .arg(m_result.count)
                     .arg(files));
 }

@@ -86,7 +86,7 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
         QFile probe(item.source);
         if (!probe.open(QIODevice::ReadOnly)) {
             throw BackupError(errNone,
-                              QStringLiteral("Cannot open file \"%1\". %2")
+                              QStringLiteral("Não foi possível abrir o arquivo \"%1\". %2")
                                   .arg(QDir::toNativeSeparators(item.source), probe.errorString()));
         }
         total += probe.size();
@@ -145,7 +145,7 @@ bool BackupRun::run(const QStringList& fileList, const QString& archive) {
 
 bool BackupRun::writeHeader(const QString& archive, qint64 total, int count) {
     if (!m_out.open(archive)) {
-        writeFailed(QStringLiteral("%1: %2").arg(archive, QStringLiteral("cannot create")));
+        writeFailed(QStringLiteral("%1: não foi possível criar").arg(archive));
         return false;
     }
     const QByteArray title = toAnsi(m_owner.backupTitle());
@@ -361,18 +361,18 @@ void BackupRun::writeFailed(const QString& what) {
     // than the bytes as they are.
     failure.neededBytes = std::max<qint64>(m_events.total() - m_events.processed(), 0) + 4096;
     m_owner.m_writeFailure = failure;
-    m_events.fail(errCannotWriteArchive,
-                  QStringLiteral("%1: cannot write; %2 has %3 bytes free, the archive needs about "
-                                 "%4 bytes more")
-                      .arg(what, QDir::toNativeSeparators(folder))
-                      .arg(failure.freeBytes)
-                      .arg(failure.neededBytes));
+    m_events.fail(
+        errCannotWriteArchive,
+        QStringLiteral("%1: não foi possível gravar; %2 tem %3 bytes livres, o arquivo de "
+                       "back-up precisa de cerca de %4 bytes a mais")
+            .arg(what, QDir::toNativeSeparators(folder))
+            .arg(failure.freeBytes)
+            .arg(failure.neededBytes));
 }
 
 bool BackupRun::changeVolume() {
     if (m_volume >= kMaxVolume) {
-        m_events.fail(errCannotWriteArchive,
-                      QStringLiteral("more than %1 volumes").arg(kMaxVolume));
+        m_events.fail(errCannotWriteArchive, QStringLiteral("mais de %1 volumes").arg(kMaxVolume));
         return false;
     }
     ++m_volume;
@@ -387,7 +387,7 @@ bool BackupRun::changeVolume() {
         return false;
     const QString next = volumeFileName(closed, volumeDigits(m_volume));
     if (!m_out.open(next)) {
-        writeFailed(QStringLiteral("%1: cannot create").arg(next));
+        writeFailed(QStringLiteral("%1: não foi possível criar").arg(next));
         return false;
     }
     return true;

@@ -164,8 +164,9 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
     if (!resolved) {
         // A name that would land outside the restore folder is left out;
         // the rest of the archive is still restored and the run fails.
-        m_events.note(errCannotReadFile,
-                      QStringLiteral("%1: refused, outside the restore folder").arg(storedName));
+        m_events.note(
+            errCannotReadFile,
+            QStringLiteral("%1: recusado, fica fora da pasta de restauração").arg(storedName));
         skipSegment();
         return;
     }
@@ -192,15 +193,16 @@ void RestoreRun::restoreEntry(const QByteArray& storedBytes, qint32 archivedDate
     const QString folder = QFileInfo(target).absolutePath();
     if (!m_readyFolders.contains(folder)) {
         if (!m_folder.isEmpty() && passesThroughLink(m_folder, target)) {
-            m_events.note(errCannotReadFile,
-                          QStringLiteral("%1: refused, its folder is a symbolic link").arg(target));
+            m_events.note(
+                errCannotReadFile,
+                QStringLiteral("%1: recusado, a pasta dele é um link simbólico").arg(target));
             skipSegment();
             return;
         }
         const bool folderExisted = QFileInfo(folder).isDir();
         if (!QDir().mkpath(folder)) {
             m_events.fail(errCannotReadFile,
-                          QStringLiteral("%1: cannot create the folder").arg(folder));
+                          QStringLiteral("%1: não foi possível criar a pasta").arg(folder));
             return;
         }
         if (!folderExisted)
@@ -238,13 +240,14 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
     if (!m_in.read(marker, 4)) {
         if (sink.notRestored)
             archiveBreaksOff(m_in);
-        m_events.fail(errCannotReadFile, where + QStringLiteral(": archive breaks off"));
+        m_events.fail(errCannotReadFile,
+                      where + QStringLiteral(": o arquivo de back-up está cortado"));
         return false;
     }
     if (std::memcmp(marker, kSegmentMarker, 4) != 0) {
         if (afterVolumeChange || sink.notRestored)
             invalidArchive();
-        m_events.fail(errCannotReadFile, where + QStringLiteral(": invalid segment marker"));
+        m_events.fail(errCannotReadFile, where + QStringLiteral(": marcador de segmento inválido"));
         return false;
     }
 
@@ -262,7 +265,7 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
                 continue;
             }
             if (batch->failed[at]) {
-                m_events.fail(errCompression, where + QStringLiteral(": damaged block"));
+                m_events.fail(errCompression, where + QStringLiteral(": bloco danificado"));
                 going = false;
                 break;
             }
@@ -312,11 +315,13 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
     };
 
     QString problem;
+    bool brokeOff = false;
     bool ended = false;
     while (m_events.proceeding()) {
         qint32 n = 0;
         if (!m_in.readInt32(n)) {
-            problem = QStringLiteral(": archive breaks off");
+            problem = QStringLiteral(": o arquivo de back-up está cortado");
+            brokeOff = true;
             break;
         }
         if (n == 0) {
@@ -324,7 +329,7 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
             break;
         }
         if (!validLength(n)) {
-            problem = QStringLiteral(": block length %1").arg(n);
+            problem = QStringLiteral(": tamanho de bloco %1").arg(n);
             break;
         }
         if (!filling) {
@@ -334,7 +339,8 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
         const auto at = std::size_t(filling->count);
         filling->n[at] = n;
         if (!m_in.read(filling->in.data() + at * kBlockSize, std::abs(n))) {
-            problem = QStringLiteral(": archive breaks off");
+            problem = QStringLiteral(": o arquivo de back-up está cortado");
+            brokeOff = true;
             break;
         }
         if (++filling->count == kBatchBlocks)
@@ -351,7 +357,7 @@ bool RestoreRun::readSegmentInto(const Sink& sink, bool afterVolumeChange) {
     if (!m_events.proceeding())
         return false;
     if (!problem.isEmpty() && sink.notRestored) {
-        if (problem.contains(QLatin1String("breaks off")))
+        if (brokeOff)
             archiveBreaksOff(m_in);
         invalidArchive();
     }
@@ -407,7 +413,7 @@ void RestoreRun::followVolumeChange(const QByteArray& record) {
             break;
         }
         if (!m_events.hasVolumeHandler() || asked >= kMaxVolumePrompts) {
-            m_events.fail(errCannotReadFile, QStringLiteral("%1: volume missing").arg(next));
+            m_events.fail(errCannotReadFile, QStringLiteral("%1: volume ausente").arg(next));
             break;
         }
     }
@@ -416,7 +422,7 @@ void RestoreRun::followVolumeChange(const QByteArray& record) {
         return;
     }
     if (!m_in.open(next)) {
-        m_events.fail(errCannotReadFile, QStringLiteral("%1: cannot open").arg(next));
+        m_events.fail(errCannotReadFile, QStringLiteral("%1: não foi possível abrir").arg(next));
         m_pending.reset();
         return;
     }
@@ -435,8 +441,8 @@ void RestoreRun::commitPending() {
     const auto listed = m_listedSizes.constFind(m_pendingName);
     if (listed != m_listedSizes.cend() && *listed != m_pending->size()) {
         m_events.fail(errCannotReadFile,
-                      QStringLiteral("%1: %2 bytes read, the archive's list says %3; the file "
-                                     "was left as it was")
+                      QStringLiteral("%1: %2 bytes lidos, a lista do arquivo de back-up diz %3; o "
+                                     "arquivo ficou como estava")
                           .arg(target)
                           .arg(m_pending->size())
                           .arg(*listed));
@@ -452,7 +458,8 @@ void RestoreRun::commitPending() {
         m_owner.m_restored.append(target);
         ++m_owner.m_fileCount;
     } else {
-        m_events.fail(errCannotReadFile, QStringLiteral("%1: cannot replace the file").arg(target));
+        m_events.fail(errCannotReadFile,
+                      QStringLiteral("%1: não foi possível substituir o arquivo").arg(target));
     }
     m_pending.reset();
 }

@@ -67,20 +67,7 @@ inline const QString serverNotArchived = QStringLiteral(
     "pg_dump -h SERVIDOR -U USUARIO -F c -f velkora.dump BANCO");
 inline const QString leftOutHeading =
     QStringLiteral("Atenção: estes arquivos não entraram no Back-up como estão:");
-inline const QString leftOutSameName =
-    QStringLiteral("%1 não foi guardado: no Back-up o nome dele é o mesmo de %2 (os nomes do "
-                   "Back-up não distinguem maiúsculas de minúsculas e trocam por \"?\" as "
-                   "letras fora do Windows-1252).");
-inline const QString leftOutLink = QStringLiteral(
-    "%1 é um atalho (link simbólico): nem ele nem o arquivo para onde aponta foram guardados.");
-inline const QString leftOutRenamed =
-    QStringLiteral("%1 foi guardado com o nome %2 (letras fora do Windows-1252 viram \"?\").");
-inline const QString leftOutChanged = QStringLiteral(
-    "%1 mudou enquanto era copiado: a cópia dele está incompleta e não será restaurada.");
 inline const QString leftOutMore = QStringLiteral("… e mais %1 arquivo(s).");
-inline const QString diskFull =
-    QStringLiteral("Não foi possível gravar em \"%1\": há %2 livres e o Back-up precisava de "
-                   "cerca de %3 a mais.");
 
 inline const QString saveTitle = QStringLiteral("Back-up");
 inline const QString saveFilter = QStringLiteral("Back-up (*.bck)");

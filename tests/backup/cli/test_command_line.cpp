@@ -8,7 +8,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -105,7 +108,7 @@ private slots:
                             QStringLiteral("trap '' XFSZ; ulimit -f 2048;"));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QDir::toNativeSeparators(m_dir.path())), qPrintable(run.err));
-        QVERIFY2(run.err.contains(QLatin1String("more bytes needed")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("precisava de cerca de")), qPrintable(run.err));
         QCOMPARE(readFile(m_archive), m_earlier);
         QCOMPARE(hiddenFiles(m_dir.path()), QStringList());
     }
@@ -122,7 +125,7 @@ private slots:
             QVERIFY(held);
             const Run refused = bck({QStringLiteral("extract"), m_archive, target});
             QCOMPARE(refused.exitCode, 1);
-            QVERIFY2(refused.err.contains(QLatin1String("in use")), qPrintable(refused.err));
+            QVERIFY2(refused.err.contains(QLatin1String("em uso")), qPrintable(refused.err));
             QCOMPARE(readFile(target + QStringLiteral("/config.ini")), QByteArray("IN USE"));
         }
         const Run run = bck({QStringLiteral("extract"), m_archive, target});
@@ -140,9 +143,161 @@ private slots:
         const Run run =
             bck({QStringLiteral("create"), dir.filePath(QStringLiteral("x.bck")), dir.path()});
         QCOMPARE(run.exitCode, 3);
-        QVERIFY2(run.err.contains(QLatin1String("warning: ")) &&
-                     run.err.contains(QLatin1String("clientes.db: left out"), Qt::CaseInsensitive),
+        QVERIFY2(run.err.contains(QLatin1String("aviso: ")) &&
+                     run.err.contains(QStringLiteral("clientes.db não foi guardado"),
+                                      Qt::CaseInsensitive),
                  qPrintable(run.err));
+    }
+
+    // What the program says, in Portuguese, for how it is called and for
+    // archives it cannot use. In the arguments, @ARCHIVE is a good archive,
+    // @MISSING one that is not there, @FOREIGN a file of another kind,
+    // @CUT the good archive cut short and @OUT a new folder.
+    void messages_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("onErrorOutput");
+        QTest::addColumn<QStringList>("said");
+
+        const QString usage = QStringLiteral("Uso: velkora-bck create ARQUIVO MÁSCARA...");
+        QTest::newRow("help") << QStringList{QStringLiteral("--help")} << 0 << false
+                              << QStringList{usage, QStringLiteral("velkora-bck list ARQUIVO"),
+                                             QStringLiteral("Código de saída: 0 feito, 1 falhou, "
+                                                            "2 argumentos errados, 3 cópia "
+                                                            "completa com avisos")};
+        QTest::newRow("no command") << QStringList() << 2 << true << QStringList{usage};
+        QTest::newRow("unknown command")
+            << QStringList{QStringLiteral("frobnicate")} << 2 << true
+            << QStringList{QStringLiteral("erro: comando desconhecido: frobnicate\n"), usage};
+        QTest::newRow("unknown option")
+            << QStringList{QStringLiteral("create"), QStringLiteral("@OUT/x.bck"),
+                           QStringLiteral("@OUT"), QStringLiteral("--turbo")}
+            << 2 << true
+            << QStringList{QStringLiteral("erro: opção desconhecida ou sem valor: --turbo\n"),
+                           usage};
+        QTest::newRow("unknown level")
+            << QStringList{QStringLiteral("create"), QStringLiteral("@OUT/x.bck"),
+                           QStringLiteral("@OUT"), QStringLiteral("--level"),
+                           QStringLiteral("turbo")}
+            << 2 << true
+            << QStringList{QStringLiteral("erro: valor inválido para --level: turbo\n")};
+        QTest::newRow("threads out of range")
+            << QStringList{QStringLiteral("extract"), QStringLiteral("@ARCHIVE"),
+                           QStringLiteral("@OUT"), QStringLiteral("--threads"), QStringLiteral("0")}
+            << 2 << true << QStringList{QStringLiteral("erro: valor inválido para --threads: 0\n")};
+        QTest::newRow("create without a mask")
+            << QStringList{QStringLiteral("create"), QStringLiteral("@OUT/x.bck")} << 2 << true
+            << QStringList{QStringLiteral("erro: faltam argumentos\n")};
+        QTest::newRow("verify with two archives")
+            << QStringList{QStringLiteral("verify"), QStringLiteral("@ARCHIVE"),
+                           QStringLiteral("@MISSING")}
+            << 2 << true << QStringList{QStringLiteral("erro: argumentos a mais: @MISSING\n")};
+        for (const QString& command :
+             {QStringLiteral("list"), QStringLiteral("verify"), QStringLiteral("extract")}) {
+            QStringList args{command, QStringLiteral("@MISSING")};
+            if (command == QLatin1String("extract"))
+                args.append(QStringLiteral("@OUT"));
+            QTest::addRow("%s of a missing archive", qPrintable(command))
+                << args << 1 << true
+                << QStringList{QStringLiteral("erro: o arquivo de back-up @MISSING não existe\n")};
+        }
+        QTest::newRow("verify of a cut archive")
+            << QStringList{QStringLiteral("verify"), QStringLiteral("@CUT")} << 1 << true
+            << QStringList{QStringLiteral("inválido: "), QStringLiteral("está cortado"),
+                           QStringLiteral("problema(s); o arquivo de back-up está danificado\n")};
+        QTest::newRow("extract of a cut archive")
+            << QStringList{QStringLiteral("extract"), QStringLiteral("@CUT"),
+                           QStringLiteral("@OUT")}
+            << 1 << true
+            << QStringList{QStringLiteral("erro 1: não foi possível ler ou gravar um arquivo\n"),
+                           QStringLiteral("está cortado")};
+        QTest::newRow("verify of another kind of file")
+            << QStringList{QStringLiteral("verify"), QStringLiteral("@FOREIGN")} << 1 << true
+            << QStringList{QStringLiteral("inválido: "),
+                           QStringLiteral("o arquivo de back-up está danificado")};
+        QTest::newRow("extract of another kind of file")
+            << QStringList{QStringLiteral("extract"), QStringLiteral("@FOREIGN"),
+                           QStringLiteral("@OUT")}
+            << 1 << true
+            << QStringList{QStringLiteral("erro: não foi possível ler o cabeçalho do arquivo de "
+                                          "back-up: não é um back-up do Velkora ou está "
+                                          "danificado\n")};
+        QTest::newRow("verify of a good archive")
+            << QStringList{QStringLiteral("verify"), QStringLiteral("@ARCHIVE")} << 0 << false
+            << QStringList{QStringLiteral("@ARCHIVE: OK, 2 entrada(s), ")};
+        QTest::newRow("extract of a good archive")
+            << QStringList{QStringLiteral("extract"), QStringLiteral("@ARCHIVE"),
+                           QStringLiteral("@OUT")}
+            << 0 << false << QStringList{QStringLiteral("1 arquivo(s) restaurado(s) em @OUT\n")};
+    }
+
+    void messages() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(bool, onErrorOutput);
+        QFETCH(QStringList, said);
+        QTemporaryDir dir;
+        const QHash<QString, QString> paths = {
+            {QStringLiteral("@ARCHIVE"), dir.filePath(QStringLiteral("bom.bck"))},
+            {QStringLiteral("@MISSING"), dir.filePath(QStringLiteral("sumiu.bck"))},
+            {QStringLiteral("@FOREIGN"), dir.filePath(QStringLiteral("foto.bck"))},
+            {QStringLiteral("@CUT"), dir.filePath(QStringLiteral("cortado.bck"))},
+            {QStringLiteral("@OUT"), dir.filePath(QStringLiteral("saida"))}};
+        writeFile(paths[QStringLiteral("@ARCHIVE")], m_earlier);
+        writeFile(paths[QStringLiteral("@FOREIGN")], QByteArray("\x89PNG\r\n\x1a\n", 8));
+        writeFile(paths[QStringLiteral("@CUT")], m_earlier.left(m_earlier.size() - 20));
+        const auto placed = [&paths](QString text) {
+            for (auto it = paths.cbegin(); it != paths.cend(); ++it)
+                text.replace(it.key(), it.value());
+            return text;
+        };
+        QStringList actual;
+        for (const QString& arg : args)
+            actual.append(placed(arg));
+
+        const Run run = bck(actual);
+        QCOMPARE(run.exitCode, exitCode);
+        const QString& shown = onErrorOutput ? run.err : run.out;
+        for (const QString& text : said)
+            QVERIFY2(shown.contains(placed(text)), qPrintable(run.out + run.err));
+        // Refused arguments or a missing archive leave no folder behind.
+        if (exitCode == 2 || args.contains(QStringLiteral("@MISSING")))
+            QVERIFY(!QFileInfo::exists(paths[QStringLiteral("@OUT")]));
+    }
+
+    // The help names commands and options as scripts call them; every other
+    // word is Portuguese.
+    void helpIsInPortuguese() {
+        const Run run = bck({QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        QString words = run.out;
+        words.remove(QRegularExpression(QStringLiteral("--[a-z-]+")));
+        words.remove(QRegularExpression(
+            QStringLiteral("\\b(velkora-bck|create|list|verify|extract|fastest|none|default|"
+                           "max|bck)\\b")));
+        static const QSet<QString> english = {
+            QStringLiteral("usage"),    QStringLiteral("archive"),  QStringLiteral("folder"),
+            QStringLiteral("mask"),     QStringLiteral("file"),     QStringLiteral("files"),
+            QStringLiteral("the"),      QStringLiteral("of"),       QStringLiteral("and"),
+            QStringLiteral("is"),       QStringLiteral("are"),      QStringLiteral("its"),
+            QStringLiteral("with"),     QStringLiteral("for"),      QStringLiteral("to"),
+            QStringLiteral("in"),       QStringLiteral("or"),       QStringLiteral("that"),
+            QStringLiteral("every"),    QStringLiteral("blocks"),   QStringLiteral("block"),
+            QStringLiteral("exit"),     QStringLiteral("status"),   QStringLiteral("done"),
+            QStringLiteral("failed"),   QStringLiteral("wrong"),    QStringLiteral("arguments"),
+            QStringLiteral("warnings"), QStringLiteral("left"),     QStringLiteral("out"),
+            QStringLiteral("stored"),   QStringLiteral("checksum"), QStringLiteral("size"),
+            QStringLiteral("after"),    QStringLiteral("first"),    QStringLiteral("kept"),
+            QStringLiteral("beside"),   QStringLiteral("takes"),    QStringLiteral("subfolders"),
+            QStringLiteral("may"),      QStringLiteral("hold"),     QStringLiteral("name"),
+            QStringLiteral("whose"),    QStringLiteral("path"),     QStringLiteral("error"),
+            QStringLiteral("output"),   QStringLiteral("listed"),   QStringLiteral("renamed")};
+        QStringList found;
+        for (const QString& word :
+             words.split(QRegularExpression(QStringLiteral("[^\\w]+")), Qt::SkipEmptyParts))
+            if (english.contains(word.toLower()))
+                found.append(word);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char(' '))));
     }
 };
 

@@ -90,9 +90,9 @@ private slots:
         QTest::newRow("valid over two volumes")
             << spanning("002", a.left(16384), a.mid(16384)) << QString();
         QTest::newRow("wrong volume number")
-            << spanning("003", a.left(16384), a.mid(16384)) << "expected 002";
+            << spanning("003", a.left(16384), a.mid(16384)) << "esperado 002";
         QTest::newRow("volume change after the last byte")
-            << spanning("002", a.left(16384), QByteArray()) << "after the last byte";
+            << spanning("002", a.left(16384), QByteArray()) << "depois do último byte";
         QTest::newRow("short block before another")
             << QList<QByteArray>{ArchiveBytes()
                                      .header("Back-up", qint32(ids.size() + a.size()), 1)
@@ -106,19 +106,19 @@ private slots:
                                      .endSegment()
                                      .end()
                                      .bytes()}
-            << "only the last block";
+            << "só o último bloco";
         QTest::newRow("bytes after the end")
             << QList<QByteArray>{validBody(kFiles).end().raw("xx").bytes()}
-            << "after the end record";
+            << "depois do registro final";
         QTest::newRow("bytes after a volume change")
             << QList<QByteArray>{spanning("002", a.left(16384), a.mid(16384))[0] + "zz",
                                  spanning("002", a.left(16384), a.mid(16384))[1]}
-            << "after the volume change";
+            << "depois da troca de volume";
         QTest::newRow("no end record")
-            << QList<QByteArray>{validBody(kFiles).bytes()} << "without its end record";
+            << QList<QByteArray>{validBody(kFiles).bytes()} << "sem o registro final";
         QTest::newRow("missing volume")
             << QList<QByteArray>{spanning("002", a.left(16384), a.mid(16384))[0]}
-            << "volume missing";
+            << "volume ausente";
         QTest::newRow("block inflating past 16384")
             << QList<QByteArray>{ArchiveBytes()
                                      .header("Back-up", 0, 0)
@@ -128,14 +128,14 @@ private slots:
                                      .endSegment()
                                      .end()
                                      .bytes()}
-            << "damaged zlib stream";
+            << "bloco compactado danificado";
 
         QByteArray wrongCount = validBody(kFiles).end().bytes();
         wrongCount.replace(4 + 7 + 4, 4, le32(3));
-        QTest::newRow("header count") << QList<QByteArray>{wrongCount} << "file count 3";
+        QTest::newRow("header count") << QList<QByteArray>{wrongCount} << "cabeçalho: 3 arquivos";
         QByteArray wrongTotal = validBody(kFiles).end().bytes();
         wrongTotal.replace(4 + 7, 4, le32(5));
-        QTest::newRow("header total") << QList<QByteArray>{wrongTotal} << "total size 5";
+        QTest::newRow("header total") << QList<QByteArray>{wrongTotal} << "tamanho total 5";
 
         QList<File> lying = kFiles;
         lying[1].data = "beee";
@@ -150,14 +150,14 @@ private slots:
                                  .end()
                                  .bytes();
         QTest::newRow("ID list size")
-            << QList<QByteArray>{sizeLie} << "size of c:\\dados\\b.txt is 4";
+            << QList<QByteArray>{sizeLie} << "o tamanho de c:\\dados\\b.txt é 4";
         QTest::newRow("entry missing from the ID list")
             << QList<QByteArray>{validBody(kFiles)
                                      .entry("c:\\extra", kDate)
                                      .segment("e")
                                      .end()
                                      .bytes()}
-            << "c:\\extra missing or out of order";
+            << "c:\\extra ausente ou fora de ordem";
         QTest::newRow("ID list not first") << QList<QByteArray>{ArchiveBytes()
                                                                     .header("Back-up", 0, 0)
                                                                     .entry("c:\\a", kDate)
@@ -166,21 +166,21 @@ private slots:
                                                                     .segment("")
                                                                     .end()
                                                                     .bytes()}
-                                           << "not the first entry";
+                                           << "não é a primeira entrada";
         QTest::newRow("invalid date") << QList<QByteArray>{ArchiveBytes()
                                                                .header("Back-up", 0, 1)
                                                                .entry("c:\\a", 0)
                                                                .segment("")
                                                                .end()
                                                                .bytes()}
-                                      << "invalid date";
+                                      << "data inválida";
         QTest::newRow("bad marker") << QList<QByteArray>{ArchiveBytes()
                                                              .header("Back-up", 0, 1)
                                                              .entry("c:\\a", kDate)
                                                              .raw("EC1\0")
                                                              .end()
                                                              .bytes()}
-                                    << "invalid segment marker";
+                                    << "marcador de segmento inválido";
     }
 
     void rules() {
@@ -273,14 +273,14 @@ private slots:
         const BckRun extract = bck({QStringLiteral("extract"), path, extracted});
         if (block == QLatin1String("stream")) {
             QCOMPARE(verify.exitCode, 1);
-            QVERIFY2(verify.err.contains(QStringLiteral("damaged zlib stream")),
+            QVERIFY2(verify.err.contains(QStringLiteral("bloco compactado danificado")),
                      qPrintable(verify.err));
             QCOMPARE(extract.exitCode, 1);
             QVERIFY(!QFileInfo::exists(extracted + QStringLiteral("/a.db")));
         } else {
             QCOMPARE(verify.exitCode, 0);
-            QVERIFY2(verify.err.contains(QStringLiteral("c:\\dados\\a.db: 1 of 2 block(s)")) &&
-                         verify.err.contains(QStringLiteral("cannot be detected")),
+            QVERIFY2(verify.err.contains(QStringLiteral("c:\\dados\\a.db: 1 de 2 bloco(s)")) &&
+                         verify.err.contains(QStringLiteral("não pode ser detectado")),
                      qPrintable(verify.err));
         }
     }
@@ -307,7 +307,7 @@ private slots:
         QVERIFY2(!all.contains(QChar(0x1b)) && !all.contains(QChar(0x07)), qPrintable(all));
         QVERIFY2(list.out.contains(QStringLiteral("c:\\dados\\\\x1b]0;x\\x07\\x1b[2Jnome.txt")),
                  qPrintable(list.out));
-        QVERIFY2(list.out.contains(QStringLiteral("title: Back\\x1b[5m")), qPrintable(list.out));
+        QVERIFY2(list.out.contains(QStringLiteral("título: Back\\x1b[5m")), qPrintable(list.out));
     }
 
     void commandLineTool() {
@@ -352,7 +352,7 @@ private slots:
         bytes[at] = char(bytes[at] ^ 0x5A);
         writeFile(dir.filePath(QStringLiteral("c.002")), bytes);
         QCOMPARE(run({QStringLiteral("verify"), archive}, &output), 1);
-        QVERIFY2(output.contains(QStringLiteral("invalid: ")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("inválido: ")), qPrintable(output));
 
         QCOMPARE(run({QStringLiteral("create"), archive}), 2);
         QCOMPARE(run({QStringLiteral("create"), archive, data, QStringLiteral("--level"),
