@@ -69,7 +69,7 @@ void ComandaWindow::buildLayout() {
     m_namePanel = new ComandaNameSearch(*m_orders, this);
     layout->addWidget(m_namePanel);
     m_paymentPanel = new PaymentPanel(this);
-    m_paymentPanel->setPixReceiver(m_printerSettings.pix.receiver);
+    m_paymentPanel->setPix(m_printerSettings.pix);
     layout->addWidget(m_paymentPanel);
     // The printouts to the counter and kitchen printer devices, behind "Opções".
     OptionsPanel::Host options;

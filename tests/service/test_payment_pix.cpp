@@ -189,6 +189,25 @@ private slots:
         QCOMPARE(m_prompt->records().size(), 1);
     }
 
+    // Through the comanda window: a [PIX] key it cannot use is said once, at
+    // the first payment (F6), and "PIX" is not offered.
+    void comandaWindowTellsAnUnusableKey() {
+        writeConfig("[PIX]\r\nCHAVE=caixa@bella\r\nNOME=Pizzaria Bella\r\nCIDADE=Santos\r\n");
+        m_window = std::make_unique<service::ComandaWindow>();
+        m_window->show();
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        newComanda();
+        typeCode(QStringLiteral("25"));
+        const qsizetype before = m_prompt->records().size();
+        QTest::keyClick(m_window.get(), Qt::Key_F6);
+        QCOMPARE(m_prompt->records().size(), before + 1);
+        QVERIFY(m_prompt->texts().last().contains(QStringLiteral("o e-mail \"caixa@bella\"")));
+        QVERIFY(!meansShown(m_window.get()).contains(QStringLiteral("PIX")));
+    }
+
     // Through the comanda window: [PIX] of CONFIG.INI offers "PIX" (F6), its
     // code carries the comanda's total, and "Confirma" closes the comanda
     // paid with the total, no change, stored as "PIX".
