@@ -64,6 +64,8 @@ class TestPhoneLookup : public QObject {
                          : testing::sqliteConfig(m_fx->folder() + QStringLiteral("/velkora.db"));
     }
 
+    // phone: at most 15 characters (the fixture's Celular is "9" + phone,
+    // and the server keeps 16).
     void addCustomer(int code, const QString& name, const QString& phone,
                      const QString& area = QString()) {
         m_fx->addCustomer(code, name, phone, code);
@@ -174,7 +176,7 @@ private slots:
                              << ""
                              << "(0xx85)3232-1234"
                              << "CE";
-        QTest::newRow("carrier") << "0 21 85 98765432"
+        QTest::newRow("carrier") << "0 21 8598765432"
                                  << ""
                                  << "08532321234"
                                  << "085";
@@ -253,7 +255,7 @@ private slots:
                     QStringLiteral("DROP TRIGGER clientes_phone_%1").arg(QLatin1String(kind)));
         m_fx->exec(QStringLiteral("DROP TABLE %1").arg(data::PhoneKeys::kTable));
         m_fx->exec(QStringLiteral("UPDATE velkora_schema SET version = 3"));
-        addCustomer(3, QStringLiteral("CAROL"), QStringLiteral("+55 11 8765-4321"));
+        addCustomer(3, QStringLiteral("CAROL"), QStringLiteral("+5511 8765-4321"));
         m_fx->exec(QStringLiteral("UPDATE clientes SET fone = '9123-4567' WHERE codigo = 1"));
         {
             data::Database other(config(), QStringLiteral("terminal2"));
@@ -343,7 +345,7 @@ private slots:
         QFETCH(bool, hook);
         QFETCH(int, pick);
         QFETCH(double, copied);
-        addCustomer(12, QStringLiteral("BIA"), QStringLiteral("+55 85 9876-5432"));
+        addCustomer(12, QStringLiteral("BIA"), QStringLiteral("+5585 9876-5432"));
         addCustomer(5, QStringLiteral("ANA"), QStringLiteral("(85) 99876-5432"));
         addCustomer(8, QStringLiteral("CAROL"), QStringLiteral("(11) 99876-5432"));
         if (hook)
@@ -361,7 +363,7 @@ private slots:
             QCOMPARE(offered.at(0).phone, QStringLiteral("(85) 99876-5432"));
             QCOMPARE(offered.at(0).address, QStringLiteral("RUA ANA"));
             QCOMPARE(offered.at(1).code, 12.0);
-            QCOMPARE(offered.at(1).phone, QStringLiteral("+55 85 9876-5432"));
+            QCOMPARE(offered.at(1).phone, QStringLiteral("+5585 9876-5432"));
         }
         QCOMPARE(m_orders->asDouble(QStringLiteral("CodCli")), copied);
         QCOMPARE(m_orders->asDouble(QStringLiteral("Acrescimo")), copied);
