@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
         for (int run = 0; run < runs; ++run) {
             QSqlQuery q(db.sql());
             q.exec(QStringLiteral("SELECT telefone FROM pedidos WHERE fechado = 'NAO' AND tipo = "
-                                  "'PEDIDO' ORDER BY codigo"));
+                                  "'PEDIDO' AND telefone <> '' ORDER BY codigo"));
             QStringList phones;
             while (q.next())
                 phones << q.value(0).toString();
