@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/dialect.h"
 #include "data/free_codes.h"
+#include "data/phone_keys.h"
 #include "data/row_counts.h"
 #include "data/schema.h"
 
@@ -83,6 +84,7 @@ void writeUntracked(data::Database& db, const std::function<void()>& write) {
         triggers("ENABLE");
         data::RowCounts::install(db.sql(), db.dialect());
         data::FreeCodes::install(db.sql(), db.dialect());
+        data::PhoneKeys::install(db.sql(), db.dialect());
     });
 }
 

@@ -41,8 +41,8 @@ void exec(QSqlQuery& q);
 // Runs write (a seeding's inserts) in one write transaction. On PostgreSQL
 // the tables' own triggers are off meanwhile (the kept row counts and free
 // code ranges would update their rows once per row written, a million
-// times in one transaction), and the counts and free ranges are then set
-// from the rows as written. On SQLite the triggers keep them as rows go in.
+// times in one transaction), and the counts, free ranges and telephone keys
+// are then set from the rows as written. On SQLite the triggers keep them as rows go in.
 void writeUntracked(data::Database& db, const std::function<void()>& write);
 
 // The PostgreSQL database of --pg: "host:port/db" or "user@host:port/db"

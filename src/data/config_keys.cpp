@@ -93,6 +93,15 @@ const Key kCodePage{kImpressoras,
                     QStringLiteral("a code page name: WINDOWS-1252, PC850, PC860 and their "
                                    "aliases (printing::codePageFromText)"),
                     kSettingsWindow};
+const Key kDeliveryAreaCode{QStringLiteral("DELIVERY"),
+                            QStringLiteral("DDD"),
+                            QString(),
+                            QString(),
+                            QStringLiteral("the area code of telephone numbers typed or kept "
+                                           "without one, two digits (\"85\", \"085\"); empty or "
+                                           "anything else: unknown, so a local number matches "
+                                           "any area (delivery::PhoneNumber::areaCodeOf)"),
+                            kByHand};
 // Its default is the day it is read (see defaultFor).
 const Key kBusinessDate{QStringLiteral("MOVIMENTO"),
                         QStringLiteral("DATA"),
@@ -157,11 +166,12 @@ const Key kPixPaper{kPix,
 
 const QList<const Key*>& allKeys() {
     static const QList<const Key*> keys = {
-        &kCompanyName,      &kCompanyAddress, &kCompanyDistrict, &kCompanyCity,  &kCompanyPhone,
-        &kPicture,          &kCommission,     &kMessage1,        &kMessage2,     &kCounterPrinter,
-        &kKitchenPrinter,   &kSpacing,        &kCodePage,        &kBusinessDate, &kPizzaPrice,
-        &kBackupVolumeSize, &kPixKey,         &kPixName,         &kPixCity,      &kPixOnReceipts,
-        &kPixPaper};
+        &kCompanyName,      &kCompanyAddress,   &kCompanyDistrict, &kCompanyCity,
+        &kCompanyPhone,     &kPicture,          &kCommission,      &kMessage1,
+        &kMessage2,         &kCounterPrinter,   &kKitchenPrinter,  &kSpacing,
+        &kCodePage,         &kDeliveryAreaCode, &kBusinessDate,    &kPizzaPrice,
+        &kBackupVolumeSize, &kPixKey,           &kPixName,         &kPixCity,
+        &kPixOnReceipts,    &kPixPaper};
     return keys;
 }
 

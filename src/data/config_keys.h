@@ -54,6 +54,8 @@ extern const Key kCounterPrinter;
 extern const Key kKitchenPrinter;
 extern const Key kSpacing;
 extern const Key kCodePage;
+// [DELIVERY] DDD: the shop's own area code, for local telephone numbers.
+extern const Key kDeliveryAreaCode;
 // [MOVIMENTO] DATA, [PIZZA] PRECO, [BACKUP] TAMANHO_VOLUME.
 extern const Key kBusinessDate;
 extern const Key kPizzaPrice;

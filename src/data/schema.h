@@ -44,7 +44,8 @@ struct TableDef {
 // The eleven tables of the database.
 class Schema {
 public:
-    static constexpr int version = 4; // 2: kept row counts, 3: kept free codes, 4: order notices
+    static constexpr int version = 5; // 2: kept row counts, 3: kept free codes,
+                                      // 4: kept telephone keys, 5: order notices
     static constexpr const char* rowIdColumn = "rid";
 
     static const QList<TableDef>& tables();

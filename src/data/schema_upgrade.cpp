@@ -4,6 +4,7 @@
 #include "data/dialect.h"
 #include "data/free_codes.h"
 #include "data/order_changes.h"
+#include "data/phone_keys.h"
 #include "data/row_counts.h"
 #include "data/schema.h"
 
@@ -43,6 +44,8 @@ void SchemaUpgrade::run(QSqlDatabase db, const Dialect& dialect, int found) {
     if (found < 3)
         FreeCodes::install(db, dialect);
     if (found < 4)
+        PhoneKeys::install(db, dialect);
+    if (found < 5)
         OrderChanges::installNotices(db, dialect);
     if (found > 0 && found < Schema::version)
         exec(db, QStringLiteral("UPDATE velkora_schema SET version = %1").arg(Schema::version));

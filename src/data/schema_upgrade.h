@@ -10,8 +10,9 @@ class Dialect;
 // to this program's, run inside the write transaction that opens it.
 //   2: kept row counts for numbering; indexes in the views' order (ties in
 //      key order, empty values first on PostgreSQL).
-//   3: kept free codes.
-//   4: PostgreSQL notices when the orders change (OrderChanges).
+//   3: kept free codes (FreeCodes).
+//   4: kept telephone keys of the customers (PhoneKeys).
+//   5: PostgreSQL notices when the orders change (OrderChanges).
 class SchemaUpgrade {
 public:
     // found: the version the database had, 0 for one just created.

@@ -3,7 +3,9 @@
 #include "base/clock.h"
 #include "data/database.h"
 #include "data/dataset.h"
+#include "data/phone_keys.h"
 #include "data/sql_query.h"
+#include "delivery/phone_number.h"
 #include "delivery/stored_delivery.h"
 #include "service/quantity_text.h"
 #include "service/stored_comanda.h"
@@ -21,6 +23,9 @@ const QString DeliveryDesk::kUnknownPhone = QStringLiteral("Telefone não encont
 const QString DeliveryDesk::kNoOrderForCustomer =
     QStringLiteral("Nenhum pedido está aberto: os dados do cliente não foram copiados. "
                    "Abra um novo pedido e consulte o telefone outra vez.");
+const QString DeliveryDesk::kNoCustomerChosen =
+    QStringLiteral("Mais de um cliente tem este telefone e nenhum foi escolhido: os dados do "
+                   "cliente não foram copiados.");
 const QString DeliveryDesk::kCancelled = QStringLiteral("O pedido foi cancelado !");
 const QString DeliveryDesk::kNoOrderToPrint =
     QStringLiteral("Nenhum pedido selecionado: nada foi impresso.");
@@ -37,16 +42,20 @@ const QList<QPair<QString, QString>> kCustomerFields{
     {QStringLiteral("Telefone"), QStringLiteral("Fone")},
     {QStringLiteral("Celular"), QStringLiteral("Celular")}};
 
-// The first open delivery of a telephone number, by its number.
-std::optional<double> openDeliveryOf(data::Database& db, const QString& phone) {
-    data::SqlQuery q(db);
-    q.setSql(QStringLiteral("SELECT Codigo FROM pedidos WHERE Telefone = :vfone "
-                            "AND Fechado = 'NAO' AND Tipo = 'PEDIDO' ORDER BY Codigo"));
-    q.setParam(0, phone);
+// The customers whose kept telephone key is the number's, by code.
+void openCustomersOf(data::SqlQuery& q, const PhoneNumber& number, const QString& localArea) {
+    const std::optional<QStringList> areas = number.matchingAreas(localArea);
+    q.setSql(QStringLiteral("SELECT c.Codigo, c.Nome, c.Endereco, c.Referencia, c.Bairro, "
+                            "c.Cidade, c.Fone, c.Celular, c.TaxaEntrega FROM %1 k JOIN clientes c "
+                            "ON c.rid = k.rid WHERE k.sub = :sub%2 ORDER BY c.Codigo, c.rid")
+                 .arg(data::PhoneKeys::kTable,
+                      areas ? QStringLiteral(" AND k.ddd IN (:area, :other)") : QString()));
+    q.setParam(0, number.subscriber());
+    if (areas) {
+        q.setParam(1, areas->constFirst());
+        q.setParam(2, areas->constLast());
+    }
     q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return q.asDouble(QStringLiteral("Codigo"));
 }
 
 } // namespace
@@ -62,6 +71,8 @@ DeliveryDesk::DeliveryDesk(Dataset& orders, Dataset& items, DeliverySettings set
         m_hooks.tell = [](const QString&) {};
     if (!m_hooks.registerCustomer)
         m_hooks.registerCustomer = [](const QString&) {};
+    if (!m_hooks.chooseCustomer)
+        m_hooks.chooseCustomer = [](const QList<PhoneMatch>&) { return std::nullopt; };
     guardWrites();
 }
 
@@ -131,11 +142,25 @@ std::optional<double> DeliveryDesk::newOrder() {
     return code;
 }
 
+std::optional<double> DeliveryDesk::openDeliveryOf(const PhoneNumber& number) const {
+    // The open deliveries are few (the index on Fechado and Tipo finds
+    // them); their telephones are compared as keys, in order of number.
+    data::SqlQuery q(m_orders.database());
+    q.setSql(QStringLiteral("SELECT Codigo, Telefone FROM pedidos WHERE Fechado = 'NAO' AND "
+                            "Tipo = 'PEDIDO' ORDER BY Codigo"));
+    q.open();
+    for (; !q.eof(); q.next())
+        if (number.sameCaller(PhoneNumber::fromText(q.asString(QStringLiteral("Telefone"))),
+                              m_settings.areaCode))
+            return q.asDouble(QStringLiteral("Codigo"));
+    return std::nullopt;
+}
+
 DeliveryDesk::PhoneOutcome DeliveryDesk::lookUpPhone(const QString& typed) {
     if (typed.trimmed().isEmpty())
         return PhoneOutcome::Nothing;
-    data::Database& db = m_orders.database();
-    if (const std::optional<double> open = openDeliveryOf(db, typed)) {
+    const PhoneNumber number = PhoneNumber::fromText(typed, m_settings.areaCode);
+    if (const std::optional<double> open = openDeliveryOf(number)) {
         if (m_orders.isEditing())
             m_orders.cancel();
         if (!m_orders.locate(QStringLiteral("Codigo"), *open, Dataset::LocateMode::Exact)) {
@@ -148,13 +173,9 @@ DeliveryDesk::PhoneOutcome DeliveryDesk::lookUpPhone(const QString& typed) {
     if (!m_orders.isEditing())
         newOrder();
 
-    data::SqlQuery customer(db);
-    customer.setSql(QStringLiteral("SELECT Codigo, Nome, Endereco, Referencia, Bairro, Cidade, "
-                                   "Fone, Celular, TaxaEntrega FROM clientes WHERE Fone = :vfone "
-                                   "ORDER BY Codigo"));
-    customer.setParam(0, typed);
-    customer.open();
-    if (customer.isEmpty()) {
+    data::SqlQuery customer(m_orders.database());
+    openCustomersOf(customer, number, m_settings.areaCode);
+    if (number.isEmpty() || customer.isEmpty()) {
         m_hooks.tell(kUnknownPhone);
         m_hooks.registerCustomer(typed);
         return PhoneOutcome::NotRegistered;
@@ -162,6 +183,22 @@ DeliveryDesk::PhoneOutcome DeliveryDesk::lookUpPhone(const QString& typed) {
     if (!m_orders.isEditing()) {
         m_hooks.tell(kNoOrderForCustomer);
         return PhoneOutcome::NoOrderForCopy;
+    }
+    if (customer.rowCount() > 1) {
+        QList<PhoneMatch> matches;
+        for (; !customer.eof(); customer.next())
+            matches.append({customer.asDouble(QStringLiteral("Codigo")),
+                            customer.asString(QStringLiteral("Nome")),
+                            customer.asString(QStringLiteral("Fone")),
+                            customer.asString(QStringLiteral("Endereco"))});
+        const std::optional<qsizetype> chosen = m_hooks.chooseCustomer(matches);
+        if (!chosen || *chosen < 0 || *chosen >= matches.size()) {
+            m_hooks.tell(kNoCustomerChosen);
+            return PhoneOutcome::NoCustomerChosen;
+        }
+        customer.first();
+        for (qsizetype i = 0; i < *chosen; ++i)
+            customer.next();
     }
     m_orders.setValue(QStringLiteral("CodCli"), customer.asDouble(QStringLiteral("Codigo")));
     for (const auto& [orderField, customerField] : kCustomerFields)

@@ -2,8 +2,10 @@
 
 #include "delivery/delivery_settings.h"
 #include "delivery/delivery_snapshot.h"
+#include "delivery/phone_match.h"
 #include "numbers/money.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -15,6 +17,8 @@ class Dataset;
 } // namespace velkora::data
 
 namespace velkora::delivery {
+
+class PhoneNumber;
 
 // The rules of the delivery window ("Terminal de Vendas") on its two
 // cursors, without widgets: the open deliveries (filter
@@ -46,11 +50,16 @@ public:
         // The customer window, opened (modally) on a telephone number that
         // no customer has; nothing is copied when it closes.
         std::function<void(const QString& phone)> registerCustomer;
+        // The pick list, when more than one customer has the number typed:
+        // the index of the one chosen; none (or a hook left empty) copies
+        // nothing.
+        std::function<std::optional<qsizetype>(const QList<PhoneMatch>& matches)> chooseCustomer;
     };
 
     static const QString kNewOrderQuestion;   // "CONFIRMAÇÃO!\nDeseja abrir um novo pedido ?"
     static const QString kUnknownPhone;       // "Telefone não encontrado no cadastro !"
     static const QString kNoOrderForCustomer; // a customer found, but no order open
+    static const QString kNoCustomerChosen;   // several customers, none chosen
     static const QString kCancelled;          // "O pedido foi cancelado !"
     static const QString kNoOrderToPrint;     // a printout without an order
 
@@ -72,12 +81,17 @@ public:
     std::optional<double> newOrder();
 
     // The telephone look-up (Enter in the telephone box, or leaving it).
+    // The number is compared as PhoneNumber keys it, however it was typed
+    // or kept ("(85) 99876-5432", "+55 85 9876-5432", "9876-5432" with
+    // [DELIVERY] DDD 85 are one number): an open delivery by its Telefone,
+    // the customers by the keys the database keeps (data::PhoneKeys).
     enum class PhoneOutcome {
-        Nothing,        // an empty box
-        OpenOrderShown, // the number has an open delivery: it is now current
-        CustomerCopied, // the customer's data and delivery fee are in the order
-        NotRegistered,  // told, and handed to the customer window
-        NoOrderForCopy, // a customer found, but no order was opened: told
+        Nothing,          // an empty box
+        OpenOrderShown,   // the number has an open delivery: it is now current
+        CustomerCopied,   // the customer's data and delivery fee are in the order
+        NotRegistered,    // told, and handed to the customer window
+        NoOrderForCopy,   // a customer found, but no order was opened: told
+        NoCustomerChosen, // several customers, none picked from the list: told
     };
     PhoneOutcome lookUpPhone(const QString& typed);
 
@@ -143,6 +157,7 @@ signals:
 private:
     void setOrderButtonsEnabled(bool enabled);
     void guardWrites();
+    std::optional<double> openDeliveryOf(const PhoneNumber& number) const;
 
     data::Dataset& m_orders;
     data::Dataset& m_items;

@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/dataset.h"
 #include "data/profile_file.h"
+#include "delivery/customer_choice_dialog.h"
 #include "delivery/customer_name_search.h"
 #include "delivery/delivery_error.h"
 #include "delivery/delivery_printing.h"
@@ -43,6 +44,10 @@ DeliveryWindow::DeliveryWindow(data::Database& db, QWidget* parent) : QDialog(pa
         registers::CustomersWindow customers(db, this, phone);
         ui::Prompt::current().showModal(customers);
         m_nameSearch->reload();
+    };
+    // Two customers on one number: the cashier picks the caller.
+    hooks.chooseCustomer = [this](const QList<PhoneMatch>& matches) {
+        return chooseCustomer(this, matches);
     };
     m_desk = new DeliveryDesk(*m_orders, *m_items, std::move(settings), std::move(hooks), this);
     makeEntry();

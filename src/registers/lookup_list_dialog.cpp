@@ -1,6 +1,7 @@
 #include "registers/lookup_list_dialog.h"
 
 #include "data/data_error.h"
+#include "ui/ok_cancel_buttons.h"
 #include "ui/prompt.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -59,12 +59,7 @@ LookupListDialog::LookupListDialog(const RecordLookupForm& form, const NameOrder
     connect(m_model, &LookupListModel::readFailed, this, [this](const QString& message) {
         ui::Prompt::error(this, QStringLiteral("Velkora"), message);
     });
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Ok"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(ui::okCancelButtons(*this));
 
     m_filter->setText(prefix);
     applyFilter(prefix);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "delivery/stored_delivery.h"
 #include "service/service_fixture.h"
 
 #include <QString>
+#include <memory>
 
 // Seeds for the delivery tests, written straight in SQL (independent of the
 // cursors under test): customers, open deliveries and their lines, products
@@ -46,6 +48,24 @@ public:
                  .arg(stock)
                  .arg(controlled ? QStringLiteral("TRUE") : QStringLiteral("FALSE"))
                  .arg(product));
+    }
+    // The delivery window's two cursors: the open deliveries, and the
+    // current one's lines as their detail.
+    struct Cursors {
+        std::unique_ptr<data::Dataset> orders;
+        std::unique_ptr<data::Dataset> items;
+    };
+    Cursors openCursors() {
+        Cursors c;
+        c.orders = std::make_unique<data::Dataset>(QStringLiteral("pedidos.db"), db());
+        c.orders->setFilter(delivery::stored_delivery::kOpenDeliveriesFilter);
+        c.orders->setFiltered(true);
+        c.orders->open();
+        c.items = std::make_unique<data::Dataset>(QStringLiteral("prodpedidos.DB"), db());
+        c.items->setIndexName(QStringLiteral("CodigoKey"));
+        c.items->setMaster(c.orders.get(), QStringLiteral("Codigo"), QStringLiteral("Codigo"));
+        c.items->open();
+        return c;
     }
     double number(const QString& sql) { return value(sql).toDouble(); }
     int count(const QString& sql) { return value(sql).toInt(); }

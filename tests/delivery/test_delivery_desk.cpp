@@ -38,14 +38,9 @@ class TestDeliveryDesk : public QObject {
     void openDesk() {
         m_desk.reset();
         m_items.reset();
-        m_orders = std::make_unique<Dataset>(QStringLiteral("pedidos.db"), m_fx->db());
-        m_orders->setFilter(delivery::stored_delivery::kOpenDeliveriesFilter);
-        m_orders->setFiltered(true);
-        m_orders->open();
-        m_items = std::make_unique<Dataset>(QStringLiteral("prodpedidos.DB"), m_fx->db());
-        m_items->setIndexName(QStringLiteral("CodigoKey"));
-        m_items->setMaster(m_orders.get(), QStringLiteral("Codigo"), QStringLiteral("Codigo"));
-        m_items->open();
+        testing::DeliveryFixture::Cursors cursors = m_fx->openCursors();
+        m_orders = std::move(cursors.orders);
+        m_items = std::move(cursors.items);
         delivery::DeliverySettings settings;
         settings.order.businessDateText = m_businessDate.toString(QStringLiteral("dd/MM/yyyy"));
         settings.order.commissionPercent = m_commission;
@@ -54,7 +49,8 @@ class TestDeliveryDesk : public QObject {
                                       return m_answers.isEmpty() ? false : m_answers.takeFirst();
                                   },
                                   [this](const QString& text) { m_told << text; },
-                                  [this](const QString& phone) { m_handedOver << phone; }};
+                                  [this](const QString& phone) { m_handedOver << phone; },
+                                  {}};
         m_desk = std::make_unique<DeliveryDesk>(*m_orders, *m_items, settings, hooks);
     }
 
@@ -163,7 +159,7 @@ private slots:
         }
         if (customer) {
             m_fx->addCustomer(7, QStringLiteral("ANA"), phone, 5);
-            m_fx->addCustomer(9, QStringLiteral("ANA PAULA"), phone, 7);
+            m_fx->addCustomer(9, QStringLiteral("ANA PAULA"), QStringLiteral("(85) 3333-1235"), 7);
         }
         openDesk();
         m_answers << yes;
@@ -180,7 +176,7 @@ private slots:
             QCOMPARE(m_fx->count(QStringLiteral("SELECT COUNT(*) FROM pedidos")), 4);
             break;
         case DeliveryDesk::PhoneOutcome::CustomerCopied:
-            // the first customer of the number (by code), fee as Acrescimo
+            // the customer of the number, not the one beside it; fee as Acrescimo
             QCOMPARE(m_orders->asDouble(QStringLiteral("CodCli")), 7.0);
             QCOMPARE(m_orders->asString(QStringLiteral("Nome")), QStringLiteral("ANA"));
             QCOMPARE(m_orders->asString(QStringLiteral("Telefone")), phone);

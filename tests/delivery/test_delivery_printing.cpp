@@ -119,7 +119,8 @@ class TestDeliveryPrinting : public QObject {
             DeliveryDesk::Hooks{
                 [window](const QString& q) { return ui::Prompt::yesNo(window, {}, q); },
                 [window](const QString& text) { ui::Prompt::info(window, {}, text); },
-                [](const QString&) {}});
+                [](const QString&) {},
+                {}});
         service::ShopDetails shop;
         shop.companyName = QStringLiteral("PIZZARIA BELLA NAPOLI");
         shop.kitchenDevice = kitchenDevice;

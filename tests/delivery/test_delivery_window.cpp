@@ -7,6 +7,7 @@
 #include "base/app_paths.h"
 #include "base/clock.h"
 #include "data/dataset.h"
+#include "delivery/customer_choice_dialog.h"
 #include "delivery/delivery_ending.h"
 #include "delivery/delivery_window.h"
 #include "delivery/pix_code_dialog.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QtTest>
 #include <memory>
 
@@ -308,6 +310,28 @@ private slots:
         edit("Nome")->setFocus();
         QCOMPARE(m_prompt->records().size(), 3);
         QCOMPARE(edit("Nome")->text(), QString());
+    }
+
+    // Two customers on one number (typed in another form): the cashier
+    // picks the caller from the list, and that customer is copied.
+    void twoCustomersOnOneNumber() {
+        m_fx->addCustomer(3, QStringLiteral("CLARA"), QStringLiteral("(85) 3333-1111"), 7);
+        writeConfig("[MOVIMENTO]\r\nDATA=01/12/2026\r\n[DELIVERY]\r\nDDD=85\r\n");
+        open();
+        QStringList offered;
+        m_prompt->answer(Answer::Yes);
+        m_prompt->onModal([&](QDialog& dialog) {
+            auto& list = static_cast<delivery::CustomerChoiceDialog&>(dialog);
+            for (int row = 0; row < list.table()->rowCount(); ++row)
+                offered << list.table()->item(row, 0)->text();
+            list.table()->setCurrentCell(1, 0);
+            list.accept();
+            return int(QDialog::Accepted);
+        });
+        callFrom(QStringLiteral("85 3333 1111"));
+        QCOMPARE(offered, (QStringList{"MARIA", "CLARA"}));
+        QCOMPARE(edit("Nome")->text(), QStringLiteral("CLARA"));
+        QCOMPARE(edit("Acrescimo")->text(), QStringLiteral("7,00"));
     }
 
     // "No" to the new order during a look-up: said, nothing copied.

@@ -415,6 +415,7 @@ void TestProfileFile::everyKeyOfTheSettingsFile_data() {
         {"IMPRESSORAS", "ESPACAMENTO", QStringLiteral("5"), QStringLiteral("5")},
         {"IMPRESSORAS", "CODIFICACAO", QStringLiteral("WINDOWS-1252"),
          QStringLiteral("WINDOWS-1252")},
+        {"DELIVERY", "DDD", QString(), QString()},
         {"MOVIMENTO", "DATA", QStringLiteral("17/12/2026"), QStringLiteral("17/12/2026")},
         {"PIZZA", "PRECO", QString(), QString()},
         {"BACKUP", "TAMANHO_VOLUME", QStringLiteral("1400000"), QStringLiteral("1400000")},
