@@ -70,7 +70,7 @@ void ComandaClosing::close(Money paid, const QString& means, const QDate& busine
                 comanda_book::BadPercent::KeepCommission);
             if (totals.total != shownTotal)
                 throw ComandaChangedError(totals.total);
-            lowerStock(db, lines);
+            lowerStock(db, code);
             m_orders.setValue(QStringLiteral("Data"), businessDate);
             m_orders.setValue(QStringLiteral("Hora"), now);
             m_orders.setValue(QStringLiteral("Tipo"), QStringLiteral("BALCAO"));
