@@ -208,8 +208,10 @@ public:
     // --- editing
     void append();
     void insert() { append(); }
-    // Puts the current row in edit state, with its values read again. On an
-    // empty view this appends a new row instead.
+    // Puts the current row in edit state, with its values read again (and,
+    // inside a write transaction, locked until it ends). On an empty view
+    // this appends a new row instead. Throws RowDeletedError when another
+    // terminal deleted the row.
     void edit();
     // Writes the row being edited or added. Throws DuplicateKeyError when a
     // unique key is taken, DataError when a primary key field is empty; the
