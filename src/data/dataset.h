@@ -341,9 +341,14 @@ private:
     void viewDefinitionChanged();
 
     // Reading.
-    bool fetchFirst(const SqlFragment& extra, bool descending); // first row of view AND extra
+    // The first row of the view AND extra; extraFixed: the fields extra
+    // holds to one value each, when that is all it does.
+    bool fetchFirst(const SqlFragment& extra, bool descending,
+                    const std::optional<QList<const FieldDef*>>& extraFixed = std::nullopt);
+    bool inIndexOrder(const QList<const FieldDef*>& extraFixed) const;
     bool rowInView(qint64 rid);
-    bool moveToFirstWhere(const SqlFragment& condition);
+    bool moveToFirstWhere(const SqlFragment& condition,
+                          const std::optional<QList<const FieldDef*>>& fixed = std::nullopt);
     void ensureList() const;
     void relist();
     void forgetView();
