@@ -650,11 +650,25 @@ private slots:
         QVERIFY2(plan.contains(QLatin1String("Index")), qPrintable(plan));
     }
 
-    // The map looks up each table among the open comandas every second:
-    // the server keeps one plan for the look-up (its values as parameters)
-    // instead of planning it anew on every run, and reads the table's row
-    // from the index that holds the open comandas by table.
-    void keyLookupKeepsOnePlan() {
+    // The map reads the open comandas and looks up each table among them
+    // every second: the server keeps one plan for each statement (its
+    // values as parameters) instead of planning it anew on every run, and
+    // reads the rows from the index that holds the open comandas by table.
+    void openComandasKeepOnePlan_data() {
+        QTest::addColumn<QString>("statement"); // a part only that statement has
+        QTest::addColumn<QString>("values");    // %1: a table
+        QTest::addColumn<QString>("parameter"); // the last one, as the kept plan shows it
+        QTest::newRow("first open comanda") << "WHERE (\"fechado\" = ? AND \"tipo\" = ?) "
+                                            << "'NAO', 'BALCAO'"
+                                            << "$2";
+        QTest::newRow("a table's comanda") << "\"mesa\" = ?"
+                                           << "'NAO', 'BALCAO', '%1'"
+                                           << "$3";
+    }
+    void openComandasKeepOnePlan() {
+        QFETCH(QString, statement);
+        QFETCH(QString, values);
+        QFETCH(QString, parameter);
         seedOrderHistory();
         Dataset ds(QStringLiteral("pedidos.db"), *m_db);
         ds.setIndexName(QStringLiteral("MesaKey"));
@@ -665,10 +679,11 @@ private slots:
         QCOMPARE(ds.asString("Mesa"), QStringLiteral("007"));
         QStringList runs;
         for (int table = 1; table <= 8; ++table)
-            runs.append(
-                QStringLiteral("'NAO', 'BALCAO', '%1'").arg(table, 3, 10, QLatin1Char('0')));
-        const QString plan = planOf(keptStatement(QStringLiteral("\"mesa\" = ?")), runs);
-        QVERIFY2(plan.contains(QLatin1String("$3")), qPrintable(plan)); // the kept plan
+            runs.append(values.contains(QLatin1String("%1"))
+                            ? values.arg(table, 3, 10, QLatin1Char('0'))
+                            : values);
+        const QString plan = planOf(keptStatement(statement), runs);
+        QVERIFY2(plan.contains(parameter), qPrintable(plan)); // the kept plan
         QVERIFY2(plan.contains(QLatin1String("x_pedidos_aberto")), qPrintable(plan));
         QVERIFY2(!plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
     }
