@@ -565,8 +565,11 @@ private slots:
 
 #ifdef VELKORA_DATASET_ON_POSTGRES // plans are read on PostgreSQL
     // 20,000 orders, 100 a day; the last 50 open, on tables 001 to 060.
+    // Written with the store's triggers off (the kept row counts, which
+    // these plans do not read, would take one update per row).
     void seedOrderHistory() {
         QSqlQuery seed(m_db->sql());
+        QVERIFY(seed.exec(QStringLiteral("SET session_replication_role = replica")));
         QVERIFY2(seed.exec(QStringLiteral(
                      "INSERT INTO pedidos (codigo, mesa, nome, data, tipo, fechado, total) "
                      "SELECT g, lpad((g % 60 + 1)::text, 3, '0'), 'CONSUMIDOR', "
@@ -574,6 +577,7 @@ private slots:
                      "CASE WHEN g > 19950 THEN 'NAO' ELSE 'SIM' END, 10 "
                      "FROM generate_series(1, 20000) AS g")),
                  qPrintable(seed.lastError().text()));
+        QVERIFY(seed.exec(QStringLiteral("SET session_replication_role = DEFAULT")));
         QVERIFY(seed.exec(QStringLiteral("ANALYZE pedidos")));
     }
     // The first-row probe the connection keeps that names `part`.
