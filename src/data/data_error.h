@@ -27,4 +27,10 @@ public:
     using DataError::DataError;
 };
 
+// The row a cursor showed is no longer stored: another terminal deleted it.
+class RowDeletedError : public DataError {
+public:
+    using DataError::DataError;
+};
+
 } // namespace velkora::data

@@ -3,6 +3,7 @@
 #include "data/data_error.h"
 #include "data/dialect.h"
 #include "data/field_value.h"
+#include "data/ordered_index.h"
 
 #include <QSqlError>
 #include <algorithm>
@@ -211,7 +212,29 @@ QString Dataset::orderBy(bool descending) const {
 
 // ------------------------------------------------------------------ reading
 
-bool Dataset::fetchFirst(const SqlFragment& extra, bool descending) {
+// Whether an index holds the view's rows narrowed by a condition fixing
+// extraFixed as one range, in the view's order.
+bool Dataset::inIndexOrder(const QList<const FieldDef*>& extraFixed) const {
+    QList<const FieldDef*> fixed = extraFixed;
+    for (const FilterExpression* condition :
+         {m_filtered ? &m_filter : static_cast<const FilterExpression*>(nullptr), &m_conditions}) {
+        if (!condition)
+            continue;
+        const std::optional<QList<const FieldDef*>> fields = ordered_index::fixedFields(*condition);
+        if (!fields)
+            return false;
+        fixed += *fields;
+    }
+    fixed += m_link.detailFields();
+    QList<const FieldDef*> order = m_order;
+    for (const QString& name : m_table->primaryKey)
+        if (const FieldDef* f = &fieldByName(name); !order.contains(f))
+            order.append(f);
+    return ordered_index::servesView(*m_table, fixed, order);
+}
+
+bool Dataset::fetchFirst(const SqlFragment& extra, bool descending,
+                         const std::optional<QList<const FieldDef*>>& extraFixed) {
     SqlFragment where = viewCondition();
     where.andWith(extra);
     // On SQLite the first row of the whole view is found by its id alone,
@@ -223,7 +246,10 @@ bool Dataset::fetchFirst(const SqlFragment& extra, bool descending) {
     const QString sql =
         QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1")
             .arg(idFirst ? kRowId : m_rows->selectList(),
-                 m_db->dialect().probeSource(quoted(m_table->sqlName), where.sql, probeColumns()),
+                 m_db->dialect().probeSource(
+                     quoted(m_table->sqlName), where.sql, probeColumns(),
+                     !m_db->dialect().isSqlite() && (extra.isEmpty() || extraFixed) &&
+                         inIndexOrder(extraFixed.value_or(QList<const FieldDef*>()))),
                  orderBy(descending));
     const Statement lease = m_statements->prepared(sql);
     QSqlQuery& q = *lease;
@@ -664,7 +690,8 @@ bool Dataset::findKey(const QVariantList& values) {
                                                field_value::convert(f, values.at(i))));
     }
     checkBrowseMode();
-    return moveToFirstWhere(FilterExpression::allOf(parts).toSql(m_db->dialect()));
+    const FilterExpression key = FilterExpression::allOf(parts);
+    return moveToFirstWhere(key.toSql(m_db->dialect()), ordered_index::fixedFields(key));
 }
 
 bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateMode mode) {
@@ -681,8 +708,9 @@ bool Dataset::locate(const QString& fieldName, const QVariant& value, LocateMode
     return moveToFirstWhere(condition.toSql(m_db->dialect()));
 }
 
-bool Dataset::moveToFirstWhere(const SqlFragment& condition) {
-    if (!fetchFirst(condition, false))
+bool Dataset::moveToFirstWhere(const SqlFragment& condition,
+                               const std::optional<QList<const FieldDef*>>& fixed) {
+    if (!fetchFirst(condition, false, fixed))
         return false;
     settleFoundRow();
     m_bof = m_eof = false;

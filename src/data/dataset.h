@@ -208,8 +208,10 @@ public:
     // --- editing
     void append();
     void insert() { append(); }
-    // Puts the current row in edit state, with its values read again. On an
-    // empty view this appends a new row instead.
+    // Puts the current row in edit state, with its values read again (and,
+    // inside a write transaction, locked until it ends). On an empty view
+    // this appends a new row instead. Throws RowDeletedError when another
+    // terminal deleted the row.
     void edit();
     // Writes the row being edited or added. Throws DuplicateKeyError when a
     // unique key is taken, DataError when a primary key field is empty; the
@@ -339,9 +341,14 @@ private:
     void viewDefinitionChanged();
 
     // Reading.
-    bool fetchFirst(const SqlFragment& extra, bool descending); // first row of view AND extra
+    // The first row of the view AND extra; extraFixed: the fields extra
+    // holds to one value each, when that is all it does.
+    bool fetchFirst(const SqlFragment& extra, bool descending,
+                    const std::optional<QList<const FieldDef*>>& extraFixed = std::nullopt);
+    bool inIndexOrder(const QList<const FieldDef*>& extraFixed) const;
     bool rowInView(qint64 rid);
-    bool moveToFirstWhere(const SqlFragment& condition);
+    bool moveToFirstWhere(const SqlFragment& condition,
+                          const std::optional<QList<const FieldDef*>>& fixed = std::nullopt);
     void ensureList() const;
     void relist();
     void forgetView();

@@ -107,8 +107,9 @@ void Dataset::edit() {
         reportPosition();
         emit afterScroll();
         emit viewChanged();
-        throw DataError(QStringLiteral("O registro foi excluído por outro usuário (tabela %1).")
-                            .arg(m_table->name));
+        throw RowDeletedError(
+            QStringLiteral("O registro foi excluído por outro usuário (tabela %1).")
+                .arg(m_table->name));
     }
     m_row = std::move(fresh);
     m_buffer = QVariantList(m_table->fields.size());
@@ -225,9 +226,10 @@ void Dataset::updateRow() {
     const int affected = q.numRowsAffected();
     q.finish();
     if (affected == 0)
-        throw DataError(QStringLiteral("O registro foi excluído por outro usuário; a alteração não "
-                                       "foi gravada (tabela %1).")
-                            .arg(m_table->name));
+        throw RowDeletedError(
+            QStringLiteral("O registro foi excluído por outro usuário; a alteração não "
+                           "foi gravada (tabela %1).")
+                .arg(m_table->name));
 }
 
 void Dataset::addBeforePost(QObject& owner, std::function<void()> hook) {

@@ -220,11 +220,11 @@ QString Dialect::hourOf(const QString& column) const {
                       : QStringLiteral("CAST(EXTRACT(HOUR FROM %1) AS INTEGER)").arg(column);
 }
 
-QString Dialect::probeSource(const QString& table, const QString& where,
-                             const QString& columns) const {
+QString Dialect::probeSource(const QString& table, const QString& where, const QString& columns,
+                             bool inIndexOrder) const {
     if (where.isEmpty())
         return table;
-    if (isSqlite()) // picks the condition's index by itself
+    if (isSqlite() || inIndexOrder) // SQLite picks the condition's index by itself
         return QStringLiteral("%1 WHERE %2").arg(table, where);
     // OFFSET 0 keeps the planner from pulling the order into the subquery.
     return QStringLiteral("(SELECT %1 FROM %2 WHERE %3 OFFSET 0) AS probe")

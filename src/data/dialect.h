@@ -59,7 +59,12 @@ public:
     // key, say) from its start when it expects the condition's rows to come
     // early, and discards every row before them. columns are the columns
     // the probe reads and orders by (the narrowed rows carry those only).
-    QString probeSource(const QString& table, const QString& where, const QString& columns) const;
+    // When an index holds the narrowed rows as one range already in the
+    // probe's order (inIndexOrder), the rows are read from the table as they
+    // come: the server takes that index whatever values the statement is
+    // run with, so it keeps one plan for it instead of planning every run.
+    QString probeSource(const QString& table, const QString& where, const QString& columns,
+                        bool inIndexOrder = false) const;
 
     // A test that a text column begins with `text` (not empty): as
     // case-sensitive as "=", every character taken for itself, an empty

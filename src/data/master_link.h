@@ -24,6 +24,8 @@ public:
 
     Dataset* master() const { return m_master.data(); }
     bool isLinked() const { return !m_detailFields.isEmpty(); }
+    // The detail's fields the link holds to the master's values.
+    const QList<const FieldDef*>& detailFields() const { return m_detailFields; }
 
     // The detail's rows for the master's current row. A closed or empty
     // master, an empty key or a key the detail field cannot hold has no

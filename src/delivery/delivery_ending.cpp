@@ -4,7 +4,6 @@
 #include "data/sql_query.h"
 #include "delivery/stored_delivery.h"
 #include "service/product_stock.h"
-#include "service/stored_comanda.h"
 
 namespace velkora::delivery::delivery_ending {
 
@@ -20,7 +19,7 @@ void run(data::Database& db, double code, const QString& statement) {
 void confirm(data::Database& db, double code) {
     db.writeTransaction([&] {
         stored_delivery::lockOpen(db, code);
-        service::lowerStock(db, service::stored_comanda::lines(db, code));
+        service::lowerStock(db, code);
         run(db, code, QStringLiteral("UPDATE pedidos SET Fechado = 'SIM' WHERE Codigo = :codigo"));
     });
 }

@@ -1,5 +1,6 @@
 #include "service/comanda_closing.h"
 
+#include "data/data_error.h"
 #include "data/database.h"
 #include "data/dataset.h"
 #include "service/comanda_book.h"
@@ -43,6 +44,17 @@ bool ComandaClosing::paidCovers(Money total, Money paid) {
 ComandaClosing::ComandaClosing(Dataset& orders, const QString& commissionPercent)
     : m_orders(orders), m_commissionPercent(commissionPercent) {}
 
+void ComandaClosing::editOpenHeader(double code) {
+    try {
+        m_orders.edit();
+    } catch (const data::RowDeletedError&) {
+        throw ComandaClosedError(code);
+    }
+    if (m_orders.asString(QStringLiteral("Fechado")) != QLatin1String("NAO") ||
+        m_orders.asString(QStringLiteral("Tipo")) != QLatin1String("BALCAO"))
+        throw ComandaClosedError(code);
+}
+
 void ComandaClosing::close(Money paid, const QString& means, const QDate& businessDate,
                            const QTime& now, Money shownTotal) {
     if (!m_orders.isActive() || (m_orders.isEmpty() && m_orders.state() != Dataset::State::Insert))
@@ -58,19 +70,19 @@ void ComandaClosing::close(Money paid, const QString& means, const QDate& busine
     const double code = m_orders.asDouble(QStringLiteral("Codigo"));
     try {
         db.writeTransaction([&] {
-            // The header is locked and read again before anything is
-            // written: a comanda another terminal closed meanwhile is not
-            // closed, nor its stock lowered, a second time, and a line
-            // another terminal is adding waits, or is already here.
-            stored_comanda::lockOpen(db, code);
-            m_orders.edit();
+            // The header is read again, locked, before anything is written
+            // (the edit's own read): a comanda another terminal closed or
+            // removed meanwhile is not closed, nor its stock lowered, a
+            // second time, and a line another terminal is adding waits, or
+            // is already here.
+            editOpenHeader(code);
             const QList<stored_comanda::Line> lines = stored_comanda::lines(db, code);
             const comanda_book::Totals totals = comanda_book::putTotals(
                 m_orders, stored_comanda::itemSum(lines), m_commissionPercent,
                 comanda_book::BadPercent::KeepCommission);
             if (totals.total != shownTotal)
                 throw ComandaChangedError(totals.total);
-            lowerStock(db, lines);
+            lowerStock(db, code);
             m_orders.setValue(QStringLiteral("Data"), businessDate);
             m_orders.setValue(QStringLiteral("Hora"), now);
             m_orders.setValue(QStringLiteral("Tipo"), QStringLiteral("BALCAO"));

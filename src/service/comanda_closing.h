@@ -56,6 +56,11 @@ public:
                const QTime& now, numbers::Money shownTotal);
 
 private:
+    // Inside the write transaction: the current header in edit state, read
+    // again and locked; ComandaClosedError when it is no longer an open
+    // counter comanda.
+    void editOpenHeader(double code);
+
     data::Dataset& m_orders;
     QString m_commissionPercent;
 };

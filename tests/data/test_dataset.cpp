@@ -564,6 +564,56 @@ private slots:
     }
 
 #ifdef VELKORA_DATASET_ON_POSTGRES // plans are read on PostgreSQL
+    // 20,000 orders, 100 a day; the last 50 open, on tables 001 to 060.
+    // Written with the store's triggers off (the kept row counts, which
+    // these plans do not read, would take one update per row).
+    void seedOrderHistory() {
+        QSqlQuery seed(m_db->sql());
+        QVERIFY(seed.exec(QStringLiteral("SET session_replication_role = replica")));
+        QVERIFY2(seed.exec(QStringLiteral(
+                     "INSERT INTO pedidos (codigo, mesa, nome, data, tipo, fechado, total) "
+                     "SELECT g, lpad((g % 60 + 1)::text, 3, '0'), 'CONSUMIDOR', "
+                     "date '2020-01-01' + g / 100, 'BALCAO', "
+                     "CASE WHEN g > 19950 THEN 'NAO' ELSE 'SIM' END, 10 "
+                     "FROM generate_series(1, 20000) AS g")),
+                 qPrintable(seed.lastError().text()));
+        QVERIFY(seed.exec(QStringLiteral("SET session_replication_role = DEFAULT")));
+        QVERIFY(seed.exec(QStringLiteral("ANALYZE pedidos")));
+    }
+    // The first-row probe the connection keeps that names `part`.
+    QString keptStatement(const QString& part) {
+        QString probe;
+        for (const QString& text : m_db->statements().texts())
+            if (text.endsWith(QLatin1String(" LIMIT 1")) && text.contains(part))
+                probe = text;
+        [&] {
+            QVERIFY2(!probe.isEmpty(),
+                     qPrintable(m_db->statements().texts().join(QLatin1Char('\n'))));
+        }();
+        return probe;
+    }
+    // The server's plan for a statement run once with each of `runs` (its
+    // values as SQL), as it plans the last run.
+    QString planOf(const QString& statement, const QStringList& runs) {
+        QSqlQuery q(m_db->sql());
+        int n = 0;
+        QString numbered;
+        for (const QChar c : statement)
+            numbered += c == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(c);
+        if (!q.exec(QStringLiteral("PREPARE probe_plan AS ") + numbered))
+            return q.lastError().text();
+        QString plan;
+        for (const QString& values : runs) {
+            plan.clear();
+            if (!q.exec(QStringLiteral("EXPLAIN EXECUTE probe_plan (%1)").arg(values)))
+                plan = q.lastError().text();
+            while (q.next())
+                plan += q.value(0).toString() + QLatin1Char('\n');
+        }
+        q.exec(QStringLiteral("DEALLOCATE probe_plan"));
+        return plan;
+    }
+
     // The first row of a filtered view is found through the index that
     // serves its condition, never by walking the table or its primary key
     // from the start: on a long history the rows of one day or the open
@@ -589,17 +639,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, conditions);
         QFETCH(QString, values);
-        // 20,000 orders, 100 a day; the last 50 open.
-        QSqlQuery seed(m_db->sql());
-        QVERIFY2(seed.exec(QStringLiteral(
-                     "INSERT INTO pedidos (codigo, mesa, nome, data, tipo, fechado, total) "
-                     "SELECT g, lpad((g % 60 + 1)::text, 3, '0'), 'CONSUMIDOR', "
-                     "date '2020-01-01' + g / 100, 'BALCAO', "
-                     "CASE WHEN g > 19950 THEN 'NAO' ELSE 'SIM' END, 10 "
-                     "FROM generate_series(1, 20000) AS g")),
-                 qPrintable(seed.lastError().text()));
-        QVERIFY(seed.exec(QStringLiteral("ANALYZE pedidos")));
-
+        seedOrderHistory();
         Dataset ds(QStringLiteral("pedidos.db"), *m_db);
         ds.setIndexName(index);
         ds.setFilter(filter);
@@ -608,26 +648,48 @@ private slots:
         ds.applyConditions();
         ds.open();
         QVERIFY(!ds.isEmpty());
-        QString probe;
-        for (const QString& text : m_db->statements().texts())
-            if (text.endsWith(QLatin1String(" LIMIT 1")) && text.contains(QLatin1String("fechado")))
-                probe = text;
-        QVERIFY2(!probe.isEmpty(), qPrintable(m_db->statements().texts().join(QLatin1Char('\n'))));
-        int n = 0;
-        QString numbered;
-        for (const QChar c : std::as_const(probe))
-            numbered += c == QLatin1Char('?') ? QStringLiteral("$%1").arg(++n) : QString(c);
-        QVERIFY2(seed.exec(QStringLiteral("PREPARE probe_plan AS ") + numbered),
-                 qPrintable(seed.lastError().text()));
-        QVERIFY2(seed.exec(QStringLiteral("EXPLAIN EXECUTE probe_plan (%1)").arg(values)),
-                 qPrintable(seed.lastError().text()));
-        QString plan;
-        while (seed.next())
-            plan += seed.value(0).toString() + QLatin1Char('\n');
-        seed.exec(QStringLiteral("DEALLOCATE probe_plan"));
+        const QString plan = planOf(keptStatement(QStringLiteral("fechado")), {values});
         QVERIFY2(!plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
         QVERIFY2(!plan.contains(QLatin1String("pedidos_pk")), qPrintable(plan));
         QVERIFY2(plan.contains(QLatin1String("Index")), qPrintable(plan));
+    }
+
+    // The map reads the open comandas and looks up each table among them
+    // every second: the server keeps one plan for each statement (its
+    // values as parameters) instead of planning it anew on every run, and
+    // reads the rows from the index that holds the open comandas by table.
+    void openComandasKeepOnePlan_data() {
+        QTest::addColumn<QString>("statement"); // a part only that statement has
+        QTest::addColumn<QString>("values");    // %1: a table
+        QTest::addColumn<QString>("parameter"); // the last one, as the kept plan shows it
+        QTest::newRow("first open comanda") << "WHERE (\"fechado\" = ? AND \"tipo\" = ?) "
+                                            << "'NAO', 'BALCAO'"
+                                            << "$2";
+        QTest::newRow("a table's comanda") << "\"mesa\" = ?"
+                                           << "'NAO', 'BALCAO', '%1'"
+                                           << "$3";
+    }
+    void openComandasKeepOnePlan() {
+        QFETCH(QString, statement);
+        QFETCH(QString, values);
+        QFETCH(QString, parameter);
+        seedOrderHistory();
+        Dataset ds(QStringLiteral("pedidos.db"), *m_db);
+        ds.setIndexName(QStringLiteral("MesaKey"));
+        ds.setFilter(QStringLiteral("FECHADO='NAO' and TIPO='BALCAO'"));
+        ds.setFiltered(true);
+        ds.open();
+        QVERIFY(ds.findKey(QStringLiteral("007")));
+        QCOMPARE(ds.asString("Mesa"), QStringLiteral("007"));
+        QStringList runs;
+        for (int table = 1; table <= 8; ++table)
+            runs.append(values.contains(QLatin1String("%1"))
+                            ? values.arg(table, 3, 10, QLatin1Char('0'))
+                            : values);
+        const QString plan = planOf(keptStatement(statement), runs);
+        QVERIFY2(plan.contains(parameter), qPrintable(plan)); // the kept plan
+        QVERIFY2(plan.contains(QLatin1String("x_pedidos_aberto")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QLatin1String("Seq Scan")), qPrintable(plan));
     }
 #endif
 

@@ -3,6 +3,7 @@
 #include "service/comanda_closing.h"
 #include "service/service_error.h"
 #include "service_fixture.h"
+#include "support/statement_counter.h"
 
 #include <QtTest>
 #include <memory>
@@ -188,6 +189,36 @@ private slots:
         QVERIFY(c.orders.findKey(QStringLiteral("007")));
     }
 
+    // A closing sends the same statements for one line as for twenty: the
+    // stock of all lines at once, no round trip per line.
+    void statementsDoNotGrowWithTheLines() {
+        testing::ServiceFixture f;
+        seedProducts(f);
+        Comanda c(f.db());
+        const auto closeCounted = [&](int lines) {
+            const double code = c.open(QList<Line>(lines, Line{1, 1, 2}));
+            testing::StatementCounter counter(f.db());
+            ComandaClosing(c.orders).close(reais(50), QStringLiteral("DINHEIRO"), kDay, kTime,
+                                           reais(2 * lines));
+            const int count = counter.count();
+            [&] {
+                QCOMPARE(
+                    f.value(
+                         QStringLiteral("SELECT fechado FROM pedidos WHERE codigo = %1").arg(code))
+                        .toString(),
+                    QStringLiteral("SIM"));
+            }();
+            return count;
+        };
+        closeCounted(1); // statements prepared on the connection
+        const int oneLine = closeCounted(1);
+        const int twentyLines = closeCounted(20);
+        QCOMPARE(twentyLines, oneLine);
+        QCOMPARE(
+            f.value(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 1")).toDouble(),
+            -12.0); // 10 - 1 - 1 - 20
+    }
+
     void noComandaIsRefused() {
         testing::ServiceFixture f;
         Comanda c(f.db());
@@ -228,6 +259,32 @@ private slots:
             f.value(QStringLiteral("SELECT estoque FROM produtos WHERE codigo = 1")).toDouble(),
             7.0);
         QVERIFY(!second.orders.isEditing());
+    }
+
+    // Another terminal removed the comanda (an untouched one is removed when
+    // left): the closing is refused as for one closed there, nothing written.
+    void removedAtAnotherTerminal() {
+        testing::ServiceFixture f;
+        seedProducts(f);
+        Comanda c(f.db());
+        const double code = c.open(kLines);
+        data::Database otherTerminal(
+            testing::sqliteConfig(f.folder() + QStringLiteral("/velkora.db")),
+            QStringLiteral("terminal2"));
+        otherTerminal.writeTransaction([&] {
+            for (const char* table : {"prodpedidos", "pedidos"}) {
+                QSqlQuery q(otherTerminal.sql());
+                QVERIFY(q.exec(QStringLiteral("DELETE FROM %1 WHERE codigo = %2")
+                                   .arg(QLatin1String(table))
+                                   .arg(code)));
+            }
+        });
+        const QString removed = storedRows(f);
+        QVERIFY_THROWS_EXCEPTION(
+            ComandaClosedError, ComandaClosing(c.orders).close(
+                                    reais(50), QStringLiteral("DINHEIRO"), kDay, kTime, reais(47)));
+        QCOMPARE(storedRows(f), removed);
+        QVERIFY(!c.orders.isEditing());
     }
 
     void failureHalfWayLeavesEverything() {
