@@ -44,7 +44,7 @@ struct TableDef {
 // The eleven tables of the database.
 class Schema {
 public:
-    static constexpr int version = 3; // 2: kept row counts, 3: kept free codes
+    static constexpr int version = 4; // 2: kept row counts, 3: kept free codes, 4: drawer
     static constexpr const char* rowIdColumn = "rid";
 
     static const QList<TableDef>& tables();

@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/dialect.h"
+#include "data/drawer_tables.h"
 #include "data/free_codes.h"
 #include "data/row_counts.h"
 #include "data/schema.h"
@@ -41,6 +42,8 @@ void SchemaUpgrade::run(QSqlDatabase db, const Dialect& dialect, int found) {
     }
     if (found < 3)
         FreeCodes::install(db, dialect);
+    if (found < 4)
+        DrawerTables::install(db, dialect);
     if (found > 0 && found < Schema::version)
         exec(db, QStringLiteral("UPDATE velkora_schema SET version = %1").arg(Schema::version));
 }

@@ -10,6 +10,8 @@ class Dialect;
 // to this program's, run inside the write transaction that opens it.
 //   2: kept row counts for numbering; indexes in the views' order (ties in
 //      key order, empty values first on PostgreSQL).
+//   3: kept free codes.
+//   4: the cash drawer's own tables (DrawerTables).
 class SchemaUpgrade {
 public:
     // found: the version the database had, 0 for one just created.
