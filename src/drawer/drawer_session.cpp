@@ -83,7 +83,7 @@ DrawerSession open(data::Database& db, const QString& terminal, const QString& o
                 db,
                 QStringLiteral("INSERT INTO caixa_sessoes (terminal, operador, aberto_em, desde, "
                                "fundo) VALUES (?, ?, ?, ?, ?)") +
-                    db.dialect().insertSuffix(),
+                    (db.dialect().isSqlite() ? QString() : QStringLiteral(" RETURNING id")),
                 {s.terminal, s.operatorName, storedTime(s.openedAt),
                  s.since.toString(Qt::ISODate), s.fund.cents()});
             s.id = db.dialect().lastRowId(q);
