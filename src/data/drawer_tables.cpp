@@ -39,13 +39,14 @@ QStringList tables(bool lite) {
                        "ultimo BIGINT NOT NULL)"),
         QStringLiteral("INSERT INTO caixa_numeracao (chave, ultimo) SELECT 1, 0 WHERE NOT EXISTS "
                        "(SELECT 1 FROM caixa_numeracao)"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS caixa_fechamentos (numero BIGINT PRIMARY KEY, "
-                       "sessao BIGINT NOT NULL UNIQUE REFERENCES caixa_sessoes (id), terminal TEXT "
-                       "NOT NULL, operador TEXT NOT NULL, aberto_em TEXT NOT NULL, fechado_em TEXT "
-                       "NOT NULL, usuario TEXT NOT NULL, fundo BIGINT NOT NULL, pedidos INTEGER NOT "
-                       "NULL, vendas BIGINT NOT NULL, descontos BIGINT NOT NULL, acrescimos BIGINT "
-                       "NOT NULL, recebido_dinheiro BIGINT NOT NULL, troco BIGINT NOT NULL, "
-                       "sangrias BIGINT NOT NULL, suprimentos BIGINT NOT NULL, motivo TEXT NOT NULL)"),
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS caixa_fechamentos (numero BIGINT PRIMARY KEY, "
+            "sessao BIGINT NOT NULL UNIQUE REFERENCES caixa_sessoes (id), terminal TEXT "
+            "NOT NULL, operador TEXT NOT NULL, aberto_em TEXT NOT NULL, fechado_em TEXT "
+            "NOT NULL, usuario TEXT NOT NULL, fundo BIGINT NOT NULL, pedidos INTEGER NOT "
+            "NULL, vendas BIGINT NOT NULL, descontos BIGINT NOT NULL, acrescimos BIGINT "
+            "NOT NULL, recebido_dinheiro BIGINT NOT NULL, troco BIGINT NOT NULL, "
+            "sangrias BIGINT NOT NULL, suprimentos BIGINT NOT NULL, motivo TEXT NOT NULL)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS caixa_contagens (numero BIGINT NOT NULL "
                        "REFERENCES caixa_fechamentos (numero), meio TEXT NOT NULL, quantidade "
                        "INTEGER NOT NULL, esperado BIGINT NOT NULL, contado BIGINT NOT NULL, "
@@ -59,9 +60,10 @@ QStringList tables(bool lite) {
                        "REFERENCES caixa_fechamentos (numero), pessoa TEXT NOT NULL, tipo TEXT NOT "
                        "NULL, pedidos INTEGER NOT NULL, valor BIGINT NOT NULL, PRIMARY KEY "
                        "(numero, tipo, pessoa))"),
-        QStringLiteral("CREATE TABLE IF NOT EXISTS caixa_cancelamentos (id %1, pedido DOUBLE "
-                       "PRECISION NOT NULL, item TEXT NOT NULL, valor BIGINT NOT NULL, usuario TEXT "
-                       "NOT NULL, momento TEXT NOT NULL, motivo TEXT NOT NULL)")
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS caixa_cancelamentos (id %1, pedido DOUBLE "
+            "PRECISION NOT NULL, item TEXT NOT NULL, valor BIGINT NOT NULL, usuario TEXT "
+            "NOT NULL, momento TEXT NOT NULL, motivo TEXT NOT NULL)")
             .arg(id),
         QStringLiteral("CREATE INDEX IF NOT EXISTS caixa_cancelamentos_momento ON "
                        "caixa_cancelamentos (momento)")};
@@ -69,9 +71,9 @@ QStringList tables(bool lite) {
 
 QList<Guard> guards() {
     QList<Guard> g;
-    for (const char* t : {"caixa_fechamentos", "caixa_contagens", "caixa_entregadores",
-                          "caixa_comissoes", "caixa_cancelamentos", "caixa_movimentos",
-                          "caixa_pedidos"}) {
+    for (const char* t :
+         {"caixa_fechamentos", "caixa_contagens", "caixa_entregadores", "caixa_comissoes",
+          "caixa_cancelamentos", "caixa_movimentos", "caixa_pedidos"}) {
         g.append({QString::fromLatin1(t), QStringLiteral("UPDATE"), QString()});
         g.append({QString::fromLatin1(t), QStringLiteral("DELETE"), QString()});
     }
@@ -93,8 +95,8 @@ QString triggerName(const Guard& g) {
 }
 
 QStringList sqliteTriggers() {
-    const QString raise = QStringLiteral("SELECT RAISE(ABORT, '%1');")
-                              .arg(QString::fromUtf8(DrawerTables::kRefusal));
+    const QString raise =
+        QStringLiteral("SELECT RAISE(ABORT, '%1');").arg(QString::fromUtf8(DrawerTables::kRefusal));
     QStringList out;
     for (const Guard& g : guards())
         out.append(QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 BEFORE %2 ON %3 %4 BEGIN %5 END")
@@ -122,8 +124,9 @@ QStringList postgresTriggers() {
         out.append(QStringLiteral("CREATE OR REPLACE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW %4 "
                                   "EXECUTE FUNCTION velkora_caixa_recusa()")
                        .arg(triggerName(g), g.operation, g.table,
-                            g.when.isEmpty() ? QString()
-                                             : QStringLiteral("WHEN (") + g.when + QLatin1Char(')')));
+                            g.when.isEmpty()
+                                ? QString()
+                                : QStringLiteral("WHEN (") + g.when + QLatin1Char(')')));
     // TRUNCATE skips row triggers: refused for the saved closes as well.
     for (const char* t : {"caixa_fechamentos", "caixa_contagens", "caixa_entregadores",
                           "caixa_comissoes", "caixa_cancelamentos", "caixa_movimentos",

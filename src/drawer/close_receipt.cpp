@@ -20,8 +20,9 @@ QString when(const QDateTime& moment) {
 
 // "Label.......:     123,45": the label filled with dots, the value at the right.
 QString figure(const QString& label, const QString& value) {
-    const QString lead = QString(label + QLatin1Char('.')).leftJustified(26, QLatin1Char('.'), true) +
-                         QStringLiteral(": ");
+    const QString lead =
+        QString(label + QLatin1Char('.')).leftJustified(26, QLatin1Char('.'), true) +
+        QStringLiteral(": ");
     return lead + value.rightJustified(kWidth - lead.size(), QLatin1Char(' '), true);
 }
 
@@ -83,13 +84,12 @@ QStringList lines(const CloseRecord& close, const QString& company, bool copy) {
     if (!f.commissions.isEmpty()) {
         section(out, QStringLiteral("COMISSÕES"));
         for (const CommissionLine& c : f.commissions)
-            out << nameAndAmount(QStringLiteral("%1 %2 (%3)")
-                                     .arg(c.kind == QLatin1String("GARCOM")
-                                              ? QStringLiteral("GARÇOM")
-                                              : c.kind,
-                                          c.person)
-                                     .arg(c.orders),
-                                 c.amount.text());
+            out << nameAndAmount(
+                QStringLiteral("%1 %2 (%3)")
+                    .arg(c.kind == QLatin1String("GARCOM") ? QStringLiteral("GARÇOM") : c.kind,
+                         c.person)
+                    .arg(c.orders),
+                c.amount.text());
     }
     if (!f.deliverers.isEmpty()) {
         section(out, QStringLiteral("ACERTO DE ENTREGADORES"));

@@ -70,7 +70,7 @@ reports::ReportData data(const CloseRecord& close) {
     for (const CommissionLine& c : f.commissions)
         rows << row(QStringLiteral("Comissão %1 %2 (%3)")
                         .arg(c.kind == QLatin1String("GARCOM") ? QStringLiteral("garçom")
-                                                                : QStringLiteral("entregador"),
+                                                               : QStringLiteral("entregador"),
                              c.person)
                         .arg(c.orders),
                     c.amount.text());

@@ -21,7 +21,8 @@ using drawer_session::storedTime;
 qint64 nextNumber(data::Database& db) {
     drawer_sql::run(db, QStringLiteral("UPDATE caixa_numeracao SET ultimo = ultimo + 1 WHERE "
                                        "chave = 1"));
-    return drawer_sql::value(db, QStringLiteral("SELECT ultimo FROM caixa_numeracao WHERE chave = 1"))
+    return drawer_sql::value(db,
+                             QStringLiteral("SELECT ultimo FROM caixa_numeracao WHERE chave = 1"))
         .toLongLong();
 }
 
@@ -38,15 +39,16 @@ void write(data::Database& db, const CloseRecord& r) {
     const ShiftFigures& f = r.figures;
     drawer_sql::run(
         db,
-        QStringLiteral("INSERT INTO caixa_fechamentos (numero, sessao, terminal, operador, "
-                       "aberto_em, fechado_em, usuario, fundo, pedidos, vendas, descontos, "
-                       "acrescimos, recebido_dinheiro, troco, sangrias, suprimentos, motivo) VALUES "
-                       "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral(
+            "INSERT INTO caixa_fechamentos (numero, sessao, terminal, operador, "
+            "aberto_em, fechado_em, usuario, fundo, pedidos, vendas, descontos, "
+            "acrescimos, recebido_dinheiro, troco, sangrias, suprimentos, motivo) VALUES "
+            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {r.number, f.session.id, f.session.terminal, f.session.operatorName,
          storedTime(f.session.openedAt), storedTime(r.closedAt), r.user, f.session.fund.cents(),
          f.orders, f.sales.cents(), f.discounts.cents(), f.additions.cents(),
-         f.cashReceived.cents(), f.changeGiven.cents(), f.withdrawals.cents(),
-         f.deposits.cents(), r.reason});
+         f.cashReceived.cents(), f.changeGiven.cents(), f.withdrawals.cents(), f.deposits.cents(),
+         r.reason});
     for (const MeansLine& l : f.means)
         drawer_sql::run(db,
                         QStringLiteral("INSERT INTO caixa_contagens (numero, meio, quantidade, "
@@ -57,17 +59,17 @@ void write(data::Database& db, const CloseRecord& r) {
                         QStringLiteral("INSERT INTO caixa_entregadores (numero, entregador, "
                                        "entregas, a_receber, troco, taxas, esperado, devolvido) "
                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {r.number, d.deliverer, d.deliveries, d.toCollect.cents(),
-                         d.change.cents(), d.fees.cents(), d.expectedBack.cents(),
-                         d.returned.cents()});
+                        {r.number, d.deliverer, d.deliveries, d.toCollect.cents(), d.change.cents(),
+                         d.fees.cents(), d.expectedBack.cents(), d.returned.cents()});
     for (const CommissionLine& c : f.commissions)
-        drawer_sql::run(db,
-                        QStringLiteral("INSERT INTO caixa_comissoes (numero, pessoa, tipo, pedidos, "
-                                       "valor) VALUES (?, ?, ?, ?, ?)"),
-                        {r.number, c.person, c.kind, c.orders, c.amount.cents()});
-    drawer_sql::run(db,
-                    QStringLiteral("UPDATE caixa_sessoes SET fechado_em = ?, numero = ? WHERE id = ?"),
-                    {storedTime(r.closedAt), r.number, f.session.id});
+        drawer_sql::run(
+            db,
+            QStringLiteral("INSERT INTO caixa_comissoes (numero, pessoa, tipo, pedidos, "
+                           "valor) VALUES (?, ?, ?, ?, ?)"),
+            {r.number, c.person, c.kind, c.orders, c.amount.cents()});
+    drawer_sql::run(
+        db, QStringLiteral("UPDATE caixa_sessoes SET fechado_em = ?, numero = ? WHERE id = ?"),
+        {storedTime(r.closedAt), r.number, f.session.id});
 }
 
 Money cents(const QSqlQuery& q, int column) {
@@ -85,8 +87,9 @@ CloseRecord save(data::Database& db, qint64 sessionId, const CloseInput& input) 
     db.writeTransaction([&] {
         // The drawer's row is held until the close is saved: a second
         // close of the same drawer waits and then finds it closed.
-        drawer_sql::run(db, QStringLiteral("SELECT id FROM caixa_sessoes WHERE id = ?") +
-                                db.dialect().rowLockSuffix(),
+        drawer_sql::run(db,
+                        QStringLiteral("SELECT id FROM caixa_sessoes WHERE id = ?") +
+                            db.dialect().rowLockSuffix(),
                         {sessionId});
         const DrawerSession session = drawer_session::find(db, sessionId);
         if (!session.isOpen())
@@ -97,8 +100,7 @@ CloseRecord save(data::Database& db, qint64 sessionId, const CloseInput& input) 
         r.closedAt = Clock::now();
         r.user = input.user.trimmed();
         r.reason = input.reason.trimmed();
-        r.figures =
-            ShiftFigures::ofLinked(db, session, input.counted, input.returned, r.closedAt);
+        r.figures = ShiftFigures::ofLinked(db, session, input.counted, input.returned, r.closedAt);
         if (r.reason.isEmpty() && needsReason(r.figures, input.differenceLimit))
             throw DrawerError(QStringLiteral("Informe o motivo da diferença no caixa."));
         write(db, r);
@@ -139,8 +141,8 @@ CloseRecord record(data::Database& db, qint64 number) {
                        "numero = ? ORDER BY CASE WHEN meio = ? THEN 0 ELSE 1 END, meio"),
         {number, ShiftFigures::kCash});
     while (means.next())
-        f.means.append({means.value(0).toString(), means.value(1).toInt(), cents(means, 2),
-                        cents(means, 3)});
+        f.means.append(
+            {means.value(0).toString(), means.value(1).toInt(), cents(means, 2), cents(means, 3)});
     QSqlQuery deliverers = drawer_sql::run(
         db,
         QStringLiteral("SELECT entregador, entregas, a_receber, troco, taxas, esperado, devolvido "

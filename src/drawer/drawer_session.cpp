@@ -84,8 +84,8 @@ DrawerSession open(data::Database& db, const QString& terminal, const QString& o
                 QStringLiteral("INSERT INTO caixa_sessoes (terminal, operador, aberto_em, desde, "
                                "fundo) VALUES (?, ?, ?, ?, ?)") +
                     (db.dialect().isSqlite() ? QString() : QStringLiteral(" RETURNING id")),
-                {s.terminal, s.operatorName, storedTime(s.openedAt),
-                 s.since.toString(Qt::ISODate), s.fund.cents()});
+                {s.terminal, s.operatorName, storedTime(s.openedAt), s.since.toString(Qt::ISODate),
+                 s.fund.cents()});
             s.id = db.dialect().lastRowId(q);
         } catch (const data::DuplicateKeyError& e) {
             // Another program opened one at this terminal since the check.
@@ -96,24 +96,25 @@ DrawerSession open(data::Database& db, const QString& terminal, const QString& o
 }
 
 std::optional<DrawerSession> openAt(data::Database& db, const QString& terminal) {
-    QSqlQuery q = drawer_sql::run(
-        db, QStringLiteral("SELECT ") + kColumns + QStringLiteral("WHERE terminal = ? AND fechado_em IS NULL"),
-        {terminal.trimmed()});
+    QSqlQuery q = drawer_sql::run(db,
+                                  QStringLiteral("SELECT ") + kColumns +
+                                      QStringLiteral("WHERE terminal = ? AND fechado_em IS NULL"),
+                                  {terminal.trimmed()});
     if (!q.next())
         return std::nullopt;
     return read(q);
 }
 
 DrawerSession find(data::Database& db, qint64 id) {
-    QSqlQuery q =
-        drawer_sql::run(db, QStringLiteral("SELECT ") + kColumns + QStringLiteral("WHERE id = ?"), {id});
+    QSqlQuery q = drawer_sql::run(
+        db, QStringLiteral("SELECT ") + kColumns + QStringLiteral("WHERE id = ?"), {id});
     if (!q.next())
         throw DrawerError(QStringLiteral("Caixa não encontrado."));
     return read(q);
 }
 
-DrawerMovement move(data::Database& db, qint64 sessionId, DrawerMovement::Kind kind,
-                    Money amount, const QString& reason, const QString& user) {
+DrawerMovement move(data::Database& db, qint64 sessionId, DrawerMovement::Kind kind, Money amount,
+                    const QString& reason, const QString& user) {
     const QString what = kind == DrawerMovement::Kind::Withdrawal ? QStringLiteral("da sangria")
                                                                   : QStringLiteral("do suprimento");
     if (amount <= Money())
@@ -132,10 +133,11 @@ DrawerMovement move(data::Database& db, qint64 sessionId, DrawerMovement::Kind k
 }
 
 QList<DrawerMovement> movements(data::Database& db, qint64 sessionId) {
-    QSqlQuery q = drawer_sql::run(db,
-                                  QStringLiteral("SELECT tipo, valor, motivo, usuario, momento FROM "
-                                                 "caixa_movimentos WHERE sessao = ? ORDER BY id"),
-                                  {sessionId});
+    QSqlQuery q =
+        drawer_sql::run(db,
+                        QStringLiteral("SELECT tipo, valor, motivo, usuario, momento FROM "
+                                       "caixa_movimentos WHERE sessao = ? ORDER BY id"),
+                        {sessionId});
     QList<DrawerMovement> out;
     while (q.next())
         out.append({q.value(0).toString() == QLatin1String("SANGRIA")
@@ -151,10 +153,11 @@ void attachOrder(data::Database& db, const QString& terminal, double orderCode) 
         const std::optional<DrawerSession> s = openAt(db, terminal);
         if (!s)
             return;
-        drawer_sql::run(db,
-                        QStringLiteral("INSERT INTO caixa_pedidos (pedido, sessao) VALUES (?, ?) ON "
-                                       "CONFLICT (pedido) DO NOTHING"),
-                        {orderCode, s->id});
+        drawer_sql::run(
+            db,
+            QStringLiteral("INSERT INTO caixa_pedidos (pedido, sessao) VALUES (?, ?) ON "
+                           "CONFLICT (pedido) DO NOTHING"),
+            {orderCode, s->id});
     });
 }
 

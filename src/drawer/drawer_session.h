@@ -62,8 +62,8 @@ DrawerSession find(data::Database& db, qint64 id);
 
 // Records a withdrawal or addition at Clock::now(). The amount must be more
 // than 0,00 and the drawer open; refused with a DrawerError otherwise.
-DrawerMovement move(data::Database& db, qint64 sessionId, DrawerMovement::Kind kind,
-                    Money amount, const QString& reason, const QString& user);
+DrawerMovement move(data::Database& db, qint64 sessionId, DrawerMovement::Kind kind, Money amount,
+                    const QString& reason, const QString& user);
 // The movements of a drawer, in the order they were made.
 QList<DrawerMovement> movements(data::Database& db, qint64 sessionId);
 

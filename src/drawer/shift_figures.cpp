@@ -88,9 +88,9 @@ void addOrders(ShiftFigures& f, QSqlQuery& q) {
             f.changeGiven += change;
         }
         if (!person.isEmpty()) {
-            CommissionLine& c = commissionFor(
-                f.commissions, person,
-                delivery ? QStringLiteral("ENTREGADOR") : QStringLiteral("GARCOM"));
+            CommissionLine& c =
+                commissionFor(f.commissions, person,
+                              delivery ? QStringLiteral("ENTREGADOR") : QStringLiteral("GARCOM"));
             ++c.orders;
             c.amount += commission;
         }
@@ -119,8 +119,7 @@ ShiftFigures compute(data::Database& db, const DrawerSession& session,
 
     for (const DrawerMovement& m : drawer_session::movements(db, session.id))
         (m.kind == DrawerMovement::Kind::Withdrawal ? f.withdrawals : f.deposits) += m.amount;
-    lineFor(f.means, ShiftFigures::kCash).expected +=
-        session.fund - f.withdrawals + f.deposits;
+    lineFor(f.means, ShiftFigures::kCash).expected += session.fund - f.withdrawals + f.deposits;
 
     for (auto it = counted.cbegin(); it != counted.cend(); ++it)
         lineFor(f.means, it.key()).counted = it.value();
@@ -177,8 +176,7 @@ ShiftFigures ShiftFigures::of(data::Database& db, const DrawerSession& session,
 
 ShiftFigures ShiftFigures::ofLinked(data::Database& db, const DrawerSession& session,
                                     const QMap<QString, Money>& counted,
-                                    const QMap<QString, Money>& returned,
-                                    const QDateTime& until) {
+                                    const QMap<QString, Money>& returned, const QDateTime& until) {
     return compute(db, session, counted, returned, false, until);
 }
 

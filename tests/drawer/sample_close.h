@@ -6,8 +6,8 @@
 // and the PDF's test are made from.
 namespace velkora::testing {
 
-using numbers::Money;
 using drawer::CloseRecord;
+using numbers::Money;
 
 inline Money reais(double amount) {
     return Money::fromDouble(amount);
@@ -37,8 +37,8 @@ inline CloseRecord sampleClose() {
                {QStringLiteral("PIX"), 1, reais(45.5), reais(45.5)}};
     f.commissions = {{QStringLiteral("JOAO"), QStringLiteral("ENTREGADOR"), 2, reais(7.2)},
                      {QStringLiteral("ANA"), QStringLiteral("GARCOM"), 1, reais(3.3)}};
-    f.deliverers = {{QStringLiteral("JOAO"), 2, reais(80), reais(8), reais(7.2), reais(80),
-                     reais(78)}};
+    f.deliverers = {
+        {QStringLiteral("JOAO"), 2, reais(80), reais(8), reais(7.2), reais(80), reais(78)}};
     f.cancellations = {{4, QStringLiteral("REFRIGERANTE"), reais(6.5), QStringLiteral("MARIA"),
                         QDateTime(QDate(2024, 3, 15), QTime(19, 15)),
                         QStringLiteral("CLIENTE DESISTIU")}};

@@ -1,19 +1,19 @@
 // The drawer's receipts per printer model and code page, against bytes laid
 // out by hand (golden/make_expected.py).
 #include "drawer/close_receipt.h"
-#include "sample_close.h"
 #include "printing/printer_model.h"
 #include "printing/text_encoder.h"
+#include "sample_close.h"
 
 #include <QFile>
 #include <QtTest>
 
 using namespace velkora;
 using drawer::CloseRecord;
-using testing::reais;
-using testing::sampleClose;
 using printing::CodePage;
 using printing::PrinterModel;
+using testing::reais;
+using testing::sampleClose;
 
 namespace {
 
@@ -37,12 +37,11 @@ private slots:
         QTest::addColumn<PrinterModel>("model");
         QTest::addColumn<CodePage>("page");
         QTest::addColumn<QString>("file");
-        QTest::newRow("Epson, Windows-1252") << false << PrinterModel::Epson
-                                             << CodePage::Windows1252
-                                             << QStringLiteral("close-E-1252.bin");
-        QTest::newRow("2ª via, no cut, PC850")
-            << true << PrinterModel::Other << CodePage::Pc850
-            << QStringLiteral("close-copy-N-850.bin");
+        QTest::newRow("Epson, Windows-1252")
+            << false << PrinterModel::Epson << CodePage::Windows1252
+            << QStringLiteral("close-E-1252.bin");
+        QTest::newRow("2ª via, no cut, PC850") << true << PrinterModel::Other << CodePage::Pc850
+                                               << QStringLiteral("close-copy-N-850.bin");
     }
     void closeBytes() {
         QFETCH(bool, copy);
@@ -59,7 +58,8 @@ private slots:
                                        QStringLiteral("ENVELOPE DO COFRE"), QStringLiteral("MARIA"),
                                        QDateTime(QDate(2024, 3, 15), QTime(21, 5))};
         QCOMPARE(drawer::close_receipt::movementBytes(m, QStringLiteral("CAIXA1"), kCompany,
-                                                      PrinterModel::Daruma, printing::TextEncoder()),
+                                                      PrinterModel::Daruma,
+                                                      printing::TextEncoder()),
                  golden(QStringLiteral("withdrawal-D-1252.bin")));
     }
 

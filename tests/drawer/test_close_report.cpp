@@ -9,21 +9,6 @@
 
 using namespace velkora;
 
-namespace {
-
-// The PDF's text, line by line as laid out, with runs of blanks made one.
-QStringList pdfLines(const QString& pdf) {
-    QStringList out;
-    const QString text = testing::programOutput(
-        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
-        if (!line.trimmed().isEmpty())
-            out.append(line.simplified());
-    return out;
-}
-
-} // namespace
-
 class TestCloseReport : public QObject {
     Q_OBJECT
 
@@ -55,13 +40,12 @@ private slots:
             QStringLiteral("Cancelado 15/03/2024 19:15 pedido 4 REFRIGERANTE por MARIA: CLIENTE "
                            "DESISTIU 6,50"),
             QStringLiteral("Motivo da diferença: TROCO ERRADO")};
-        QTest::newRow("first print") << false
-                                     << (QStringList{QStringLiteral("Fechamento de Caixa Nº 7")} + rows)
-                                     << QStringLiteral("2ª VIA");
-        QTest::newRow("reprint") << true
-                                 << (QStringList{QStringLiteral("Fechamento de Caixa Nº 7 - 2ª VIA")} +
-                                     rows)
-                                 << QString();
+        QTest::newRow("first print")
+            << false << (QStringList{QStringLiteral("Fechamento de Caixa Nº 7")} + rows)
+            << QStringLiteral("2ª VIA");
+        QTest::newRow("reprint")
+            << true << (QStringList{QStringLiteral("Fechamento de Caixa Nº 7 - 2ª VIA")} + rows)
+            << QString();
     }
     void pdfReadBack() {
         QFETCH(bool, copy);
@@ -72,7 +56,7 @@ private slots:
         const std::optional<QString> failure = drawer::close_report::exportPdf(
             testing::sampleClose(), copy, QStringLiteral("PIZZARIA BELLA NAPOLI"), pdf);
         QVERIFY2(!failure, qPrintable(failure.value_or(QString())));
-        const QStringList lines = pdfLines(pdf);
+        const QStringList lines = testing::pdfLines(pdf);
         const QString all = lines.join(QLatin1Char('\n'));
         for (const QString& line : wanted)
             QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral("\n---\n") + all));

@@ -7,6 +7,7 @@
 #include "data/data_error.h"
 #include "data/database.h"
 #include "data/drawer_tables.h"
+#include "data/schema.h"
 #include "drawer/cancel_audit.h"
 #include "drawer/drawer_close.h"
 #include "drawer/drawer_error.h"
@@ -95,7 +96,8 @@ class TestDrawerRules : public QObject {
         return code;
     }
 
-    drawer::DrawerSession openDrawer(const QString& terminal, double fund, const QDate& day = kDay) {
+    drawer::DrawerSession openDrawer(const QString& terminal, double fund,
+                                     const QDate& day = kDay) {
         return session::open(db(), terminal, QStringLiteral("MARIA"), reais(fund), day);
     }
 
@@ -128,8 +130,8 @@ private slots:
         m_where = QStringLiteral("--server");
 #else
         QVERIFY(m_dir.isValid());
-        m_where = m_dir.filePath(QStringLiteral("velkora-%1.db").arg(
-            QString::fromLatin1(QTest::currentTestFunction())));
+        m_where = m_dir.filePath(
+            QStringLiteral("velkora-%1.db").arg(QString::fromLatin1(QTest::currentTestFunction())));
         QFile::remove(m_where);
         m_db = std::make_unique<data::Database>(testing::sqliteConfig(m_where));
 #endif
@@ -152,9 +154,8 @@ private slots:
         const QString pix = QStringLiteral("PIX");
         // Cash sales 250,00 with 20,00 change; a card and a Pix sale.
         QTest::newRow("cash, card and pix")
-            << 100.0
-            << Orders{{cash, 150, 20}, {cash, 100, 0}, {credit, 80, 0}, {pix, 45.5, 0}} << 150.0
-            << 50.0 << Amounts{{cash, reais(228)}, {credit, reais(80)}, {pix, reais(45.5)}}
+            << 100.0 << Orders{{cash, 150, 20}, {cash, 100, 0}, {credit, 80, 0}, {pix, 45.5, 0}}
+            << 150.0 << 50.0 << Amounts{{cash, reais(228)}, {credit, reais(80)}, {pix, reais(45.5)}}
             << Amounts{{cash, reais(230)}, {credit, reais(80)}, {pix, reais(45.5)}}
             << Amounts{{cash, reais(-2)}, {credit, Money()}, {pix, Money()}};
         QTest::newRow("no sale: the fund and the movements")
@@ -188,7 +189,8 @@ private slots:
         const ShiftFigures preview = ShiftFigures::of(db(), s, counted);
         const drawer::CloseRecord saved =
             closing::save(db(), s.id, input(counted, QStringLiteral("CONTAGEM CONFERIDA")));
-        for (const ShiftFigures& f : {preview, saved.figures, closing::record(db(), saved.number).figures}) {
+        for (const ShiftFigures& f :
+             {preview, saved.figures, closing::record(db(), saved.number).figures}) {
             QCOMPARE(f.orders, int(orders.size()));
             QCOMPARE(f.means.constFirst().means, ShiftFigures::kCash);
             QCOMPARE(f.means.size(), expected.size());
@@ -206,8 +208,8 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("message");
-        QTest::newRow("sangria of zero") << 0 << 0.0
-                                         << QStringLiteral("O valor da sangria deve ser maior que zero.");
+        QTest::newRow("sangria of zero")
+            << 0 << 0.0 << QStringLiteral("O valor da sangria deve ser maior que zero.");
         QTest::newRow("negative sangria")
             << 0 << -5.0 << QStringLiteral("O valor da sangria deve ser maior que zero.");
         QTest::newRow("suprimento of zero")
@@ -241,8 +243,9 @@ private slots:
         QCOMPARE(session::openAt(db(), QStringLiteral("CAIXA1"))->fund, reais(100));
         closing::save(db(), first.id, input({{ShiftFigures::kCash, reais(100)}}));
         QVERIFY(!session::openAt(db(), QStringLiteral("CAIXA1")));
-        QVERIFY_THROWS_EXCEPTION(drawer::DrawerError,
-                                 closing::save(db(), first.id, input({{ShiftFigures::kCash, reais(100)}})));
+        QVERIFY_THROWS_EXCEPTION(
+            drawer::DrawerError,
+            closing::save(db(), first.id, input({{ShiftFigures::kCash, reais(100)}})));
         QVERIFY_THROWS_EXCEPTION(drawer::DrawerError,
                                  session::move(db(), first.id, DrawerMovement::Kind::Addition,
                                                reais(1), QString(), QStringLiteral("MARIA")));
@@ -255,8 +258,8 @@ private slots:
         const auto s = openDrawer(QStringLiteral("CAIXA1"), 100);
         const Amounts short2{{ShiftFigures::kCash, reais(148)}};
         QVERIFY(closing::needsReason(ShiftFigures::of(db(), s, short2), reais(1)));
-        QVERIFY(!closing::needsReason(ShiftFigures::of(db(), s, {{ShiftFigures::kCash, reais(149)}}),
-                                    reais(1)));
+        QVERIFY(!closing::needsReason(
+            ShiftFigures::of(db(), s, {{ShiftFigures::kCash, reais(149)}}), reais(1)));
         try {
             closing::save(db(), s.id, input(short2));
             QFAIL("saved without a reason");
@@ -275,7 +278,8 @@ private slots:
         QTest::addColumn<QString>("statement");
         QTest::newRow("close total") << QStringLiteral("UPDATE caixa_fechamentos SET vendas = 1");
         QTest::newRow("close deleted") << QStringLiteral("DELETE FROM caixa_fechamentos");
-        QTest::newRow("counted changed") << QStringLiteral("UPDATE caixa_contagens SET contado = 0");
+        QTest::newRow("counted changed")
+            << QStringLiteral("UPDATE caixa_contagens SET contado = 0");
         QTest::newRow("count deleted") << QStringLiteral("DELETE FROM caixa_contagens");
         QTest::newRow("settlement changed")
             << QStringLiteral("UPDATE caixa_entregadores SET devolvido = 0");
@@ -283,16 +287,19 @@ private slots:
         QTest::newRow("closed drawer reopened")
             << QStringLiteral("UPDATE caixa_sessoes SET fechado_em = NULL, numero = NULL");
         QTest::newRow("drawer deleted") << QStringLiteral("DELETE FROM caixa_sessoes");
-        QTest::newRow("movement changed") << QStringLiteral("UPDATE caixa_movimentos SET valor = 1");
+        QTest::newRow("movement changed")
+            << QStringLiteral("UPDATE caixa_movimentos SET valor = 1");
         QTest::newRow("movement added to a closed drawer")
             << QStringLiteral("INSERT INTO caixa_movimentos (sessao, tipo, valor, motivo, usuario, "
                               "momento) SELECT id, 'SANGRIA', 100, '', '', '' FROM caixa_sessoes");
         QTest::newRow("order moved to another close")
             << QStringLiteral("UPDATE caixa_pedidos SET sessao = sessao + 1");
         QTest::newRow("order taken out") << QStringLiteral("DELETE FROM caixa_pedidos");
-        QTest::newRow("sequence set back") << QStringLiteral("UPDATE caixa_numeracao SET ultimo = 0");
+        QTest::newRow("sequence set back")
+            << QStringLiteral("UPDATE caixa_numeracao SET ultimo = 0");
         QTest::newRow("sequence deleted") << QStringLiteral("DELETE FROM caixa_numeracao");
-        QTest::newRow("audit changed") << QStringLiteral("UPDATE caixa_cancelamentos SET valor = 0");
+        QTest::newRow("audit changed")
+            << QStringLiteral("UPDATE caixa_cancelamentos SET valor = 0");
         QTest::newRow("audit deleted") << QStringLiteral("DELETE FROM caixa_cancelamentos");
     }
     void savedCloseRefusesChanges() {
@@ -306,7 +313,8 @@ private slots:
         CloseInput in = input({{ShiftFigures::kCash, reais(45)}});
         in.returned = {{QStringLiteral("JOAO"), reais(40)}};
         const auto saved = closing::save(db(), s.id, in);
-        const QString before = closing::record(db(), saved.number).figures.means.constFirst().counted.text();
+        const QString before =
+            closing::record(db(), saved.number).figures.means.constFirst().counted.text();
 
         const QString refused = refusal(statement);
         QVERIFY2(refused.contains(QString::fromUtf8(data::DrawerTables::kRefusal)),
@@ -330,7 +338,8 @@ private slots:
         addOrder({ShiftFigures::kCash, 3, 0}, kDay.addDays(1));
         const auto second = openDrawer(QStringLiteral("CAIXA1"), 0, kDay.addDays(1));
         const auto two = closing::save(
-            db(), second.id, input({{ShiftFigures::kCash, reais(3)}, {QStringLiteral("PIX"), reais(7)}}));
+            db(), second.id,
+            input({{ShiftFigures::kCash, reais(3)}, {QStringLiteral("PIX"), reais(7)}}));
         QCOMPARE(one.number, 1);
         QCOMPARE(two.number, 2);
         QCOMPARE(closing::record(db(), 1).figures.orders, 1);
@@ -347,7 +356,8 @@ private slots:
     void attachedOrderStaysWithItsDrawer() {
         const auto a = openDrawer(QStringLiteral("CAIXA1"), 0);
         const auto b = openDrawer(QStringLiteral("CAIXA2"), 0);
-        session::attachOrder(db(), QStringLiteral("CAIXA2"), addOrder({ShiftFigures::kCash, 11, 0}));
+        session::attachOrder(db(), QStringLiteral("CAIXA2"),
+                             addOrder({ShiftFigures::kCash, 11, 0}));
         addOrder({ShiftFigures::kCash, 5, 0});
         QCOMPARE(closing::save(db(), a.id, input({{ShiftFigures::kCash, reais(5)}})).figures.sales,
                  reais(5));
@@ -363,7 +373,8 @@ private slots:
         addOrder({ShiftFigures::kCash, 30, 0, pedido, joao, 3});
         addOrder({ShiftFigures::kCash, 100, 25.5, pedido, ze, 7.45});
         addOrder({QStringLiteral("PIX"), 60, 0, pedido, ze, 6}); // nothing to collect
-        addOrder({ShiftFigures::kCash, 33, 0, QStringLiteral("BALCAO"), QStringLiteral("ANA"), 3.3});
+        addOrder(
+            {ShiftFigures::kCash, 33, 0, QStringLiteral("BALCAO"), QStringLiteral("ANA"), 3.3});
         const auto s = openDrawer(QStringLiteral("CAIXA1"), 0);
         CloseInput in = input({}, QStringLiteral("ENTREGADORES NA RUA"));
         in.returned = {{joao, reais(80)}, {ze, reais(90)}};
@@ -421,6 +432,34 @@ private slots:
         QCOMPARE(listed.at(0).user, QStringLiteral("MARIA"));
         QCOMPARE(listed.at(0).at, QDateTime(kDay, QTime(19, 15)));
         QCOMPARE(listed.at(0).reason, QStringLiteral("CLIENTE DESISTIU"));
+    }
+
+    // A database of the version before the drawer gets its tables, with
+    // what it held, when this version opens it.
+    void aVersionThreeDatabaseGetsTheDrawer() {
+        addOrder({ShiftFigures::kCash, 20, 0});
+        for (const char* table : {"caixa_contagens", "caixa_entregadores", "caixa_comissoes",
+                                  "caixa_fechamentos", "caixa_movimentos", "caixa_pedidos",
+                                  "caixa_sessoes", "caixa_numeracao", "caixa_cancelamentos"})
+            exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table)));
+#ifdef VELKORA_DRAWER_ON_POSTGRES
+        exec(QStringLiteral("DROP FUNCTION velkora_caixa_recusa()"));
+        exec(QStringLiteral("DROP FUNCTION velkora_caixa_movimento()"));
+#endif
+        exec(QStringLiteral("UPDATE velkora_schema SET version = 3"));
+        QVERIFY(!refusal(QStringLiteral("SELECT 1 FROM caixa_sessoes")).isEmpty());
+        m_db.reset();
+#ifdef VELKORA_DRAWER_ON_POSTGRES
+        m_db = std::make_unique<data::Database>(*data::test::serverConfig());
+#else
+        m_db = std::make_unique<data::Database>(testing::sqliteConfig(m_where));
+#endif
+        QCOMPARE(db().schemaVersion(), data::Schema::version);
+        const auto s = openDrawer(QStringLiteral("CAIXA1"), 10);
+        const auto saved = closing::save(db(), s.id, input({{ShiftFigures::kCash, reais(30)}}));
+        QCOMPARE(saved.number, 1);
+        QCOMPARE(saved.figures.sales, reais(20));
+        QVERIFY(!refusal(QStringLiteral("DELETE FROM caixa_fechamentos")).isEmpty());
     }
 
     // Terminals closing at the same moment, each in its own process, get
