@@ -7,6 +7,7 @@
 #include "drawer/drawer_sql.h"
 
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace velkora::drawer {
 
@@ -75,8 +76,10 @@ DrawerSession open(data::Database& db, const QString& terminal, const QString& o
             drawer_sql::value(db, QStringLiteral("SELECT MAX(fechado_em) FROM caixa_sessoes"));
         if (!lastClose.isNull()) {
             const QDate closedOn = readTime(lastClose.toString()).date();
+            // Orders closed since the last close, up to the day before:
+            // what closed while the drawer was not in use stays out.
             if (closedOn.isValid() && closedOn < s.since)
-                s.since = closedOn;
+                s.since = std::max(closedOn, businessDate.addDays(-1));
         }
         try {
             QSqlQuery q = drawer_sql::run(

@@ -48,8 +48,9 @@ namespace drawer_session {
 
 // Opens a drawer at `terminal` with `fund` (0,00 or more) at Clock::now().
 // Its orders are those closed from the business date on, or from the day
-// the last drawer of the shop was closed when that is earlier, so orders
-// closed between two drawers are not left out. Refused with a DrawerError
+// the last drawer of the shop was closed when that was the day before, so
+// orders closed between two drawers are not left out (orders of earlier
+// days, closed while no drawer was in use, are not taken in). Refused with a DrawerError
 // when the terminal already has an open drawer (also when another program
 // opened it meanwhile), or for a blank terminal or operator.
 DrawerSession open(data::Database& db, const QString& terminal, const QString& operatorName,

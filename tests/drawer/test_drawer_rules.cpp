@@ -351,6 +351,22 @@ private slots:
         QCOMPARE(closing::latestNumbers(db(), 5), (QList<qint64>{2, 1}));
     }
 
+    // Orders closed while no drawer was in use, days after the last close,
+    // are not taken in by the next drawer.
+    void ordersOfDaysWithoutDrawerStayOut() {
+        const auto first = openDrawer(QStringLiteral("CAIXA1"), 0);
+        closing::save(db(), first.id, input());
+        addOrder({ShiftFigures::kCash, 9, 0}, kDay.addDays(5));
+        addOrder({ShiftFigures::kCash, 4, 0}, kDay.addDays(29));
+        addOrder({ShiftFigures::kCash, 2, 0}, kDay.addDays(30));
+        Clock::setFixed(QDateTime(kDay.addDays(30), QTime(9, 0)));
+        const auto next = openDrawer(QStringLiteral("CAIXA1"), 0, kDay.addDays(30));
+        QCOMPARE(next.since, kDay.addDays(29));
+        const auto saved = closing::save(db(), next.id, input({{ShiftFigures::kCash, reais(6)}}));
+        QCOMPARE(saved.figures.orders, 2);
+        QCOMPARE(saved.figures.sales, reais(6));
+    }
+
     // An order linked to a terminal's drawer is counted there, not by the
     // drawer of another terminal that closes first.
     void attachedOrderStaysWithItsDrawer() {
