@@ -2,7 +2,9 @@
 // of its own, on the database file given on the command line (or, for
 // WHERE "--server", the PostgreSQL test server VELKORA_TEST_PG names):
 //
-//   drawer_worker close WHERE TERMINAL     prints the close's number
+//   drawer_worker close WHERE TERMINAL     closes the terminal's open drawer
+//   drawer_worker close-id WHERE ID        closes the drawer with that id
+// and prints the close's number.
 //
 // Ends with 0, or 1 and the refusal on standard error.
 #include "../data/test_server.h"
@@ -18,7 +20,8 @@ using namespace velkora;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 4 || QByteArray(argv[1]) != "close")
+    const QByteArray mode = argc < 4 ? QByteArray() : QByteArray(argv[1]);
+    if (mode != "close" && mode != "close-id")
         return 2;
     data::AliasConfig config;
     config.sqlitePath = QString::fromLocal8Bit(argv[2]);
@@ -26,15 +29,20 @@ int main(int argc, char** argv) {
         config = *data::test::serverConfig();
     try {
         data::Database db(config, QStringLiteral("worker"));
-        const auto session = drawer::drawer_session::openAt(db, QString::fromLocal8Bit(argv[3]));
-        if (!session) {
-            std::fprintf(stderr, "no open drawer\n");
-            return 1;
+        qint64 id = QByteArray(argv[3]).toLongLong();
+        if (mode == "close") {
+            const auto session =
+                drawer::drawer_session::openAt(db, QString::fromLocal8Bit(argv[3]));
+            if (!session) {
+                std::fprintf(stderr, "no open drawer\n");
+                return 1;
+            }
+            id = session->id;
         }
         drawer::CloseInput input;
         input.user = QStringLiteral("WORKER");
         input.differenceLimit = numbers::Money::fromCents(1000000000);
-        std::printf("%lld\n", drawer::drawer_close::save(db, session->id, input).number);
+        std::printf("%lld\n", drawer::drawer_close::save(db, id, input).number);
         return 0;
     } catch (const data::DataError& e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(e.message()), qPrintable(e.detail()));

@@ -110,11 +110,19 @@ class TestDrawerRules : public QObject {
         return in;
     }
 
-    // The number another terminal's close got, or -1 and its refusal.
-    QProcess* closeElsewhere(const QString& terminal) {
+    // Another terminal closing a drawer, by its terminal ("close") or id
+    // ("close-id"), in a process of its own.
+    QProcess* closeElsewhere(const QString& mode, const QString& which) {
         auto* other = new QProcess(this);
-        other->start(QStringLiteral(DRAWER_WORKER), {QStringLiteral("close"), m_where, terminal});
+        other->start(QStringLiteral(DRAWER_WORKER), {mode, m_where, which});
         return other;
+    }
+    void reopen() {
+#ifdef VELKORA_DRAWER_ON_POSTGRES
+        m_db = std::make_unique<data::Database>(*data::test::serverConfig());
+#else
+        m_db = std::make_unique<data::Database>(testing::sqliteConfig(m_where));
+#endif
     }
 
 private slots:
@@ -465,11 +473,7 @@ private slots:
         exec(QStringLiteral("UPDATE velkora_schema SET version = 3"));
         QVERIFY(!refusal(QStringLiteral("SELECT 1 FROM caixa_sessoes")).isEmpty());
         m_db.reset();
-#ifdef VELKORA_DRAWER_ON_POSTGRES
-        m_db = std::make_unique<data::Database>(*data::test::serverConfig());
-#else
-        m_db = std::make_unique<data::Database>(testing::sqliteConfig(m_where));
-#endif
+        reopen();
         QCOMPARE(db().schemaVersion(), data::Schema::version);
         const auto s = openDrawer(QStringLiteral("CAIXA1"), 10);
         const auto saved = closing::save(db(), s.id, input({{ShiftFigures::kCash, reais(30)}}));
@@ -490,7 +494,8 @@ private slots:
         m_db.reset(); // the workers write freely
         QList<QProcess*> others;
         for (int t = 1; t <= terminals; ++t)
-            others.append(closeElsewhere(QStringLiteral("CAIXA%1").arg(t)));
+            others.append(
+                closeElsewhere(QStringLiteral("close"), QStringLiteral("CAIXA%1").arg(t)));
         std::set<qint64> numbers;
         for (QProcess* other : others) {
             QVERIFY(other->waitForFinished(120000));
@@ -499,15 +504,38 @@ private slots:
             numbers.insert(out.trimmed().toLongLong());
         }
         QCOMPARE(numbers, (std::set<qint64>{1, 2, 3, 4}));
-#ifdef VELKORA_DRAWER_ON_POSTGRES
-        m_db = std::make_unique<data::Database>(*data::test::serverConfig());
-#else
-        m_db = std::make_unique<data::Database>(testing::sqliteConfig(m_where));
-#endif
+        reopen();
         int counted = 0;
         for (qint64 n : numbers)
             counted += closing::record(db(), n).figures.orders;
         QCOMPARE(counted, 20);
+    }
+    // Two terminals closing one drawer at the same moment: one close is
+    // saved, the other is told the drawer is already closed.
+    void oneDrawerClosedTwiceAtOnce() {
+        addOrder({ShiftFigures::kCash, 8, 0});
+        const auto s = openDrawer(QStringLiteral("CAIXA1"), 0);
+        m_db.reset();
+        QList<QProcess*> others;
+        for (int i = 0; i < 3; ++i)
+            others.append(closeElsewhere(QStringLiteral("close-id"), QString::number(s.id)));
+        QStringList numbers, refusals;
+        for (QProcess* other : others) {
+            QVERIFY(other->waitForFinished(120000));
+            if (other->exitCode() == 0)
+                numbers << QString::fromUtf8(other->readAllStandardOutput().trimmed());
+            else
+                refusals << QString::fromUtf8(other->readAllStandardError().trimmed());
+        }
+        QCOMPARE(numbers, QStringList{QStringLiteral("1")});
+        QCOMPARE(refusals.size(), 2);
+        for (const QString& refusal : refusals)
+            QVERIFY2(
+                refusal.startsWith(QStringLiteral("Este caixa já foi fechado (fechamento nº 1).")),
+                qPrintable(refusal));
+        reopen();
+        QCOMPARE(closing::latestNumbers(db(), 5), QList<qint64>{1});
+        QCOMPARE(closing::record(db(), 1).figures.sales, reais(8));
     }
 };
 
