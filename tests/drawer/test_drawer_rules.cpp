@@ -511,14 +511,29 @@ private slots:
         QCOMPARE(counted, 20);
     }
     // Two terminals closing one drawer at the same moment: one close is
-    // saved, the other is told the drawer is already closed.
+    // saved, the others are told the drawer is already closed. On
+    // PostgreSQL the sequence is held until all three wait, so they do
+    // close at once.
     void oneDrawerClosedTwiceAtOnce() {
         addOrder({ShiftFigures::kCash, 8, 0});
         const auto s = openDrawer(QStringLiteral("CAIXA1"), 0);
+#ifdef VELKORA_DRAWER_ON_POSTGRES
+        exec(QStringLiteral("BEGIN"));
+        exec(QStringLiteral("SELECT ultimo FROM caixa_numeracao FOR UPDATE"));
+        data::Database probe(*data::test::serverConfig(), QStringLiteral("probe"));
+#else
         m_db.reset();
+#endif
         QList<QProcess*> others;
         for (int i = 0; i < 3; ++i)
             others.append(closeElsewhere(QStringLiteral("close-id"), QString::number(s.id)));
+#ifdef VELKORA_DRAWER_ON_POSTGRES
+        const QString waiting = QStringLiteral(
+            "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+            "wait_event_type = 'Lock'");
+        QTRY_COMPARE_WITH_TIMEOUT(testing::scalar(probe, waiting).toInt(), 3, 60000);
+        exec(QStringLiteral("COMMIT"));
+#endif
         QStringList numbers, refusals;
         for (QProcess* other : others) {
             QVERIFY(other->waitForFinished(120000));
@@ -533,6 +548,7 @@ private slots:
             QVERIFY2(
                 refusal.startsWith(QStringLiteral("Este caixa já foi fechado (fechamento nº 1).")),
                 qPrintable(refusal));
+        m_db.reset();
         reopen();
         QCOMPARE(closing::latestNumbers(db(), 5), QList<qint64>{1});
         QCOMPARE(closing::record(db(), 1).figures.sales, reais(8));
