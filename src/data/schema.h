@@ -44,8 +44,9 @@ struct TableDef {
 // The eleven tables of the database.
 class Schema {
 public:
-    static constexpr int version = 5; // 2: kept row counts, 3: kept free codes,
-                                      // 4: kept telephone keys, 5: order notices
+    static constexpr int version = 6; // 2: kept row counts, 3: kept free codes,
+                                      // 4: kept telephone keys, 5: order notices,
+                                      // 6: the cash drawer
     static constexpr const char* rowIdColumn = "rid";
 
     static const QList<TableDef>& tables();

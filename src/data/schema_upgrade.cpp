@@ -2,6 +2,7 @@
 
 #include "data/data_error.h"
 #include "data/dialect.h"
+#include "data/drawer_tables.h"
 #include "data/free_codes.h"
 #include "data/order_changes.h"
 #include "data/phone_keys.h"
@@ -47,6 +48,8 @@ void SchemaUpgrade::run(QSqlDatabase db, const Dialect& dialect, int found) {
         PhoneKeys::install(db, dialect);
     if (found < 5)
         OrderChanges::installNotices(db, dialect);
+    if (found < 6)
+        DrawerTables::install(db, dialect);
     if (found > 0 && found < Schema::version)
         exec(db, QStringLiteral("UPDATE velkora_schema SET version = %1").arg(Schema::version));
 }

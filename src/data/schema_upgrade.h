@@ -13,6 +13,7 @@ class Dialect;
 //   3: kept free codes (FreeCodes).
 //   4: kept telephone keys of the customers (PhoneKeys).
 //   5: PostgreSQL notices when the orders change (OrderChanges).
+//   6: the cash drawer's own tables (DrawerTables).
 class SchemaUpgrade {
 public:
     // found: the version the database had, 0 for one just created.

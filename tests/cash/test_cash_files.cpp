@@ -14,7 +14,6 @@
 #include "support/test_database.h"
 #include "support/test_files.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -26,26 +25,6 @@ namespace {
 
 const QDateTime kPrinted(QDate(2025, 1, 15), QTime(21, 30, 5));
 const QString kCompany = QStringLiteral("PIZZARIA BELLA");
-
-// The text of a PDF (or of one page of it), line by line, each line's runs
-// of blanks made one blank: positions differ by a point here and there,
-// words and their order do not.
-QStringList pdfLines(const QString& pdf, int page = 0) {
-    QStringList args{QStringLiteral("-layout")};
-    if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
-             << QString::number(page);
-    args << pdf << QStringLiteral("-");
-    const QString text = testing::programOutput(QStringLiteral("pdftotext"), args);
-    QStringList lines;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        line = line.replace(blanks, QStringLiteral(" ")).trimmed();
-        if (!line.isEmpty())
-            lines.append(line);
-    }
-    return lines;
-}
 
 QStringList goldenLines(const QString& name) {
     const QString text =
@@ -174,7 +153,7 @@ private slots:
         const auto [layout, data] = this->report(report);
         const QString pdf = m_dir.filePath(report + QStringLiteral(".pdf"));
         QCOMPARE(reports::exportPdf(layout, data, pdf), std::nullopt);
-        const QStringList actual = pdfLines(pdf, page);
+        const QStringList actual = testing::pdfLines(pdf, page);
         // VELKORA_UPDATE_GOLDEN=1 writes the texts afresh, for review in the diff.
         if (qEnvironmentVariableIsSet("VELKORA_UPDATE_GOLDEN"))
             testing::writeFile(

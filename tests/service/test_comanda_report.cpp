@@ -87,17 +87,6 @@ const QList<Line> kLines{{kLongName, 2, 5, 10},
                          {QStringLiteral("PIZZA MUSSARELA"), 0.5, 36, 0},
                          {QStringLiteral("BANQUETE"), 1, 2309.5, 2309.5}};
 
-// The PDF's text, line by line as laid out, with runs of blanks made one.
-QStringList pdfLines(const QString& pdf) {
-    QStringList out;
-    const QString text = testing::programOutput(
-        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    for (const QString& line : text.split(u'\n', Qt::SkipEmptyParts))
-        if (!line.trimmed().isEmpty())
-            out.append(line.simplified());
-    return out;
-}
-
 bool havePoppler() {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() &&
            !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
@@ -202,7 +191,7 @@ void TestComandaReport::pdfOfASeededComanda() {
     // Line by line, blanks between columns made one; the other table's
     // comanda is not in it. The long name goes on under its first line,
     // whole, before the next item: made one line here.
-    QStringList lines = pdfLines(pdf);
+    QStringList lines = testing::pdfLines(pdf);
     const QString numbers = QStringLiteral(" 2 x 5,00 10,00");
     const qsizetype first = lines.indexOf(QRegularExpression(QStringLiteral("^REFRIGERANTE.*")));
     QVERIFY2(first >= 0 && lines.at(first).endsWith(numbers), qPrintable(lines.join(u'\n')));
@@ -333,7 +322,7 @@ void TestComandaReport::ctrlTShowsThePreviewWithoutRecalculating() {
     window.reset();
     if (!havePoppler())
         QSKIP("pdftotext (poppler-utils) is not installed: the printed text is not read back");
-    const QString all = pdfLines(pdf).join(u'\n');
+    const QString all = testing::pdfLines(pdf).join(u'\n');
     QVERIFY2(all.contains(kCompany), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("REFRIGERANTE 2 x 5,00 10,00")), qPrintable(all));
     QVERIFY2(all.contains(QStringLiteral("TOTAL R$ : 999,00")), qPrintable(all));

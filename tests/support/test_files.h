@@ -16,5 +16,10 @@ QByteArray readFile(const QString& path);
 // What a tool (pdftotext, pdfinfo) writes on its standard output; a text
 // naming the tool when it cannot be run or fails, so a comparison shows why.
 QString programOutput(const QString& program, const QStringList& arguments);
+// The text of a PDF (or of one page of it, from 1), as pdftotext lays it
+// out, line by line, each line's runs of blanks made one blank and blank
+// lines left out: positions differ by a point here and there, words and
+// their order do not.
+QStringList pdfLines(const QString& pdf, int page = 0);
 
 } // namespace velkora::testing
