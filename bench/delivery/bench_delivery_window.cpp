@@ -84,13 +84,7 @@ void seed(data::Database& db, int orders) {
     });
 }
 
-// A step and the events it leaves, as a user would wait for them.
-double timed(const std::function<void()>& work) {
-    return bench::timedMs([&] {
-        work();
-        QCoreApplication::processEvents();
-    });
-}
+using bench::timedWithEventsMs;
 
 } // namespace
 
@@ -107,20 +101,20 @@ int main(int argc, char** argv) {
     QList<double> open, newOrder, lookUp, addItem;
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<delivery::DeliveryWindow> window;
-        open.append(timed([&] {
+        open.append(timedWithEventsMs([&] {
             window = std::make_unique<delivery::DeliveryWindow>(db);
             window->show();
         }));
         prompt.answer(ui::Answer::Yes);
-        newOrder.append(timed([&] { window->newOrder(); }));
+        newOrder.append(timedWithEventsMs([&] { window->newOrder(); }));
         // A customer without an open delivery (the open ones are the last
         // 60 orders' customers).
         window->findChild<QLineEdit*>(QStringLiteral("editfone"))
             ->setText(phoneOf(1 + run * 211 % 20000));
-        lookUp.append(timed([&] { window->lookUpPhone(); }));
+        lookUp.append(timedWithEventsMs([&] { window->lookUpPhone(); }));
         window->itemEntry().setText(service::ItemEntryController::Field::Code,
                                     QString::number(1 + run * 37 % kProducts));
-        addItem.append(timed([&] { window->itemEntry().codeEntered(); }));
+        addItem.append(timedWithEventsMs([&] { window->itemEntry().codeEntered(); }));
         // The order goes, so every run starts from the same list.
         window->cancelOrder();
         window->cancelOrder();

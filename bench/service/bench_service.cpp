@@ -88,13 +88,7 @@ void seed(data::Database& db, int orders) {
 
 using bench::median;
 
-// A step and the events it leaves, as a user would wait for them.
-double timed(const std::function<void()>& work) {
-    return bench::timedMs([&] {
-        work();
-        QCoreApplication::processEvents();
-    });
-}
+using bench::timedWithEventsMs;
 
 // Opens a comanda with 20 lines in the open-comanda cursor and closes it,
 // timing the closing alone; with statements, also counts what the closing
@@ -121,7 +115,7 @@ double closeTwentyLines(data::Database& db, data::Dataset& orders, data::Dataset
     std::optional<testing::StatementCounter> counter;
     if (statements)
         counter.emplace(db);
-    const double ms = timed([&] {
+    const double ms = timedWithEventsMs([&] {
         closing.close(numbers::Money::fromCents(30000), QStringLiteral("DINHEIRO"), day,
                       QTime(21, 0), numbers::Money::fromCents(20 * 1250));
     });
@@ -145,17 +139,17 @@ int main(int argc, char** argv) {
     QList<double> open, newComanda, addItem, recalc;
     for (int run = 0; run < runs; ++run) {
         std::unique_ptr<service::ComandaWindow> window;
-        open.append(timed([&] {
+        open.append(timedWithEventsMs([&] {
             window = std::make_unique<service::ComandaWindow>();
             window->show();
         }));
         QCoreApplication::processEvents();
         prompt.answer(ui::Answer::Yes);
-        newComanda.append(timed([&] { window->newComanda(); }));
+        newComanda.append(timedWithEventsMs([&] { window->newComanda(); }));
         auto* code = window->findChild<QLineEdit*>(QStringLiteral("mskCodigo"));
         code->setText(QString::number(1 + run * 37 % kProducts));
-        addItem.append(timed([&] { window->addByCode(false); }));
-        recalc.append(timed([&] { window->recalculate(); }));
+        addItem.append(timedWithEventsMs([&] { window->addByCode(false); }));
+        recalc.append(timedWithEventsMs([&] { window->recalculate(); }));
         window->items().cancel();
         window->comandas().cancel();
         window->close();

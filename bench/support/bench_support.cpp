@@ -115,6 +115,13 @@ double timedMs(const std::function<void()>& work) {
     return t.nsecsElapsed() / 1e6;
 }
 
+double timedWithEventsMs(const std::function<void()>& work) {
+    return timedMs([&] {
+        work();
+        QCoreApplication::processEvents();
+    });
+}
+
 int runsFrom(const QStringList& arguments, int defaultRuns) {
     const qsizetype i = arguments.indexOf(QStringLiteral("--runs"));
     if (i > 0 && i + 1 < arguments.size())

@@ -57,5 +57,8 @@ int runsFrom(const QStringList& arguments, int defaultRuns);
 double median(QList<double> values);
 // Milliseconds one call of work takes.
 double timedMs(const std::function<void()>& work);
+// Milliseconds a window's step takes with the events it leaves (painting,
+// queued calls), as a user waits for them.
+double timedWithEventsMs(const std::function<void()>& work);
 
 } // namespace velkora::bench

@@ -14,6 +14,7 @@
 #include "delivery_fixture.h"
 #include "registers/customers_window.h"
 #include "service/pizza_assembly_panel.h"
+#include "support/window_typing.h"
 #include "ui/scripted_prompt.h"
 
 #include <QComboBox>
@@ -30,6 +31,8 @@
 
 using namespace velkora;
 using delivery::DeliveryWindow;
+using testing::retype;
+using testing::writeConfig;
 using ui::Answer;
 
 namespace {
@@ -45,12 +48,6 @@ class TestDeliveryWindow : public QObject {
     std::unique_ptr<ui::ScopedPrompt> m_scope;
     std::unique_ptr<DeliveryWindow> m_window;
 
-    void writeConfig(const QByteArray& text) {
-        QVERIFY(QDir().mkpath(AppPaths::dataDir()));
-        QFile ini(AppPaths::configIniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(text);
-    }
     void open() {
         m_window = std::make_unique<DeliveryWindow>(m_fx->db());
         m_window->show();
@@ -64,12 +61,6 @@ class TestDeliveryWindow : public QObject {
     }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
     QPushButton* button(const char* name) { return child<QPushButton>(name); }
-    static void retype(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-    }
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
     // "Novo Pedido", the question answered Yes.
     void newOrder() {

@@ -4,6 +4,7 @@
 #include "data/dataset.h"
 #include "service/comanda_window.h"
 #include "service_fixture.h"
+#include "support/window_typing.h"
 #include "ui/scripted_prompt.h"
 
 #include <QDir>
@@ -34,12 +35,7 @@ protected:
         AppPaths::setProgramDir(m_fx->folder());
     }
     // The settings file (CONFIG.INI) the next window opened reads.
-    void writeConfig(const QByteArray& text) {
-        QVERIFY(QDir().mkpath(AppPaths::dataDir()));
-        QFile ini(AppPaths::configIniPath());
-        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(text);
-    }
+    void writeConfig(const QByteArray& text) { testing::writeConfig(text); }
     // For cleanup(): the window without its pending header, then a check
     // that nothing was asked that the test did not expect.
     void endSession() {
@@ -71,12 +67,7 @@ protected:
         QTest::keyClick(m_window.get(), Qt::Key_F5);
         QCOMPARE(m_window->comandas().state(), data::Dataset::State::Edit);
     }
-    static void retype(QLineEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, text);
-    }
+    static void retype(QLineEdit* e, const QString& text) { testing::retype(e, text); }
     void typeCode(const QString& code, const QString& quantity = QStringLiteral("01")) {
         retype(edit("mskQuantidade"), quantity);
         retype(edit("mskCodigo"), code);
