@@ -40,8 +40,8 @@ DeliveryWindow::DeliveryWindow(data::Database& db, QWidget* parent) : QDialog(pa
         return ui::Prompt::yesNo(this, windowTitle(), question);
     };
     hooks.tell = [this](const QString& text) { ui::Prompt::info(this, windowTitle(), text); };
-    hooks.registerCustomer = [this, &db](const QString& phone) {
-        registers::CustomersWindow customers(db, this, phone);
+    hooks.registerCustomer = [this](const QString& phone) {
+        registers::CustomersWindow customers(m_orders->database(), this, phone);
         ui::Prompt::current().showModal(customers);
         m_nameSearch->reload();
     };
