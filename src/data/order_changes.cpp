@@ -4,6 +4,7 @@
 #include "data/dialect.h"
 #include "data/schema_statement.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVariant>
@@ -13,6 +14,19 @@
 namespace velkora::data {
 
 const QString OrderChanges::kChannel = QStringLiteral("velkora_pedidos");
+
+namespace {
+
+// The notices read so far per PostgreSQL connection. Several watchers share
+// a connection (the table map, the open deliveries): whichever drains
+// libpq's buffer counts what it read here, and each watcher compares the
+// count with the one it saw last. Connections live on the main thread.
+QHash<const void*, long long>& noticesRead() {
+    static QHash<const void*, long long> counts;
+    return counts;
+}
+
+} // namespace
 
 void OrderChanges::installNotices(QSqlDatabase db, const Dialect& dialect) {
     if (dialect.isSqlite())
@@ -45,6 +59,7 @@ bool OrderChanges::attach() {
         connection = *static_cast<PGconn* const*>(handle.constData());
     if (connection == m_connection)
         return false;
+    m_noticesSeen = noticesRead().value(connection);
     // A connection opened again (the server came back): listen anew.
     m_connection = connection;
     m_sqlite = m_postgres = false;
@@ -78,10 +93,13 @@ bool OrderChanges::changedSinceLastLook() {
         // that is gone counts as a change, so the reading reports it.
         if (!PQconsumeInput(conn))
             return true;
+        long long& read = noticesRead()[conn];
         while (PGnotify* notice = PQnotifies(conn)) {
-            changed = true;
+            ++read;
             PQfreemem(notice);
         }
+        changed = changed || read != m_noticesSeen;
+        m_noticesSeen = read;
         return changed;
     }
     return true;

@@ -17,6 +17,7 @@ class Dialect;
 // - on PostgreSQL, the notices the orders' triggers send on commit
 //   (kChannel), which this connection listens to; they are read from what
 //   the server already sent, own writes included, with no statement.
+// Several watchers may share one connection; each sees every change.
 // A connection where neither can be had (a PostgreSQL server that refused
 // LISTEN) always answers "changed", so a screen goes on reading every time.
 class OrderChanges {
@@ -49,6 +50,7 @@ private:
     bool m_postgres = false; // listening to kChannel
     long long m_dataVersion = 0;
     long long m_ownChanges = 0;
+    long long m_noticesSeen = 0; // of the connection's, at the last look
 };
 
 } // namespace velkora::data

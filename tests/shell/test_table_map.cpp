@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/dataset.h"
 #include "data/dialect.h"
+#include "data/order_changes.h"
 #include "service/comanda_window.h"
 #include "shell/table_map.h"
 #include "shell/table_occupancy.h"
@@ -183,6 +184,11 @@ private slots:
                 m_map->refreshIfChanged();
             QCOMPARE(counter.count(), lite ? 3 : 0);
         }
+        // A second watcher on this connection (another window following
+        // the orders) sees each change too, whoever read the notice first.
+        data::OrderChanges watcher(data::Database::main());
+        QVERIFY(watcher.changedSinceLastLook()); // its first look
+        QVERIFY(!watcher.changedSinceLastLook());
         // Another terminal: a connection of its own to the same store.
         data::Database other(data::Database::main().config(), QStringLiteral("other_terminal"));
         QSqlQuery insert(other.sql());
@@ -196,6 +202,8 @@ private slots:
             }(),
             QStringLiteral("Ocupada"), 5000);
         QCOMPARE(customer(9), QStringLiteral("OUTRO CAIXA"));
+        QVERIFY(watcher.changedSinceLastLook());
+        QVERIFY(!watcher.changedSinceLastLook());
         // This terminal's own write is seen too.
         exec(QStringLiteral("UPDATE pedidos SET fechado = 'SIM' WHERE codigo = 40"));
         QTRY_COMPARE_WITH_TIMEOUT(
