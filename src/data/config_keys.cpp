@@ -164,6 +164,28 @@ const Key kPixPaper{kPix,
                                    "anything else 80 (pix::PixSettings)"),
                     kSettingsWindow};
 
+const Key kDrawerInUse{QStringLiteral("CAIXA"),
+                       QStringLiteral("USAR"),
+                       QStringLiteral("NAO"),
+                       QString(),
+                       QStringLiteral("\"SIM\": the cash drawer's windows are in the Financeiro "
+                                      "menu; anything else, or missing: not used (written "
+                                      "\"SIM\" by the first start that creates the database)"),
+                       QStringLiteral("the program's first start, then by hand")};
+const Key kDrawerDifferenceLimit{QStringLiteral("CAIXA"),
+                                 QStringLiteral("LIMITE_DIFERENCA"),
+                                 QStringLiteral("0,00"),
+                                 QString(),
+                                 QStringLiteral("money in the Brazilian form; a close whose "
+                                                "counted amount differs from the expected by "
+                                                "more than this, either way, needs a reason "
+                                                "(not money: 0,00)"),
+                                 kByHand};
+
+bool drawerInUse(const ProfileFile::Values& ini) {
+    return kDrawerInUse.read(ini).compare(QStringLiteral("SIM"), Qt::CaseInsensitive) == 0;
+}
+
 const QList<const Key*>& allKeys() {
     static const QList<const Key*> keys = {
         &kCompanyName,      &kCompanyAddress,   &kCompanyDistrict, &kCompanyCity,
@@ -171,7 +193,7 @@ const QList<const Key*>& allKeys() {
         &kMessage2,         &kCounterPrinter,   &kKitchenPrinter,  &kSpacing,
         &kCodePage,         &kDeliveryAreaCode, &kBusinessDate,    &kPizzaPrice,
         &kBackupVolumeSize, &kPixKey,           &kPixName,         &kPixCity,
-        &kPixOnReceipts,    &kPixPaper};
+        &kPixOnReceipts,    &kPixPaper,         &kDrawerInUse,     &kDrawerDifferenceLimit};
     return keys;
 }
 

@@ -67,6 +67,15 @@ extern const Key kPixName;
 extern const Key kPixCity;
 extern const Key kPixOnReceipts;
 extern const Key kPixPaper;
+// [CAIXA]: whether the cash drawer is used ("SIM"/"NAO"; missing: not used,
+// so nothing changes under a shop that had data before it; the first start
+// that creates the database writes "SIM"), and the largest difference of a
+// close that needs no reason.
+extern const Key kDrawerInUse;
+extern const Key kDrawerDifferenceLimit;
+
+// Whether the cash drawer is used, as the settings file says.
+bool drawerInUse(const ProfileFile::Values& ini);
 
 // Every key above, in that order.
 const QList<const Key*>& allKeys();

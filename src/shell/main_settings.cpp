@@ -26,6 +26,8 @@ MainSettings MainSettings::load(const data::ProfileFile& file) {
     s.PortaCozinha = config::kKitchenPrinter.read(ini);
     s.imagem = config::kPicture.read(ini);
     s.dataMovimento = config::kBusinessDate.read(ini);
+    s.drawerInUse = config::drawerInUse(ini);
+    s.drawerDifferenceLimit = config::kDrawerDifferenceLimit.read(ini);
     s.unreadable = unreadable;
     return s;
 }

@@ -22,8 +22,10 @@ struct MainSettings {
     QString EmpresaTelefone;
     QString PortaBalcao;
     QString PortaCozinha;
-    QString imagem;        // picture of the central area ([EMPRESA] IMAGEM)
-    QString dataMovimento; // business date as stored ([MOVIMENTO] DATA)
+    QString imagem;                // picture of the central area ([EMPRESA] IMAGEM)
+    QString dataMovimento;         // business date as stored ([MOVIMENTO] DATA)
+    bool drawerInUse = false;      // [CAIXA] USAR
+    QString drawerDifferenceLimit; // [CAIXA] LIMITE_DIFERENCA, as typed
     // Why the settings file could not be read, naming it; the defaults stand
     // in for every value. Empty when it was read, or is missing.
     QString unreadable;

@@ -10,7 +10,9 @@
 #include "registers/product_query_window.h"
 #include "registers/products_window.h"
 #include "registers/suppliers_window.h"
+#include "session/session_flow.h"
 #include "shell/about_box.h"
+#include "shell/drawer_launcher.h"
 #include "shell/main_window.h"
 #include "shell/program_launcher.h"
 #include "ui/prompt.h"
@@ -119,6 +121,14 @@ void MainWindow::buildMenu() {
     connect(addItem(m_financeMenu, "CaixaDirio1", QStringLiteral("Caixa Diário"), true),
             &QAction::triggered, this, openDailyCash);
     connect(m_dailyCashButton, &QToolButton::clicked, this, openDailyCash);
+    if (m_settings.drawerInUse)
+        addDrawerItems(
+            m_financeMenu, this,
+            [this] {
+                const auto& user = m_session->user();
+                return user ? user->login : QString();
+            },
+            m_settings.EmpresaNome, m_settings.drawerDifferenceLimit);
 
     m_reportsMenu = addMenu(bar, "Relatrios1", QStringLiteral("Relatórios"));
     const auto listing = [this](QMenu* menu, const char* name, const QString& text,

@@ -1,7 +1,9 @@
 #include "shell/startup.h"
 
+#include "data/config_keys.h"
 #include "data/data_error.h"
 #include "data/database.h"
+#include "data/profile_file.h"
 #include "data/store_check.h"
 #include "shell/close_request_listener.h"
 #include "shell/main_window.h"
@@ -76,6 +78,20 @@ void checkPagesMeanwhile(const data::AliasConfig& config) {
         std::rethrow_exception(failure);
 }
 
+// A new installation uses the cash drawer; a shop that already had data
+// keeps working as before until someone writes [CAIXA] USAR=SIM. Written
+// only when the key is missing, so a choice made by hand stands.
+void useDrawerInNewInstallation() {
+    try {
+        data::ProfileFile config = data::ProfileFile::config();
+        if (!data::config::kDrawerInUse.isIn(config.read()))
+            data::config::kDrawerInUse.write(config, QStringLiteral("SIM"));
+    } catch (const data::DataError&) {
+        // The drawer stays off; the settings file's trouble shows when the
+        // main window reads it.
+    }
+}
+
 } // namespace
 
 Startup::Startup(ProgramLauncher& launcher, int splashDelayMs)
@@ -130,7 +146,11 @@ bool Startup::openDatabase() {
         m_ownsDatabase = !data::Database::hasMain();
         if (m_ownsDatabase) {
             checkPagesMeanwhile(config);
+            const bool created = config.driver == data::AliasConfig::Driver::Sqlite &&
+                                 !QFileInfo::exists(config.sqlitePath);
             data::Database::openMain(config, data::Database::Pages::Trust);
+            if (created)
+                useDrawerInNewInstallation();
         }
         return true;
     } catch (const data::DataError& e) {

@@ -7,10 +7,12 @@
 #include "base/version.h"
 #include "data/database.h"
 #include "data/profile_file.h"
+#include "drawer/drawer_session.h"
 #include "service/comanda_window.h"
 #include "service/service_settings.h"
 #include "session/session_flow.h"
 #include "session/user_store.h"
+#include "shell/drawer_launcher.h"
 #include "shell/main_window.h"
 #include "shell/picture_view.h"
 #include "support/test_database.h"
@@ -116,6 +118,9 @@ private slots:
     void unreadableStoreWhenOpeningComandas();
     void cashAndListingsOpen_data();
     void cashAndListingsOpen();
+    void drawerItemsFollowTheSetting_data();
+    void drawerItemsFollowTheSetting();
+    void openDrawerFromTheMenu();
     void ending_data();
     void ending();
     void aboutBox();
@@ -336,6 +341,7 @@ void TestMainWindow::layoutAndCaptions() {
 }
 
 void TestMainWindow::menuStructure() {
+    writeFile(AppPaths::configIniPath(), "[CAIXA]\nUSAR=SIM\n");
     auto w = createWindow();
     logInAs(*w, QStringLiteral("S"));
     // "name=Caption" per item, in order; "+" marks the items that work now.
@@ -362,6 +368,10 @@ void TestMainWindow::menuStructure() {
         QStringLiteral("  Usuarios1=Usuários+"),
         QStringLiteral("Financeiro1=Financeiro"),
         QStringLiteral("  CaixaDirio1=Caixa Diário+"),
+        QStringLiteral("  AbrirCaixa1=Abrir Caixa+"),
+        QStringLiteral("  Sangria1=Sangria+"),
+        QStringLiteral("  Suprimento1=Suprimento+"),
+        QStringLiteral("  FecharCaixa1=Fechar Caixa+"),
         QStringLiteral("Relatrios1=Relatórios"),
         QStringLiteral("  Clientes2=Clientes+"),
         QStringLiteral("  Fornecedores2=Fornecedores+"),
@@ -426,6 +436,10 @@ void TestMainWindow::administratorVisibility_data() {
                                    QStringLiteral("Configurações/Usuários"),
                                    QStringLiteral("Financeiro"),
                                    QStringLiteral("Financeiro/Caixa Diário"),
+                                   QStringLiteral("Financeiro/Abrir Caixa"),
+                                   QStringLiteral("Financeiro/Sangria"),
+                                   QStringLiteral("Financeiro/Suprimento"),
+                                   QStringLiteral("Financeiro/Fechar Caixa"),
                                    QStringLiteral("Relatórios"),
                                    QStringLiteral("Relatórios/Clientes"),
                                    QStringLiteral("Relatórios/Fornecedores"),
@@ -444,6 +458,7 @@ void TestMainWindow::administratorVisibility() {
     QFETCH(QString, access);
     QFETCH(QStringList, buttons);
     QFETCH(QStringList, menu);
+    writeFile(AppPaths::configIniPath(), "[CAIXA]\nUSAR=SIM\n");
     auto w = createWindow();
     // Nobody logged in yet: the administrator's functions are hidden.
     QCOMPARE(shownButtons(*w).size(), 4);
@@ -646,6 +661,66 @@ void TestMainWindow::cashAndListingsOpen() {
     data::Database::closeMain();
     QCOMPARE(shown, window);
     QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
+}
+
+void TestMainWindow::drawerItemsFollowTheSetting_data() {
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("SIM") << QByteArray("[CAIXA]\nUSAR=SIM\n") << true;
+    QTest::newRow("sim") << QByteArray("[CAIXA]\nUSAR=sim\n") << true;
+    QTest::newRow("NAO") << QByteArray("[CAIXA]\nUSAR=NAO\n") << false;
+    QTest::newRow("key missing: existing data") << QByteArray("[EMPRESA]\nNOME=X\n") << false;
+    QTest::newRow("no settings file") << QByteArray() << false;
+}
+
+// The drawer's items are in the Financeiro menu only when the drawer is used.
+void TestMainWindow::drawerItemsFollowTheSetting() {
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, shown);
+    if (!settings.isEmpty())
+        writeFile(AppPaths::configIniPath(), settings);
+    auto w = createWindow();
+    logInAs(*w, QStringLiteral("S"));
+    const QStringList menu = visibleMenu(w->menuBar());
+    for (const QString& item : {QStringLiteral("Abrir Caixa"), QStringLiteral("Sangria"),
+                                QStringLiteral("Suprimento"), QStringLiteral("Fechar Caixa")})
+        QCOMPARE(menu.contains(QStringLiteral("Financeiro/") + item), shown);
+    QVERIFY(menu.contains(QStringLiteral("Financeiro/Caixa Diário")));
+}
+
+// "Abrir Caixa" opens this computer's drawer with the logged user as the
+// operator; "Sangria" then finds it open.
+void TestMainWindow::openDrawerFromTheMenu() {
+    writeFile(AppPaths::configIniPath(), "[CAIXA]\nUSAR=SIM\n[MOVIMENTO]\nDATA=17/12/2026\n");
+    QTemporaryDir data;
+    data::Database::openMain(testing::sqliteConfig(data.filePath(QStringLiteral("velkora.db"))));
+    auto w = createWindow();
+    logInAs(*w, QStringLiteral("S"));
+    const QString user = w->session().user()->login;
+    QString operatorShown;
+    m_prompt.onModal([&](QDialog& dialog) {
+        operatorShown = dialog.findChild<QLineEdit*>(QStringLiteral("EdOperador"))->text();
+        dialog.findChild<QLineEdit*>(QStringLiteral("EdFundo"))->setText(QStringLiteral("80,00"));
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("BtOk")), Qt::LeftButton);
+        return dialog.result();
+    });
+    w->findChild<QAction*>(QStringLiteral("AbrirCaixa1"))->trigger();
+    QString movementWindow;
+    m_prompt.onModal([&](QDialog& dialog) {
+        movementWindow = dialog.objectName();
+        return int(QDialog::Rejected);
+    });
+    w->findChild<QAction*>(QStringLiteral("Sangria1"))->trigger();
+    const auto open =
+        drawer::drawer_session::openAt(data::Database::main(), shell::drawerTerminal());
+    data::Database::closeMain();
+    QVERIFY2(!m_prompt.hasUnexpected(), qPrintable(m_prompt.texts().join(QLatin1Char('|'))));
+    QCOMPARE(operatorShown, user);
+    QVERIFY(open.has_value());
+    QCOMPARE(open->operatorName, user);
+    QCOMPARE(open->fund.cents(), qint64(8000));
+    QCOMPARE(open->since, QDate(2026, 12, 17));
+    QCOMPARE(movementWindow, QStringLiteral("Sangria"));
 }
 
 void TestMainWindow::ending_data() {

@@ -424,6 +424,8 @@ void TestProfileFile::everyKeyOfTheSettingsFile_data() {
         {"PIX", "CIDADE", QString(), QString()},
         {"PIX", "CUPOM", QStringLiteral("SIM"), QStringLiteral("SIM")},
         {"PIX", "PAPEL", QStringLiteral("80"), QStringLiteral("80")},
+        {"CAIXA", "USAR", QStringLiteral("NAO"), QStringLiteral("NAO")},
+        {"CAIXA", "LIMITE_DIFERENCA", QStringLiteral("0,00"), QStringLiteral("0,00")},
     };
     for (const auto& r : rows) {
         QTest::addRow("%s %s", r.section, r.key)
