@@ -4,7 +4,10 @@
 #include "base/app_paths.h"
 #include "base/data_folder_lock.h"
 #include "base/program_identity.h"
+#include "data/alias_config.h"
+#include "data/config_keys.h"
 #include "data/database.h"
+#include "data/profile_file.h"
 #include "session/user_store.h"
 #include "shell/main_window.h"
 #include "shell/splash_window.h"
@@ -91,6 +94,8 @@ private slots:
     void closingTheSplashEnds();
     void secondCopyEndsWithoutWindows();
     void standardButtonsInPortuguese();
+    void drawerOnlyForANewInstallation_data();
+    void drawerOnlyForANewInstallation();
 
 private:
     QTemporaryDir m_dir;
@@ -535,6 +540,45 @@ void TestStartup::standardButtonsInPortuguese() {
     QCOMPARE(box.button(QDialogButtonBox::Yes)->text(), QStringLiteral("&Sim"));
     QCOMPARE(box.button(QDialogButtonBox::No)->text(), QStringLiteral("&Não"));
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+}
+
+void TestStartup::drawerOnlyForANewInstallation_data() {
+    QTest::addColumn<bool>("databaseBefore");
+    QTest::addColumn<QByteArray>("settingsBefore");
+    QTest::addColumn<QString>("usedAfter"); // [CAIXA] USAR; null: still missing
+    QTest::newRow("new installation") << false << QByteArray() << QStringLiteral("SIM");
+    QTest::newRow("new database, settings kept")
+        << false << QByteArray("[EMPRESA]\nNOME=Cantina\n") << QStringLiteral("SIM");
+    QTest::newRow("turned off by hand before the first start")
+        << false << QByteArray("[CAIXA]\nUSAR=NAO\n") << QStringLiteral("NAO");
+    QTest::newRow("existing data") << true << QByteArray("[EMPRESA]\nNOME=Cantina\n") << QString();
+    QTest::newRow("existing data, no settings file") << true << QByteArray() << QString();
+}
+
+// The start that creates the database turns the cash drawer on; a database
+// that was already there keeps the drawer off until someone turns it on.
+void TestStartup::drawerOnlyForANewInstallation() {
+    QFETCH(bool, databaseBefore);
+    QFETCH(QByteArray, settingsBefore);
+    QFETCH(QString, usedAfter);
+    if (databaseBefore) {
+        data::Database::openMain(data::AliasConfig::resolve());
+        data::Database::closeMain();
+    }
+    if (!settingsBefore.isEmpty())
+        writeFile(AppPaths::configIniPath(), settingsBefore);
+    {
+        Startup startup(m_launcher, 60000);
+        QCOMPARE(startup.begin(), Startup::Outcome::Running);
+        QVERIFY(data::Database::hasMain());
+    }
+    const data::ProfileFile::Values ini = data::ProfileFile::config().read();
+    QCOMPARE(data::config::kDrawerInUse.isIn(ini), !usedAfter.isNull());
+    if (!usedAfter.isNull())
+        QCOMPARE(data::config::kDrawerInUse.read(ini), usedAfter);
+    if (settingsBefore.contains("NOME"))
+        QCOMPARE(data::config::kCompanyName.read(ini), QStringLiteral("Cantina"));
+    QVERIFY(m_prompt.records().isEmpty());
 }
 
 QTEST_MAIN(TestStartup)
