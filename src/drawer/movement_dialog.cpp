@@ -1,7 +1,14 @@
 #include "drawer/movement_dialog.h"
 
 #include "data/data_error.h"
+#include "data/profile_file.h"
 #include "drawer/amount_field.h"
+#include "drawer/close_receipt.h"
+#include "printing/printer_settings.h"
+#include "printing/text_encoder.h"
+#include "printing/ui/printer_choice.h"
+#include "printing/ui/receipt_sender.h"
+#include "service/stored_printer_model.h"
 #include "ui/prompt.h"
 
 #include <QDialogButtonBox>
@@ -12,9 +19,12 @@
 
 namespace velkora::drawer {
 
-MovementDialog::MovementDialog(data::Database& db, qint64 sessionId, DrawerMovement::Kind kind,
-                               const QString& user, QWidget* parent)
-    : QDialog(parent), m_db(db), m_sessionId(sessionId), m_kind(kind), m_user(user) {
+MovementDialog::MovementDialog(data::Database& db, const DrawerSession& session,
+                               DrawerMovement::Kind kind, const QString& user,
+                               const QString& company, printing::PrinterBackend& backend,
+                               QWidget* parent)
+    : QDialog(parent), m_db(db), m_session(session), m_kind(kind), m_user(user), m_company(company),
+      m_backend(backend) {
     const bool withdrawal = kind == DrawerMovement::Kind::Withdrawal;
     setObjectName(withdrawal ? QStringLiteral("Sangria") : QStringLiteral("Suprimento"));
     setWindowTitle(caption());
@@ -55,13 +65,34 @@ void MovementDialog::onOk() {
         return;
     }
     try {
-        m_recorded = drawer_session::move(m_db, m_sessionId, m_kind, *amount,
+        m_recorded = drawer_session::move(m_db, m_session.id, m_kind, *amount,
                                           m_reason->text().trimmed(), m_user);
     } catch (const data::DataError& e) {
         ui::Prompt::error(this, caption(), e.message(), e.detail());
         return;
     }
+    printSlip();
     accept();
+}
+
+void MovementDialog::printSlip() {
+    const std::optional<QString> printer = printing::choosePrinter(this, m_backend);
+    if (!printer)
+        return;
+    printing::PrinterModel model = printing::PrinterModel::Other;
+    printing::PrinterSettings settings;
+    try {
+        model = service::readPrinterModel(m_db);
+        settings = printing::PrinterSettings::load(data::ProfileFile::config().read());
+    } catch (const data::DataError& e) {
+        ui::Prompt::error(this, caption(), e.message(), e.detail());
+        return;
+    }
+    printing::sendReceipt(printing::outcomeWindow(this), *printer,
+                          close_receipt::movementBytes(*m_recorded, m_session.terminal, m_company,
+                                                       model,
+                                                       printing::TextEncoder(settings.codePage)),
+                          model, {}, m_backend);
 }
 
 } // namespace velkora::drawer

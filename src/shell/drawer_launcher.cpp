@@ -86,17 +86,19 @@ void addDrawerItems(QMenu* menu, QWidget* parent, std::function<QString()> opera
                          });
                      });
     const auto movement = [&](const char* name, DrawerMovement::Kind kind, const QString& text) {
-        QObject::connect(
-            item(name, text), &QAction::triggered, parent, [parent, operatorName, kind, text] {
-                guarded(parent, text, [&] {
-                    const std::optional<DrawerSession> session = openDrawer(parent, text);
-                    if (!session)
-                        return;
-                    drawer::MovementDialog dialog(data::Database::main(), session->id, kind,
-                                                  operatorName(), parent);
-                    ui::Prompt::current().showModal(dialog);
-                });
-            });
+        QObject::connect(item(name, text), &QAction::triggered, parent,
+                         [parent, operatorName, kind, text, company] {
+                             guarded(parent, text, [&] {
+                                 const std::optional<DrawerSession> session =
+                                     openDrawer(parent, text);
+                                 if (!session)
+                                     return;
+                                 drawer::MovementDialog dialog(
+                                     data::Database::main(), *session, kind, operatorName(),
+                                     company, printing::PrinterBackend::platform(), parent);
+                                 ui::Prompt::current().showModal(dialog);
+                             });
+                         });
     };
     movement("Sangria1", DrawerMovement::Kind::Withdrawal, QStringLiteral("Sangria"));
     movement("Suprimento1", DrawerMovement::Kind::Addition, QStringLiteral("Suprimento"));

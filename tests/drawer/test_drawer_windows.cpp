@@ -5,6 +5,7 @@
 #include "drawer/drawer_session.h"
 #include "drawer/movement_dialog.h"
 #include "drawer/open_drawer_dialog.h"
+#include "printing/scripted_backend.h"
 #include "support/test_database.h"
 #include "ui/scripted_prompt.h"
 
@@ -183,21 +184,35 @@ void TestDrawerWindows::movement() {
     QFETCH(qint64, cents);
     const drawer::DrawerSession open =
         session::open(db(), kTerminal, QStringLiteral("MARIA"), Money::fromCents(10000), kDay);
-    drawer::MovementDialog dialog(db(), open.id, DrawerMovement::Kind(kind),
-                                  QStringLiteral("JOAO"));
+    ScriptedBackend spooler;
+    drawer::MovementDialog dialog(db(), open, DrawerMovement::Kind(kind), QStringLiteral("JOAO"),
+                                  QStringLiteral("PIZZARIA"), spooler);
     type(&dialog, "EdValor", amount);
     type(&dialog, "EdMotivo", reason);
+    // The slip's print dialog comes once the movement is saved; cancelled,
+    // nothing is printed and the movement stays.
+    QString printDialog;
+    qsizetype savedBeforeDialog = -1;
+    m_prompt.onModal([&](QDialog& shown) {
+        printDialog = QString::fromLatin1(shown.metaObject()->className());
+        savedBeforeDialog = session::movements(db(), open.id).size();
+        return int(QDialog::Rejected);
+    });
     click(&dialog, "BtOk");
     const QList<DrawerMovement> stored = session::movements(db(), open.id);
     QCOMPARE(dialog.result() == QDialog::Accepted, saved);
+    QCOMPARE(spooler.jobsStarted, 0);
     if (saved) {
+        QCOMPARE(printDialog, QStringLiteral("QPrintDialog"));
+        QCOMPARE(savedBeforeDialog, qsizetype(1));
+        QCOMPARE(m_prompt.records().first().kind, ScriptedPrompt::Record::Kind::Modal);
         QCOMPARE(stored.size(), 1);
         QCOMPARE(int(stored.first().kind), kind);
         QCOMPARE(stored.first().amount.cents(), cents);
         QCOMPARE(stored.first().reason, reason);
         QCOMPARE(stored.first().user, QStringLiteral("JOAO"));
-        QVERIFY(m_prompt.records().isEmpty());
     } else {
+        QVERIFY(printDialog.isEmpty());
         QVERIFY(stored.isEmpty());
         QCOMPARE(m_prompt.records().size(), 1);
         QCOMPARE(m_prompt.records().first().caption, dialog.caption());
