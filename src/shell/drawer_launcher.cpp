@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/profile_file.h"
 #include "drawer/close_drawer_dialog.h"
+#include "drawer/close_reprint.h"
 #include "drawer/movement_dialog.h"
 #include "drawer/open_drawer_dialog.h"
 #include "service/service_settings.h"
@@ -116,6 +117,12 @@ void addDrawerItems(QMenu* menu, QWidget* parent, std::function<QString()> opera
                 ui::Prompt::current().showModal(dialog);
             });
         });
+    QObject::connect(item("SegundaVia1", QStringLiteral("2ª Via do Fechamento")),
+                     &QAction::triggered, parent, [parent, company] {
+                         guarded(parent, QStringLiteral("2ª Via do Fechamento"), [&] {
+                             drawer::reprintClose(parent, data::Database::main(), company);
+                         });
+                     });
 }
 
 } // namespace velkora::shell

@@ -9,7 +9,7 @@ class QWidget;
 namespace velkora::shell {
 
 // Adds the cash drawer's items to the Financeiro menu: "Abrir Caixa",
-// "Sangria", "Suprimento" and "Fechar Caixa", each for this computer's
+// "Sangria", "Suprimento", "Fechar Caixa" and "2ª Via do Fechamento", each for this computer's
 // drawer (its host name is the terminal), done by the user `operatorName`
 // gives when the item is chosen. `differenceLimitText` is the setting's
 // text (not money: 0,00).

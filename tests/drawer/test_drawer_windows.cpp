@@ -1,6 +1,7 @@
 #include "base/clock.h"
 #include "data/database.h"
 #include "drawer/close_drawer_dialog.h"
+#include "drawer/close_reprint.h"
 #include "drawer/drawer_close.h"
 #include "drawer/drawer_session.h"
 #include "drawer/movement_dialog.h"
@@ -113,6 +114,8 @@ private slots:
     void movement();
     void blindCountAndClose_data();
     void blindCountAndClose();
+    void reprint_data();
+    void reprint();
 };
 
 void TestDrawerWindows::openingFund_data() {
@@ -298,6 +301,61 @@ void TestDrawerWindows::blindCountAndClose() {
     QCOMPARE(stored.figures.line(QStringLiteral("DINHEIRO"))->difference().text(), difference);
     QCOMPARE(m_prompt.texts().first(),
              QStringLiteral("Caixa fechado: fechamento nº %1.").arg(stored.number));
+}
+
+void TestDrawerWindows::reprint_data() {
+    QTest::addColumn<bool>("closeSaved");
+    QTest::addColumn<QVariant>("typed"); // null: the box cancelled
+    QTest::addColumn<QString>("shown");  // the modal window, or the box's icon
+    QTest::newRow("the latest close") << true << QVariant(QStringLiteral("1")) << "preview";
+    QTest::newRow("cancelled") << true << QVariant() << "";
+    QTest::newRow("letters") << true << QVariant(QStringLiteral("um")) << "warning";
+    QTest::newRow("no such close") << true << QVariant(QStringLiteral("7")) << "error";
+    QTest::newRow("nothing saved yet") << false << QVariant() << "information";
+}
+
+// "2ª via" asks the number of a saved close and shows it in the print
+// preview; a number that is no saved close is refused.
+void TestDrawerWindows::reprint() {
+    QFETCH(bool, closeSaved);
+    QFETCH(QVariant, typed);
+    QFETCH(QString, shown);
+    if (closeSaved) {
+        const drawer::DrawerSession open =
+            session::open(db(), kTerminal, QStringLiteral("MARIA"), Money::fromCents(5000), kDay);
+        drawer::CloseInput input;
+        input.counted.insert(QStringLiteral("DINHEIRO"), Money::fromCents(5000));
+        input.user = QStringLiteral("MARIA");
+        drawer::drawer_close::save(db(), open.id, input);
+        m_prompt.answerInput(typed.isNull() ? std::nullopt
+                                            : std::optional<QString>(typed.toString()));
+    }
+    QString modal;
+    m_prompt.onModal([&](QDialog& dialog) {
+        modal = QString::fromLatin1(dialog.metaObject()->className());
+        return int(QDialog::Rejected);
+    });
+    drawer::reprintClose(nullptr, db(), QStringLiteral("PIZZARIA"));
+    QStringList asked;
+    QStringList offered;
+    for (const ScriptedPrompt::Record& r : m_prompt.records()) {
+        if (r.kind == ScriptedPrompt::Record::Kind::Input)
+            offered.append(r.caption);
+        if (r.kind == ScriptedPrompt::Record::Kind::Message)
+            asked.append(r.icon == ui::Icon::Warning       ? QStringLiteral("warning")
+                         : r.icon == ui::Icon::Error       ? QStringLiteral("error")
+                         : r.icon == ui::Icon::Information ? QStringLiteral("information")
+                                                           : QStringLiteral("other"));
+    }
+    QCOMPARE(offered,
+             closeSaved ? QStringList{QStringLiteral("2ª Via do Fechamento")} : QStringList{});
+    if (shown == QLatin1String("preview")) {
+        QCOMPARE(modal, QStringLiteral("QPrintPreviewDialog"));
+        QVERIFY(asked.isEmpty());
+    } else {
+        QVERIFY(modal.isEmpty());
+        QCOMPARE(asked, shown.isEmpty() ? QStringList{} : QStringList{shown});
+    }
 }
 
 QTEST_MAIN(TestDrawerWindows)

@@ -372,6 +372,7 @@ void TestMainWindow::menuStructure() {
         QStringLiteral("  Sangria1=Sangria+"),
         QStringLiteral("  Suprimento1=Suprimento+"),
         QStringLiteral("  FecharCaixa1=Fechar Caixa+"),
+        QStringLiteral("  SegundaVia1=2ª Via do Fechamento+"),
         QStringLiteral("Relatrios1=Relatórios"),
         QStringLiteral("  Clientes2=Clientes+"),
         QStringLiteral("  Fornecedores2=Fornecedores+"),
@@ -440,6 +441,7 @@ void TestMainWindow::administratorVisibility_data() {
                                    QStringLiteral("Financeiro/Sangria"),
                                    QStringLiteral("Financeiro/Suprimento"),
                                    QStringLiteral("Financeiro/Fechar Caixa"),
+                                   QStringLiteral("Financeiro/2ª Via do Fechamento"),
                                    QStringLiteral("Relatórios"),
                                    QStringLiteral("Relatórios/Clientes"),
                                    QStringLiteral("Relatórios/Fornecedores"),
@@ -682,8 +684,9 @@ void TestMainWindow::drawerItemsFollowTheSetting() {
     auto w = createWindow();
     logInAs(*w, QStringLiteral("S"));
     const QStringList menu = visibleMenu(w->menuBar());
-    for (const QString& item : {QStringLiteral("Abrir Caixa"), QStringLiteral("Sangria"),
-                                QStringLiteral("Suprimento"), QStringLiteral("Fechar Caixa")})
+    for (const QString& item :
+         {QStringLiteral("Abrir Caixa"), QStringLiteral("Sangria"), QStringLiteral("Suprimento"),
+          QStringLiteral("Fechar Caixa"), QStringLiteral("2ª Via do Fechamento")})
         QCOMPARE(menu.contains(QStringLiteral("Financeiro/") + item), shown);
     QVERIFY(menu.contains(QStringLiteral("Financeiro/Caixa Diário")));
 }
