@@ -286,7 +286,8 @@ void TestDrawerWindows::blindCountAndClose() {
         click(&dialog, "BtGravar");
         QVERIFY(session::openAt(db(), kTerminal).has_value());
         QCOMPARE(m_prompt.records().size(), 1);
-        QVERIFY(m_prompt.records().first().text.contains(QStringLiteral("motivo")));
+        QCOMPARE(m_prompt.records().first().text,
+                 QStringLiteral("A diferença passa de R$ 1,00: informe o motivo."));
         m_prompt.clear();
         type(&dialog, "EdMotivo", QStringLiteral("TROCO ERRADO"));
     }
