@@ -34,36 +34,38 @@ Money money(const QVariant& stored) {
     return Money::fromDouble(stored.toDouble());
 }
 
-MeansLine& lineFor(QList<MeansLine>& lines, const QString& means) {
-    for (MeansLine& l : lines)
-        if (l.means == means)
+// The line of lines that `matches`, appended as `fresh` when there is none.
+template <typename Line, typename Matches>
+Line& lineOf(QList<Line>& lines, Matches matches, Line fresh) {
+    for (Line& l : lines)
+        if (matches(l))
             return l;
-    MeansLine line;
-    line.means = means;
-    lines.append(line);
+    lines.append(std::move(fresh));
     return lines.last();
 }
 
+MeansLine& lineFor(QList<MeansLine>& lines, const QString& means) {
+    MeansLine fresh;
+    fresh.means = means;
+    return lineOf(
+        lines, [&](const MeansLine& l) { return l.means == means; }, fresh);
+}
+
 DelivererLine& delivererFor(QList<DelivererLine>& lines, const QString& name) {
-    for (DelivererLine& l : lines)
-        if (l.deliverer == name)
-            return l;
-    DelivererLine line;
-    line.deliverer = name;
-    lines.append(line);
-    return lines.last();
+    DelivererLine fresh;
+    fresh.deliverer = name;
+    return lineOf(
+        lines, [&](const DelivererLine& l) { return l.deliverer == name; }, fresh);
 }
 
 CommissionLine& commissionFor(QList<CommissionLine>& lines, const QString& person,
                               const QString& kind) {
-    for (CommissionLine& l : lines)
-        if (l.person == person && l.kind == kind)
-            return l;
-    CommissionLine line;
-    line.person = person;
-    line.kind = kind;
-    lines.append(line);
-    return lines.last();
+    CommissionLine fresh;
+    fresh.person = person;
+    fresh.kind = kind;
+    return lineOf(
+        lines, [&](const CommissionLine& l) { return l.person == person && l.kind == kind; },
+        fresh);
 }
 
 void addOrders(ShiftFigures& f, QSqlQuery& q) {

@@ -54,10 +54,7 @@ class TestDeliveryWindow : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
     template <typename T> T* child(const char* name) {
-        T* w = m_window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return testing::namedChild<T>(m_window.get(), name);
     }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
     QPushButton* button(const char* name) { return child<QPushButton>(name); }

@@ -7,6 +7,7 @@
 #include "delivery/open_deliveries_window.h"
 #include "delivery_fixture.h"
 #include "models/dataset_model.h"
+#include "support/window_typing.h"
 #include "ui/scripted_prompt.h"
 
 #include <QAbstractItemModelTester>
@@ -46,10 +47,7 @@ class TestOpenDeliveries : public QObject {
         m_testers[1] = std::make_unique<QAbstractItemModelTester>(grid("grdProdutos")->model());
     }
     template <typename T> T* child(const char* name) {
-        T* w = m_window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return testing::namedChild<T>(m_window.get(), name);
     }
     QTableView* grid(const char* name) { return child<QTableView>(name); }
     QPushButton* button(const char* name) { return child<QPushButton>(name); }

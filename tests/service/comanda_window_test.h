@@ -53,10 +53,7 @@ protected:
     }
 
     template <typename T> T* child(const char* name) {
-        T* w = m_window->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return testing::namedChild<T>(m_window.get(), name);
     }
     QLineEdit* edit(const char* name) { return child<QLineEdit>(name); }
     QPushButton* button(const char* name) { return child<QPushButton>(name); }

@@ -12,6 +12,15 @@
 // that include it link Qt Widgets, test_support does not.
 namespace velkora::testing {
 
+// The control of that object name under parent; a missing one ends the
+// test program, naming it.
+template <typename T> T* namedChild(const QObject* parent, const char* name) {
+    T* w = parent->findChild<T*>(QLatin1String(name));
+    if (!w)
+        qFatal("no control %s", name);
+    return w;
+}
+
 // Focus, select all, delete, type.
 inline void retype(QLineEdit* edit, const QString& text) {
     edit->setFocus();
